@@ -1,0 +1,31 @@
+#include "content/registry.h"
+
+#include "platform/audio/audio.h"
+#include "platform/physics/collider.h"
+#include "platform/render/sprites.h"
+
+namespace hh {
+
+std::unique_ptr<Component> ComponentRegistry::create(std::string_view typeName) const {
+    auto it = factories_.find(typeName);
+    return it == factories_.end() ? nullptr : it->second();
+}
+
+const ComponentRegistry& ComponentRegistry::game() {
+    static const ComponentRegistry registry = [] {
+        ComponentRegistry r;
+        r.add<ToolkitSprite>();
+        r.add<SpriteRenderer>();
+        r.add<TextMesh>();
+        r.add<ParticleSystem>();
+        r.add<AnimatedSprite>();
+        r.add<Camera>();
+        r.add<AudioSource>();
+        r.add<BoxCollider>();
+        r.add<Rigidbody>();
+        return r;
+    }();
+    return registry;
+}
+
+}  // namespace hh

@@ -1,0 +1,31 @@
+// The registry of component types: every engine and game component a scene
+// file may name, created by its type name.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/component.h"
+
+namespace hh {
+
+class ComponentRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Component>()>;
+    template <class T> void add() {
+        factories_[T::kTypeName] = [] { return std::make_unique<T>(); };
+    }
+    /// A new component of that type, or null when the name is unknown.
+    std::unique_ptr<Component> create(std::string_view typeName) const;
+    bool has(std::string_view typeName) const { return factories_.count(std::string(typeName)) > 0; }
+
+    /// Every type the game knows: engine components and all game scripts.
+    static const ComponentRegistry& game();
+
+private:
+    std::map<std::string, Factory, std::less<>> factories_;
+};
+
+}  // namespace hh

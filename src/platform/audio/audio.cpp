@@ -1,0 +1,53 @@
+#include "platform/audio/audio.h"
+
+#include "platform/core/engine.h"
+
+namespace hh {
+
+const AudioClip* AudioLibrary::find(std::string_view name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : &it->second;
+}
+
+void AudioSource::play() {
+    Engine& e = engine();
+    if (voice_) e.audio().stop(voice_);
+    voice_ = e.nextVoiceId();
+    startedAt_ = e.time().realtime;
+    const AudioClip* c = e.clips().find(clip);
+    length_ = c ? c->length : 0;
+    if (c) e.audio().play(voice_, *c, loop, volume);
+    e.trace("sound " + gameObject().name());
+}
+
+void AudioSource::stop() {
+    if (voice_) engine().audio().stop(voice_);
+    voice_ = 0;
+    startedAt_ = -1;
+}
+
+bool AudioSource::isPlaying() const {
+    if (startedAt_ < 0) return false;
+    if (loop) return true;
+    return engine().time().realtime - startedAt_ < length_;
+}
+
+void AudioSource::playOneShot(std::string_view clipName, float volumeScale) {
+    Engine& e = engine();
+    if (const AudioClip* c = e.clips().find(clipName)) e.audio().play(e.nextVoiceId(), *c, false, volume * volumeScale);
+    e.trace("sound " + gameObject().name());
+}
+
+void AudioSource::awake() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDestroy() {
+    if (voice_) engine().audio().stop(voice_);
+    voice_ = 0;
+}
+
+HH_MESSAGES(AudioSource)
+HH_FIELDS(AudioSource, clip, loop, volume, playOnAwake)
+
+}  // namespace hh

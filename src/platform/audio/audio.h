@@ -1,0 +1,71 @@
+// Audio sources and the mixer they play into. Whether a source is playing is
+// decided here from the clip's length and real time, so the headless mixer
+// and a real device agree; the device only makes the sound.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/core/component.h"
+
+namespace hh {
+
+struct AudioClip {
+    std::string name;
+    std::string file;     ///< path relative to the assets folder
+    float length = 1.f;   ///< seconds
+};
+
+/// Known clips by name (a clip's name is its file name without extension).
+class AudioLibrary {
+public:
+    void add(AudioClip c) { clips_[c.name] = std::move(c); }
+    const AudioClip* find(std::string_view name) const;
+    const std::map<std::string, AudioClip, std::less<>>& all() const { return clips_; }
+
+private:
+    std::map<std::string, AudioClip, std::less<>> clips_;
+};
+
+/// Where sounds go. Voice ids are unique per started sound.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual void play(uint64_t voice, const AudioClip& clip, bool loop, float volume) = 0;
+    virtual void stop(uint64_t voice) = 0;
+};
+
+/// Makes no sound; the default, and what headless runs use.
+class SilentAudioDevice : public AudioDevice {
+public:
+    void play(uint64_t, const AudioClip&, bool, float) override {}
+    void stop(uint64_t) override {}
+};
+
+class AudioSource : public Component {
+    HH_COMPONENT(AudioSource)
+public:
+    std::string clip;  ///< clip name
+    bool loop = false;
+    float volume = 1;
+    bool playOnAwake = false;
+
+    /// Plays the clip from its start (a playing one restarts).
+    void play();
+    void stop();
+    /// True for the clip's length after play (always, while looping), until stop.
+    bool isPlaying() const;
+    /// Plays a clip over whatever this source plays; does not change isPlaying.
+    void playOneShot(std::string_view clipName, float volumeScale = 1);
+
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    uint64_t voice_ = 0;
+    double startedAt_ = -1;
+    float length_ = 0;
+};
+
+}  // namespace hh

@@ -1,0 +1,506 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/ads/ads_sdk.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics2d.h"
+#include "platform/rating/rating_popup.h"
+#include "platform/schedule/scheduler.h"
+#include "platform/tween/tween_system.h"
+
+namespace hh {
+
+namespace {
+// Points references inside a copy at the copy instead of the original.
+class RefRemapper : public FieldVisitor {
+public:
+    explicit RefRemapper(const std::unordered_map<const GameObject*, GameObject*>& map) : map_(map) {}
+    void field(const char*, float&) override {}
+    void field(const char*, int&) override {}
+    void field(const char*, bool&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, Vec2&) override {}
+    void field(const char*, Vec3&) override {}
+    void field(const char*, Color&) override {}
+    void field(const char*, std::vector<std::string>&) override {}
+    void field(const char*, std::vector<int>&) override {}
+    void field(const char*, std::vector<float>&) override {}
+    void field(const char*, ObjectRef& r) override { remap(r); }
+    void field(const char*, std::vector<ObjectRef>& v) override {
+        for (auto& r : v) remap(r);
+    }
+
+private:
+    void remap(ObjectRef& r) {
+        auto it = map_.find(r.get());
+        if (it != map_.end()) r = ObjectRef(it->second);
+    }
+    const std::unordered_map<const GameObject*, GameObject*>& map_;
+};
+
+void collectSubtree(GameObject* obj, std::vector<GameObject*>& out) {
+    out.push_back(obj);
+    Transform& t = obj->transform();
+    for (int i = 0; i < t.childCount(); ++i) collectSubtree(&t.child(i)->gameObject(), out);
+}
+}  // namespace
+
+class AdsSdkNone : public AdsSdk {};
+
+Engine::Engine()
+    : store_(std::make_unique<KeyValueStore>()),
+      audio_(std::make_unique<SilentAudioDevice>()),
+      tweens_(std::make_unique<TweenSystem>(*this)),
+      scheduler_(std::make_unique<Scheduler>()),
+      physics2d_(std::make_unique<Physics2DWorld>(*this)),
+      ads_(std::make_unique<AdsSdkNone>()),
+      rating_(std::make_unique<RatingPopup>(*this)),
+      triggers_(std::make_unique<TriggerContacts>()) {
+    log_.addListener([this](LogLevel level, std::string_view text) {
+        if (traceListeners_.empty()) return;
+        std::string e = level == LogLevel::error ? "log error " : "log info ";
+        e += text;
+        trace(e);
+    });
+    app_.traceHook = [this](const std::string& e) { trace(e); };
+}
+
+Engine::~Engine() {
+    // Scripts' destruction steps may still reach services, so objects go first.
+    std::vector<GameObject*> roots;
+    for (GameObject* o : order_)
+        if (!o->transform().parent()) roots.push_back(o);
+    for (GameObject* o : roots) destroyNow(o);
+    scheduler_->clear();
+}
+
+void Engine::setStore(std::unique_ptr<KeyValueStore> s) { store_ = std::move(s); }
+void Engine::setAds(std::unique_ptr<AdsSdk> ads) { ads_ = std::move(ads); }
+
+void Engine::trace(std::string_view event) {
+    for (auto& l : traceListeners_) l(event);
+}
+
+void Engine::post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back(std::move(fn));
+}
+
+// ---- objects ---------------------------------------------------------------------
+
+GameObject* Engine::createObject(std::string name, Transform* parent) {
+    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = obj.get();
+    owned_.push_back(std::move(obj));
+    order_.push_back(raw);
+    indexName(raw);
+    if (parent) raw->transform().setParent(parent, false);
+    return raw;
+}
+
+void Engine::indexName(GameObject* obj) { byName_[obj->name()].push_back(obj); }
+
+void Engine::unindexName(GameObject* obj) {
+    auto it = byName_.find(obj->name());
+    if (it == byName_.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), obj), v.end());
+    if (v.empty()) byName_.erase(it);
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    if (it == byName_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (!o->pendingDestroy() && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+GameObject* Engine::findAny(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    if (it == byName_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (!o->pendingDestroy()) return o;
+    return nullptr;
+}
+
+Camera* Engine::mainCamera() const {
+    Camera* first = nullptr;
+    for (GameObject* o : order_) {
+        if (!o->activeInHierarchy() || o->pendingDestroy()) continue;
+        if (auto* c = o->getComponent<Camera>()) {
+            if (!c->enabled()) continue;
+            if (o->compareTag("MainCamera")) return c;
+            if (!first) first = c;
+        }
+    }
+    return first;
+}
+
+GameObject* Engine::instantiate(const GameObject& original) {
+    std::unordered_map<const GameObject*, GameObject*> map;
+    beginBuild();
+    // Copy the tree first so that every component sees its whole copy when it wakes.
+    std::function<GameObject*(const GameObject&, Transform*)> copy = [&](const GameObject& src, Transform* parent) {
+        GameObject* dst = createObject(src.name(), parent);
+        dst->setTag(src.tag());
+        dst->active_ = src.active_;
+        dst->transform().setLocalPosition(src.transform().localPosition());
+        dst->transform().setLocalEulerAngles(src.transform().localEulerAnglesRaw());
+        dst->transform().setLocalScale(src.transform().localScale());
+        map[&src] = dst;
+        for (const auto& c : src.components())
+            if (!c->pendingRemoval()) dst->addComponent(c->clone());
+        const Transform& t = src.transform();
+        for (int i = 0; i < t.childCount(); ++i) copy(t.child(i)->gameObject(), &dst->transform());
+        return dst;
+    };
+    GameObject* root = copy(original, nullptr);
+    root->transform().setPosition(original.transform().position());
+    root->transform().setEulerAngles(original.transform().eulerAngles());
+    RefRemapper remap(map);
+    for (auto& [src, dst] : map)
+        for (const auto& c : dst->components()) c->fields(remap);
+    endBuild();
+    return root;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, Vec3 worldPosition) {
+    GameObject* root = instantiate(original);
+    root->transform().setPosition(worldPosition);
+    return root;
+}
+
+void Engine::destroy(GameObject* obj) {
+    if (!obj || obj->pendingDestroy_) return;
+    std::vector<GameObject*> sub;
+    collectSubtree(obj, sub);
+    for (GameObject* o : sub) o->pendingDestroy_ = true;
+    pendingDestroy_.push_back(obj);
+}
+
+void Engine::removeComponent(Component* c) {
+    if (!c || c->removed_) return;
+    c->removed_ = true;
+    pendingRemove_.push_back(c);
+}
+
+void Engine::dontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    if (obj->transform().parent()) obj->transform().setParent(nullptr, true);
+    obj->persistent_ = true;
+}
+
+void Engine::markTemplate(GameObject* obj) {
+    if (obj) obj->template_ = true;
+}
+
+bool Engine::sendMessage(GameObject* target, std::string_view method, std::optional<int32_t> arg,
+                         bool reportMissing) {
+    if (!target || method.empty()) return false;
+    bool ran = false;
+    auto& comps = target->components_;
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (c->removed_) continue;
+        const MessageTable* table = c->messages();
+        if (const MessageEntry* e = table ? table->find(method) : nullptr) {
+            e->call(*c, arg);
+            ran = true;
+        }
+    }
+    if (!ran && reportMissing)
+        log_.info("message " + std::string(method) + " has no receiver on \"" + target->name() + "\"");
+    return ran;
+}
+
+// ---- lifecycle -------------------------------------------------------------------
+
+void Engine::beginBuild() { ++building_; }
+
+void Engine::endBuild() {
+    if (building_ > 0) --building_;
+    if (building_ > 0) return;
+    std::vector<Component*> wakeList;
+    wakeList.swap(pendingWake_);
+    for (Component* c : wakeList)
+        if (!c->removed_ && !c->owner_->pendingDestroy_ && c->owner_->activeInHierarchy()) wake(c);
+}
+
+void Engine::onAttached(Component* c) {
+    if (building_ > 0) {
+        pendingWake_.push_back(c);
+        return;
+    }
+    if (c->owner_->activeInHierarchy()) wake(c);
+}
+
+void Engine::wake(Component* c) {
+    if (c->awoken_) return;
+    c->awoken_ = true;
+    c->awake();
+    if (c->enabled_ && !c->removed_ && c->owner_->activeInHierarchy() && !c->enabledNotified_) {
+        c->enabledNotified_ = true;
+        c->onEnable();
+    }
+    pendingStart_.push_back(c);
+}
+
+void Engine::activationChanged(GameObject* obj, bool nowActive) {
+    std::vector<GameObject*> sub;
+    std::function<void(GameObject*)> walk = [&](GameObject* o) {
+        if (o != obj && !o->active_) return;  // stays inactive below an inactive child
+        sub.push_back(o);
+        Transform& t = o->transform();
+        for (int i = 0; i < t.childCount(); ++i) walk(&t.child(i)->gameObject());
+    };
+    walk(obj);
+    for (GameObject* o : sub) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->removed_) continue;
+            if (nowActive) {
+                if (!c->awoken_) {
+                    if (building_ == 0) wake(c);
+                } else {
+                    if (c->enabled_ && !c->enabledNotified_) {
+                        c->enabledNotified_ = true;
+                        c->onEnable();
+                    }
+                    if (!c->started_) pendingStart_.push_back(c);
+                }
+            } else if (c->enabledNotified_) {
+                c->enabledNotified_ = false;
+                c->onDisable();
+            }
+        }
+    }
+}
+
+void Engine::componentEnabledChanged(Component* c) {
+    if (!c->awoken_ || c->removed_ || !c->owner_->activeInHierarchy()) return;
+    if (c->enabled_) {
+        if (!c->enabledNotified_) {
+            c->enabledNotified_ = true;
+            c->onEnable();
+        }
+        if (!c->started_) pendingStart_.push_back(c);
+    } else if (c->enabledNotified_) {
+        c->enabledNotified_ = false;
+        c->onDisable();
+    }
+}
+
+void Engine::runStarts() {
+    std::vector<Component*> list;
+    list.swap(pendingStart_);
+    for (Component* c : list) {
+        if (c->started_ || c->removed_ || c->owner_->pendingDestroy_) continue;
+        if (!c->isActiveAndEnabled()) continue;  // queued again when it becomes active
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void Engine::runPointer() {
+    auto sendAll = [](GameObject* o, void (Component::*step)()) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->started_ && c->isActiveAndEnabled()) (c->*step)();
+        }
+    };
+    if (input_.mouseButtonDown()) {
+        pointerTarget_ = ObjectRef();
+        if (Camera* cam = mainCamera()) {
+            Vec2 m = input_.mousePosition();
+            Vec3 w = cam->screenToWorld({m.x, m.y, 0}, screen_);
+            Ray ray{{w.x, w.y, cam->transform().position().z}, {0, 0, 1}};
+            if (auto hit = physics::raycastAll(*this, ray)) {
+                pointerTarget_ = ObjectRef(&hit->collider->gameObject());
+                sendAll(pointerTarget_.get(), &Component::onMouseDown);
+            }
+        }
+    } else if (input_.mouseButton()) {
+        if (GameObject* o = pointerTarget_.get(); o && !o->pendingDestroy_) sendAll(o, &Component::onMouseDrag);
+    }
+    if (input_.mouseButtonUp()) {
+        if (GameObject* o = pointerTarget_.get(); o && !o->pendingDestroy_) sendAll(o, &Component::onMouseUp);
+        pointerTarget_ = ObjectRef();
+    }
+}
+
+void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
+    realDelta = std::clamp(realDelta, 0.f, Time::kMaxFrame);
+    time_.frameCount++;
+    time_.unscaledDeltaTime = realDelta;
+    time_.deltaTime = realDelta * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.realtime += realDelta;
+
+    // 1. notifications from other threads
+    std::vector<std::function<void()>> queued;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queued.swap(queue_);
+    }
+    for (auto& fn : queued) fn();
+
+    input_.beginFrame(events);                 // 2
+    runStarts();                               // 3
+    physics2d_->step(time_.deltaTime);         // 4
+    triggers_->step(*this);
+    runPointer();                              // 5
+    for (size_t i = 0; i < order_.size(); ++i) {  // 6
+        GameObject* o = order_[i];
+        if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            if (c->started_ && c->enabled_ && !c->removed_) c->update();
+        }
+    }
+    scheduler_->advance(time_.deltaTime, realDelta, time_.frameCount);  // 7
+    tweens_->advance(time_.deltaTime);                                   // 8
+    for (size_t i = 0; i < order_.size(); ++i) {                         // 9
+        GameObject* o = order_[i];
+        if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            if (c->started_ && c->enabled_ && !c->removed_) c->lateUpdate();
+        }
+    }
+    flushDestroyed();  // 10
+    if (pendingLoad_) {
+        if (asyncDelay_ > 0) {
+            --asyncDelay_;
+        } else {
+            std::string name = *pendingLoad_;
+            pendingLoad_.reset();
+            unloadScene();
+            buildScene(name);
+        }
+    }
+}
+
+void Engine::flushDestroyed() {
+    // Removal steps may ask for more removals; keep going until none are left.
+    while (!pendingRemove_.empty() || !pendingDestroy_.empty()) {
+        std::vector<Component*> removals;
+        removals.swap(pendingRemove_);
+        for (Component* c : removals) {
+            GameObject* o = c->owner_;
+            if (o->pendingDestroy_) continue;  // goes with its object
+            if (c->enabledNotified_) {
+                c->enabledNotified_ = false;
+                c->onDisable();
+            }
+            c->onDestroy();
+            pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
+            pendingWake_.erase(std::remove(pendingWake_.begin(), pendingWake_.end(), c), pendingWake_.end());
+            auto& v = o->components_;
+            v.erase(std::remove_if(v.begin(), v.end(), [c](const auto& p) { return p.get() == c; }), v.end());
+        }
+        std::vector<GameObject*> doomed;
+        doomed.swap(pendingDestroy_);
+        for (GameObject* o : doomed) destroyNow(o);
+    }
+}
+
+void Engine::destroyNow(GameObject* obj) {
+    std::vector<GameObject*> sub;
+    collectSubtree(obj, sub);
+    for (GameObject* o : sub) o->pendingDestroy_ = true;
+    for (GameObject* o : sub)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->enabledNotified_) {
+                c->enabledNotified_ = false;
+                c->onDisable();
+            }
+            if (c->awoken_) c->onDestroy();
+        }
+    auto doomed = [](Component* c) { return c->owner_->pendingDestroy_; };
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), doomed), pendingStart_.end());
+    pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), doomed), pendingWake_.end());
+    pendingRemove_.erase(std::remove_if(pendingRemove_.begin(), pendingRemove_.end(), doomed), pendingRemove_.end());
+    pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                         [&](GameObject* g) { return g != obj && g->pendingDestroy_ &&
+                                             std::find(sub.begin(), sub.end(), g) != sub.end(); }),
+                          pendingDestroy_.end());
+    if (obj->transform().parent()) {
+        auto& sib = obj->transform_.parent_->transform_.children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
+        obj->transform_.parent_ = nullptr;
+    }
+    std::unordered_set<GameObject*> gone(sub.begin(), sub.end());
+    for (GameObject* o : sub) unindexName(o);
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [&](GameObject* g) { return gone.count(g) > 0; }),
+                 order_.end());
+    // Children are freed with their parent; components go before the object.
+    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](const auto& p) { return gone.count(p.get()) > 0; }),
+                 owned_.end());
+}
+
+// ---- scenes ----------------------------------------------------------------------
+
+int Engine::buildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Engine::loadScene(std::string_view name) {
+    pendingLoad_ = std::string(name);
+    asyncDelay_ = 0;
+}
+
+void Engine::loadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size()) || buildList_[buildIndex].empty()) {
+        log_.error("no scene at build index " + std::to_string(buildIndex));
+        return;
+    }
+    loadScene(buildList_[static_cast<size_t>(buildIndex)]);
+}
+
+void Engine::loadSceneAsync(std::string_view name) {
+    pendingLoad_ = std::string(name);
+    asyncDelay_ = 1;
+}
+
+bool Engine::loadSceneNow(std::string_view name) {
+    flushDestroyed();
+    unloadScene();
+    return buildScene(std::string(name));
+}
+
+void Engine::unloadScene() {
+    std::vector<GameObject*> roots;
+    for (GameObject* o : order_)
+        if (!o->transform().parent() && !o->persistent_) roots.push_back(o);
+    for (GameObject* o : roots) destroyNow(o);
+    pointerTarget_ = ObjectRef();
+}
+
+bool Engine::buildScene(const std::string& name) {
+    std::string error;
+    bool ok = false;
+    // The scene's own creation steps already see its name and build index.
+    sceneName_ = name;
+    sceneIndex_ = buildIndexOf(name);
+    if (!builder_) {
+        error = "no scene builder";
+    } else {
+        beginBuild();
+        ok = builder_(*this, name, error);
+        endBuild();
+    }
+    if (!ok) {
+        log_.error("cannot load scene \"" + name + "\": " + error);
+        return false;
+    }
+    trace("scene " + name + " " + std::to_string(sceneIndex_));
+    return true;
+}
+
+}  // namespace hh

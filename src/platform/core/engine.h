@@ -1,0 +1,198 @@
+// The engine: owns every scene object, runs the frame in the order of the
+// design, loads scenes from the build list, and hands out the services
+// (time, random, log, input, audio, tweens, routines, physics, ads, store).
+//
+// Frame order: queued notifications → input → start steps → physics and
+// contacts → pointer phases → updates → routines and delayed calls → tweens →
+// late updates → removals, destructions and a requested scene load. Drawing
+// is the backend's, after frame() returns.
+#pragma once
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/input/input.h"
+#include "platform/render/sprites.h"
+#include "platform/services/app_services.h"
+#include "platform/services/kv_store.h"
+#include "platform/services/log.h"
+#include "platform/services/random.h"
+#include "platform/services/time.h"
+
+namespace hh {
+
+class TweenSystem;
+class Scheduler;
+class Physics2DWorld;
+class AdsSdk;
+class RatingPopup;
+class Camera;
+class TriggerContacts;
+
+/// Builds a scene's objects into the engine; returns false (and says why) when it cannot.
+using SceneBuilder = std::function<bool(Engine&, const std::string& name, std::string& error)>;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- frame ------------------------------------------------------------
+    /// Runs one frame of `realDelta` seconds (clamped to Time::kMaxFrame).
+    void frame(float realDelta, const std::vector<InputEvent>& events = {});
+    const Time& time() const { return time_; }
+    void setTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
+    /// Runs `fn` on the frame thread at the start of the next frame; safe from any thread.
+    void post(std::function<void()> fn);
+
+    // ---- objects ----------------------------------------------------------
+    GameObject* createObject(std::string name, Transform* parent = nullptr);
+    /// Copies an object and its children with their components; references
+    /// inside the copy point into the copy. The copy is a root object.
+    GameObject* instantiate(const GameObject& original);
+    GameObject* instantiate(const GameObject& original, Vec3 worldPosition);
+    /// Destroys the object and its children at the end of the frame.
+    void destroy(GameObject* obj);
+    /// Removes a component at the end of the frame; the rest of the step still runs.
+    void removeComponent(Component* c);
+    /// Marks a root object (and so its children) to survive scene loads.
+    void dontDestroyOnLoad(GameObject* obj);
+    /// Marks a root object as a template: kept aside, never found, drawn or stepped.
+    void markTemplate(GameObject* obj);
+    /// Active object with exactly this name (not pending destruction, not a template).
+    GameObject* find(std::string_view name) const;
+    /// Any object with this name, active or not (for tools and tests).
+    GameObject* findAny(std::string_view name) const;
+    const std::vector<GameObject*>& objects() const { return order_; }
+    /// Camera tagged "MainCamera", else the first active camera.
+    Camera* mainCamera() const;
+
+    /// Calls a method by name on every script of `target` that defines it, in
+    /// script order. An argument reaches a method without a parameter too.
+    /// Returns whether any script ran it.
+    bool sendMessage(GameObject* target, std::string_view method,
+                     std::optional<int32_t> arg = std::nullopt, bool reportMissing = false);
+
+    /// Between beginBuild and endBuild, creation steps wait, so a whole scene
+    /// is built before any of it wakes.
+    void beginBuild();
+    void endBuild();
+
+    // ---- scenes -----------------------------------------------------------
+    void setBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    int buildIndexOf(std::string_view name) const;
+    void setSceneBuilder(SceneBuilder b) { builder_ = std::move(b); }
+    /// Requests a load at the end of this frame.
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    /// Background load: switches when loaded (the end of the next frame).
+    void loadSceneAsync(std::string_view name);
+    /// Loads at once (start-up and tests); false with the reason in the log.
+    bool loadSceneNow(std::string_view name);
+    const std::string& activeSceneName() const { return sceneName_; }
+    int activeBuildIndex() const { return sceneIndex_; }
+
+    // ---- services ---------------------------------------------------------
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    AppServices& app() { return app_; }
+    KeyValueStore& store() { return *store_; }
+    void setStore(std::unique_ptr<KeyValueStore> s);
+    SpriteLibrary& sprites() { return sprites_; }
+    const SpriteLibrary& sprites() const { return sprites_; }
+    MaterialLibrary& materials() { return materials_; }
+    const MaterialLibrary& materials() const { return materials_; }
+    AudioLibrary& clips() { return clips_; }
+    AudioDevice& audio() { return *audio_; }
+    void setAudioDevice(std::unique_ptr<AudioDevice> d) { audio_ = std::move(d); }
+    uint64_t nextVoiceId() { return ++voiceIds_; }
+    TweenSystem& tweens() { return *tweens_; }
+    Scheduler& scheduler() { return *scheduler_; }
+    Physics2DWorld& physics2d() { return *physics2d_; }
+    AdsSdk& ads() { return *ads_; }
+    void setAds(std::unique_ptr<AdsSdk> ads);
+    RatingPopup& rating() { return *rating_; }
+    /// Screen size in pixels, as the backend reports it.
+    Vec2 screenSize() const { return screen_; }
+    void setScreenSize(Vec2 s) { screen_ = s; }
+
+    // ---- trace ------------------------------------------------------------
+    using TraceListener = std::function<void(std::string_view event)>;
+    /// Events as the headless runner prints them: "scene ...", "log ...",
+    /// "sound ...", "url ...", "quit", "ads ...".
+    void addTraceListener(TraceListener l) { traceListeners_.push_back(std::move(l)); }
+    void trace(std::string_view event);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void onAttached(Component* c);
+    void wake(Component* c);
+    void activationChanged(GameObject* obj, bool nowActive);
+    void componentEnabledChanged(Component* c);
+    void indexName(GameObject* obj);
+    void unindexName(GameObject* obj);
+
+    void runStarts();
+    void runPointer();
+    void flushDestroyed();
+    void destroyNow(GameObject* obj);
+    void unloadScene();
+    bool buildScene(const std::string& name);
+
+    Time time_;
+    Log log_;
+    Random random_;
+    Input input_;
+    AppServices app_;
+    std::unique_ptr<KeyValueStore> store_;
+    SpriteLibrary sprites_;
+    MaterialLibrary materials_;
+    AudioLibrary clips_;
+    std::unique_ptr<AudioDevice> audio_;
+    uint64_t voiceIds_ = 0;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<Physics2DWorld> physics2d_;
+    std::unique_ptr<AdsSdk> ads_;
+    std::unique_ptr<RatingPopup> rating_;
+    std::unique_ptr<TriggerContacts> triggers_;
+    Vec2 screen_{1280, 720};
+
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<GameObject*> order_;  // creation order
+    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> pendingRemove_;
+    std::vector<GameObject*> pendingDestroy_;
+    int building_ = 0;
+    std::vector<Component*> pendingWake_;
+
+    ObjectRef pointerTarget_;
+
+    std::vector<std::string> buildList_;
+    SceneBuilder builder_;
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+    std::optional<std::string> pendingLoad_;
+    int asyncDelay_ = 0;
+
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queue_;
+    std::vector<TraceListener> traceListeners_;
+};
+
+}  // namespace hh

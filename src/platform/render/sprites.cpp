@@ -1,0 +1,180 @@
+#include "platform/render/sprites.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+
+namespace hh {
+
+int SpriteCollection::find(std::string_view spriteName) const {
+    for (size_t i = 0; i < sprites.size(); ++i)
+        if (sprites[i].name == spriteName) return static_cast<int>(i);
+    return -1;
+}
+
+const SpriteCollection* SpriteLibrary::find(std::string_view name) const {
+    auto it = collections_.find(name);
+    return it == collections_.end() ? nullptr : &it->second;
+}
+
+// ---- toolkit sprite ----------------------------------------------------------------
+
+int ToolkitSprite::spriteId() const {
+    if (id_ == -2) id_ = getSpriteIdByName(sprite);
+    return id_;
+}
+
+void ToolkitSprite::setSpriteId(int id) {
+    id_ = id;
+    const SpriteCollection* col = engine().sprites().find(collection);
+    if (col && id >= 0 && id < static_cast<int>(col->sprites.size())) sprite = col->sprites[static_cast<size_t>(id)].name;
+}
+
+int ToolkitSprite::getSpriteIdByName(std::string_view name) const {
+    const SpriteCollection* col = engine().sprites().find(collection);
+    return col ? col->find(name) : -1;
+}
+
+const SpriteDef* ToolkitSprite::def() const {
+    const SpriteCollection* col = engine().sprites().find(collection);
+    int id = spriteId();
+    if (!col || id < 0 || id >= static_cast<int>(col->sprites.size())) return nullptr;
+    return &col->sprites[static_cast<size_t>(id)];
+}
+
+HH_MESSAGES(ToolkitSprite)
+HH_FIELDS(ToolkitSprite, collection, sprite, color, sortingOrder)
+
+// ---- sprite renderer ---------------------------------------------------------------
+
+const SpriteDef* SpriteRenderer::def() const {
+    const SpriteCollection* col = engine().sprites().find(collection);
+    if (!col) return nullptr;
+    int id = col->find(sprite);
+    return id < 0 ? nullptr : &col->sprites[static_cast<size_t>(id)];
+}
+
+DrawMode SpriteRenderer::mode() const {
+    if (drawMode == "sliced") return DrawMode::sliced;
+    if (drawMode == "tiled") return DrawMode::tiled;
+    return DrawMode::simple;
+}
+
+HH_MESSAGES(SpriteRenderer)
+HH_FIELDS(SpriteRenderer, collection, sprite, color, sortingOrder, size, drawMode, material)
+
+// ---- materials ---------------------------------------------------------------------
+
+Vec2 MaterialLibrary::textureOffset(std::string_view material, std::string_view slot) const {
+    auto it = offsets_.find(std::string(material) + "/" + std::string(slot));
+    return it == offsets_.end() ? Vec2{} : it->second;
+}
+
+void MaterialLibrary::setTextureOffset(std::string_view material, Vec2 offset, std::string_view slot) {
+    offsets_[std::string(material) + "/" + std::string(slot)] = offset;
+}
+
+// ---- text, particles ---------------------------------------------------------------
+
+HH_MESSAGES(TextMesh)
+HH_FIELDS(TextMesh, text, color, characterSize, sortingOrder, anchor)
+
+void ParticleSystem::play() {
+    playing_ = true;
+    startedAt_ = engine().time().time;
+}
+
+void ParticleSystem::stop() { playing_ = false; }
+
+void ParticleSystem::awake() {
+    if (playOnAwake) play();
+}
+
+void ParticleSystem::update() {
+    if (playing_ && !looping && engine().time().time - startedAt_ > duration + lifetime) playing_ = false;
+}
+
+HH_MESSAGES(ParticleSystem)
+HH_FIELDS(ParticleSystem, playOnAwake, looping, duration, rate, lifetime, speed, particleSize, color, sortingOrder)
+
+// ---- animated sprite ---------------------------------------------------------------
+
+const AnimatedSprite::Clip& AnimatedSprite::clip() const {
+    clip_.name = clipName;
+    clip_.frames = frames;
+    clip_.fps = fps;
+    return clip_;
+}
+
+void AnimatedSprite::start() {
+    if (playAutomatically) play();
+}
+
+void AnimatedSprite::play() {
+    playing_ = true;
+    elapsed_ = 0;
+    frame_ = 0;
+    showFrame(0);
+}
+
+void AnimatedSprite::showFrame(int f) {
+    if (frames.empty()) return;
+    if (auto* s = gameObject().getComponent<ToolkitSprite>()) {
+        int id = s->getSpriteIdByName(frames[static_cast<size_t>(f)]);
+        if (id >= 0) s->setSpriteId(id);
+    }
+}
+
+void AnimatedSprite::update() {
+    if (!playing_) return;
+    elapsed_ += engine().time().deltaTime;
+    float rate = fps > 0 ? fps : 10;
+    int count = std::max<int>(1, static_cast<int>(frames.size()));
+    int f = static_cast<int>(elapsed_ * rate);
+    if (f >= count) {
+        playing_ = false;
+        showFrame(count - 1);
+        if (completed_) {
+            auto handler = completed_;  // the handler may replace itself
+            handler(*this, clip());
+        }
+        return;
+    }
+    if (f != frame_) {
+        frame_ = f;
+        showFrame(f);
+    }
+}
+
+HH_MESSAGES(AnimatedSprite)
+HH_FIELDS(AnimatedSprite, clipName, frames, fps, playAutomatically)
+
+// ---- camera ------------------------------------------------------------------------
+
+Vec2 Camera::halfExtents(Vec2 screen) const {
+    float aspect = screen.y > 0 ? screen.x / screen.y : designAspect;
+    float halfH = orthographicSize;
+    // A screen narrower than the design shows more height so the full width stays.
+    if (aspect < designAspect) halfH = orthographicSize * designAspect / aspect;
+    return {halfH * aspect, halfH};
+}
+
+Vec3 Camera::screenToWorld(Vec3 sp, Vec2 screen) const {
+    Vec2 he = halfExtents(screen);
+    Vec3 c = transform().position();
+    float wx = c.x + (sp.x / screen.x * 2.f - 1.f) * he.x;
+    float wy = c.y + (sp.y / screen.y * 2.f - 1.f) * he.y;
+    return {wx, wy, c.z + sp.z};
+}
+
+Vec2 Camera::worldToScreen(Vec3 w, Vec2 screen) const {
+    Vec2 he = halfExtents(screen);
+    Vec3 c = transform().position();
+    return {((w.x - c.x) / he.x + 1.f) * 0.5f * screen.x, ((w.y - c.y) / he.y + 1.f) * 0.5f * screen.y};
+}
+
+HH_MESSAGES(Camera)
+HH_FIELDS(Camera, orthographicSize, backgroundColor, designAspect)
+
+}  // namespace hh

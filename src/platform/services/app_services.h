@@ -1,0 +1,55 @@
+// Application services the scripts reach: quit, open an address, the
+// application identifier and store address (settings), internet reachability,
+// and device settings a backend may honour.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace hh {
+
+enum class ScreenOrientation { unknown, landscapeLeft, landscapeRight, portrait };
+
+struct AppSettings {
+    std::string applicationIdentifier = "com.example.hammerhouse";
+    /// Store page opened by the menu's rate button; "{id}" is replaced by the
+    /// encoded application identifier.
+    std::string storeWebAddress = "https://play.google.com/store/apps/details?id={id}";
+    /// Store details link used by the ad manager's RateUs.
+    std::string storeDetailsAddress = "market://details?id={id}";
+};
+
+class AppServices {
+public:
+    AppSettings settings;
+
+    void quit();
+    bool quitRequested() const { return quit_; }
+    /// Opens an address with the platform's opener (never through a shell).
+    void openURL(const std::string& address);
+    bool internetReachable() const { return reachable_; }
+    void setInternetReachable(bool on) { reachable_ = on; }
+
+    void setFullScreen(bool on) { fullScreen_ = on; }
+    bool fullScreen() const { return fullScreen_; }
+    void setNeverSleep(bool on) { neverSleep_ = on; }
+    bool neverSleep() const { return neverSleep_; }
+    void setOrientation(ScreenOrientation o) { orientation_ = o; }
+    ScreenOrientation orientation() const { return orientation_; }
+
+    /// Set by the app: what actually opens an address (tests record it).
+    std::function<void(const std::string&)> opener;
+    /// Set by the engine: where "url"/"quit" events go.
+    std::function<void(const std::string&)> traceHook;
+
+private:
+    bool quit_ = false;
+    bool reachable_ = true;
+    bool fullScreen_ = false;
+    bool neverSleep_ = false;
+    ScreenOrientation orientation_ = ScreenOrientation::unknown;
+};
+
+/// Percent-encodes text for use inside a URL query value.
+std::string urlEncode(const std::string& text);
+
+}  // namespace hh

@@ -1,0 +1,93 @@
+// Keyed tween requests (move, scale, rotate, punch scale) and fluent tweens of
+// a world position or a sprite colour. A request is a structure of optional
+// fields in the order of the tween keys, so designated initialisers read like
+// the game's tables:
+//   tween::move(obj, {.x = 1.5f, .time = 1, .easetype = Ease::spring,
+//                     .oncomplete = "spoonDg", .oncompletetarget = gameObject()});
+// Everything takes effect from the next frame and runs on game time.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/object.h"
+
+namespace hh {
+
+class SpriteRenderer;
+class Log;
+
+/// The ease curves, in their fixed order from 0.
+enum class Ease {
+    easeInQuad, easeOutQuad, easeInOutQuad, easeInCubic, easeOutCubic, easeInOutCubic,
+    easeInQuart, easeOutQuart, easeInOutQuart, easeInQuint, easeOutQuint, easeInOutQuint,
+    easeInSine, easeOutSine, easeInOutSine, easeInExpo, easeOutExpo, easeInOutExpo,
+    easeInCirc, easeOutCirc, easeInOutCirc, linear, spring, easeInBounce, easeOutBounce,
+    easeInOutBounce, easeInBack, easeOutBack, easeInOutBack, easeInElastic, easeOutElastic,
+    easeInOutElastic, punch
+};
+enum class LoopType { none, loop, pingPong };
+
+/// Fraction of the way from start to target at progress t (0..1).
+float ease(Ease e, float t);
+std::optional<Ease> easeFromName(std::string_view name);  ///< case-insensitive
+
+struct TweenRequest {
+    std::optional<float> x, y, z;
+    std::optional<Vec3> position;
+    std::optional<float> time;   ///< default 1
+    std::optional<float> speed;  ///< wins over time
+    std::optional<float> delay;  ///< default 0
+    std::optional<Ease> easetype;  ///< default easeOutExpo
+    std::optional<LoopType> looptype;  ///< default none
+    std::optional<bool> islocal;  ///< default false
+    std::optional<std::string> oncomplete;
+    ObjectRef oncompletetarget;  ///< default: the tweened object
+    friend bool operator==(const TweenRequest&, const TweenRequest&) = default;
+};
+
+/// Sets one key of a request from text (for content): keys match without
+/// regard to case. Returns false, and logs an error, for an unknown key or a
+/// value that does not fit it.
+bool setTweenKey(TweenRequest& request, std::string_view key, std::string_view value, Log* log);
+
+namespace tween {
+// A null object writes one error line (naming the step's object) and does nothing.
+void move(GameObject* obj, const TweenRequest& r);
+void scale(GameObject* obj, const TweenRequest& r);
+void rotate(GameObject* obj, const TweenRequest& r);
+void punchScale(GameObject* obj, const TweenRequest& r);
+void pause(GameObject* obj);
+void resume(GameObject* obj);
+void stop(GameObject* obj);
+void discardOldest(GameObject* obj);
+/// Tweens (keyed or fluent) on the object that have not ended.
+int count(GameObject* obj);
+}  // namespace tween
+
+/// Handle on a fluent tween; settings are made right after creation.
+class FluentTween {
+public:
+    FluentTween() = default;
+    FluentTween& setEase(Ease e);  ///< linear, easeInOutBack or easeOutQuad (default)
+    FluentTween& setDelay(float seconds);
+    /// -1: endless. Only restart mode (0) is used by the game.
+    FluentTween& setLoops(int count, int mode = 0);
+    FluentTween& onComplete(std::function<void()> fn);
+    bool valid() const { return id_ != 0; }
+    uint64_t id() const { return id_; }
+
+private:
+    friend class TweenSystem;
+    FluentTween(TweenSystem* sys, uint64_t id) : sys_(sys), id_(id) {}
+    TweenSystem* sys_ = nullptr;
+    uint64_t id_ = 0;
+};
+
+namespace fluent {
+FluentTween move(GameObject* obj, Vec3 endWorld, float duration);
+FluentTween color(SpriteRenderer* renderer, Color end, float duration);
+}  // namespace fluent
+
+}  // namespace hh
