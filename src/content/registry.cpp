@@ -11,18 +11,28 @@ std::unique_ptr<Component> ComponentRegistry::create(std::string_view typeName) 
     return it == factories_.end() ? nullptr : it->second();
 }
 
+void registerPlatform(ComponentRegistry& r) {
+    r.add<ToolkitSprite>();
+    r.add<SpriteRenderer>();
+    r.add<TextMesh>();
+    r.add<ParticleSystem>();
+    r.add<AnimatedSprite>();
+    r.add<Camera>();
+    r.add<AudioSource>();
+    r.add<BoxCollider>();
+    r.add<Rigidbody>();
+}
+
 const ComponentRegistry& ComponentRegistry::game() {
     static const ComponentRegistry registry = [] {
         ComponentRegistry r;
-        r.add<ToolkitSprite>();
-        r.add<SpriteRenderer>();
-        r.add<TextMesh>();
-        r.add<ParticleSystem>();
-        r.add<AnimatedSprite>();
-        r.add<Camera>();
-        r.add<AudioSource>();
-        r.add<BoxCollider>();
-        r.add<Rigidbody>();
+        registerPlatform(r);
+        registerFlow(r);
+        registerTouch(r);
+        registerScenes(r);
+        registerMinigame(r);
+        registerAds(r);
+        registerEffects(r);
         return r;
     }();
     return registry;

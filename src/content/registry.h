@@ -28,4 +28,13 @@ private:
     std::map<std::string, Factory, std::less<>> factories_;
 };
 
+// One list per folder, each next to its classes (register_<folder>.cpp).
+void registerPlatform(ComponentRegistry& r);
+void registerFlow(ComponentRegistry& r);
+void registerTouch(ComponentRegistry& r);
+void registerScenes(ComponentRegistry& r);
+void registerMinigame(ComponentRegistry& r);
+void registerAds(ComponentRegistry& r);
+void registerEffects(ComponentRegistry& r);
+
 }  // namespace hh

@@ -1,0 +1,8 @@
+// Every component type of this folder, for the scene files.
+#include "content/registry.h"
+
+namespace hh {
+
+void registerAds(ComponentRegistry& r) { (void)r; }
+
+}  // namespace hh
