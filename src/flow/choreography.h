@@ -1,0 +1,21 @@
+// Small steps every scene script uses: the voice cue and attaching a game
+// component by its type name (so a scene script need not include every effect).
+#pragma once
+#include <string_view>
+
+#include "platform/core/script.h"
+
+namespace hh {
+
+/// Plays the audio source of "random" + n, n drawn from 1 to 14.
+void voiceCue(const Script& s);
+/// Adds the game component named `typeName` to `obj`; null (and one error
+/// line) when the object is missing or the type unknown.
+Component* attach(const Script& s, GameObject* obj, std::string_view typeName);
+/// Sets the colour of the object's toolkit sprite to white with `alpha`.
+void setAlpha(const Script& s, std::string_view objectName, float alpha);
+/// Plays the named object's audio source / particle system from the start.
+void playSound(const Script& s, std::string_view objectName);
+void playParticles(const Script& s, std::string_view objectName);
+
+}  // namespace hh

@@ -1,0 +1,31 @@
+// The finish every scene script shares: endscene bounces the "next" arrow in
+// with stars and cheers, nexteffect makes it bob, next loads the next scene.
+// Each script states only what differs (its Finish row).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/script.h"
+
+namespace hh {
+
+class SceneFinish : public Script {
+public:
+    void endscene();
+    void nexteffect();
+    void next();
+
+protected:
+    struct Finish {
+        float x = 8.91f, y = -1.14f;           ///< where the arrow stops
+        std::vector<std::string> particles;  ///< played in order
+        bool stopTruckSound = false;         ///< s2: "trucksound" stops first
+        bool showRating = false;             ///< s5: rating popup after the cheers
+        bool bob = true;                     ///< nexteffect attaches LeftArrowEffect
+        std::string nextScene;               ///< "" : next does nothing
+        bool rateEventBeforeNext = false;    ///< s5: one custom event before loading
+    };
+    virtual Finish finish() const = 0;
+};
+
+}  // namespace hh
