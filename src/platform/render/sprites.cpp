@@ -62,7 +62,7 @@ DrawMode SpriteRenderer::mode() const {
 }
 
 HH_MESSAGES(SpriteRenderer)
-HH_FIELDS(SpriteRenderer, collection, sprite, color, sortingOrder, size, drawMode, material)
+HH_FIELDS(SpriteRenderer, collection, sprite, color, sortingOrder, size, drawMode, material, pivot)
 
 // ---- materials ---------------------------------------------------------------------
 

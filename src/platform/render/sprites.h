@@ -75,6 +75,9 @@ public:
     Vec2 size{1, 1};
     std::string drawMode = "simple";  ///< "simple", "sliced" or "tiled"
     std::string material;             ///< shared material name ("" = none)
+    /// Point of the drawn rectangle that sits on the object's position, 0..1
+    /// (a bar that grows to the right has pivot (0, 0.5)).
+    Vec2 pivot{0.5f, 0.5f};
 
     const SpriteDef* def() const;
     DrawMode mode() const;

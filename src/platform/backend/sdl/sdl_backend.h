@@ -1,0 +1,74 @@
+// The desktop backend (the same code path a phone build takes): a window,
+// drawing with SDL's renderer, sound through SDL_mixer, mouse, touch and the
+// back key. Also draws single frames with SDL's software renderer for
+// screenshots on machines without a display. No SDL type appears here.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/math.h"
+#include "platform/input/input.h"
+
+namespace hh {
+
+class Engine;
+class Log;
+
+/// Extra things drawn over the scene (the ads SDK's own panels).
+struct ScreenOverlay {
+    bool banner = false;        ///< strip at the top
+    bool fullScreenAd = false;  ///< panel marked "Ad" with a close button
+    std::string adLabel = "Ad";
+};
+
+/// Draws frames; shared by the window and the screenshot renderer.
+class SdlPainter;
+
+class SdlWindow {
+public:
+    struct Options {
+        int width = 1280, height = 720;
+        bool fullScreen = false;
+        std::string title = "Hammer House";
+        std::string assetsDir;
+    };
+    /// Null (and the reason in `error`) when no window can be opened.
+    static std::unique_ptr<SdlWindow> open(const Options& options, Log& log, std::string& error);
+    ~SdlWindow();
+
+    /// This frame's input; `quit` when the window was closed.
+    void poll(std::vector<InputEvent>& events, bool& quit);
+    Vec2 screenSize() const;
+    void present(const Engine& engine, const ScreenOverlay& overlay);
+    void setFullScreen(bool on);
+    /// Seconds since an arbitrary start, for frame times.
+    double now() const;
+    /// True when the close button of a full-screen ad was hit this frame.
+    bool adCloseClicked() const { return adClose_; }
+
+private:
+    SdlWindow() = default;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool adClose_ = false;
+};
+
+/// Renders one frame of `engine` into a PNG file with the software renderer.
+class SdlScreenshots {
+public:
+    SdlScreenshots(std::string assetsDir, Log& log, int width = 1280, int height = 720);
+    ~SdlScreenshots();
+    bool save(const Engine& engine, const ScreenOverlay& overlay, const std::string& pngPath);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Sound through SDL_mixer; when no device opens it reports once and is silent.
+std::unique_ptr<AudioDevice> makeSdlAudio(const std::string& assetsDir, Log& log);
+
+}  // namespace hh

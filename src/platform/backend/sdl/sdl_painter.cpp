@@ -1,0 +1,164 @@
+#include "platform/backend/sdl/sdl_painter.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+
+namespace hh {
+
+namespace {
+Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+}  // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log)
+    : r_(renderer), assets_(std::move(assetsDir)), log_(log) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    white_ = SDL_CreateTextureFromSurface(r_, s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+}
+
+SdlPainter::~SdlPainter() {
+    for (auto& [k, t] : textures_) SDL_DestroyTexture(t);
+    for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
+    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    if (white_) SDL_DestroyTexture(white_);
+}
+
+SDL_Texture* SdlPainter::texture(const std::string& image) {
+    if (image.empty()) return nullptr;
+    auto it = textures_.find(image);
+    if (it != textures_.end()) return it->second;
+    if (missing_.count(image)) return nullptr;
+    SDL_Texture* t = IMG_LoadTexture(r_, (assets_ + "/" + image).c_str());
+    if (!t) {
+        missing_.insert(image);  // drawn as its fill colour from now on
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    textures_[image] = t;
+    return t;
+}
+
+SDL_Texture* SdlPainter::textTexture(const std::string& text, int px, int& tw, int& th) {
+    px = std::clamp(px, 6, 256);
+    auto it = texts_.find({text, px});
+    if (it != texts_.end()) {
+        tw = it->second.w;
+        th = it->second.h;
+        return it->second.tex;
+    }
+    if (fontFailed_) return nullptr;
+    TTF_Font*& font = fonts_[px];
+    if (!font) {
+        if (!TTF_WasInit() && TTF_Init() != 0) {
+            fontFailed_ = true;
+            log_.error(std::string("text is not drawn: ") + TTF_GetError());
+            return nullptr;
+        }
+        font = TTF_OpenFont((assets_ + "/fonts/DejaVuSans-Bold.ttf").c_str(), px);
+        if (!font) font = TTF_OpenFont((assets_ + "/fonts/DejaVuSans.ttf").c_str(), px);
+        if (!font) {
+            fonts_.erase(px);
+            fontFailed_ = true;
+            log_.error("text is not drawn: no font in " + assets_ + "/fonts");
+            return nullptr;
+        }
+    }
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
+    tw = s->w;
+    th = s->h;
+    SDL_FreeSurface(s);
+    if (texts_.size() > 256) {  // text that changes every frame must not pile up
+        for (auto& [k, v] : texts_) SDL_DestroyTexture(v.tex);
+        texts_.clear();
+    }
+    texts_[{text, px}] = {t, tw, th};
+    return t;
+}
+
+void SdlPainter::drawText(const std::string& text, float cx, float cy, int px, SDL_Color c) {
+    int tw = 0, th = 0;
+    SDL_Texture* t = textTexture(text, px, tw, th);
+    if (!t) return;
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    SDL_FRect dst{cx - tw / 2.f, cy - th / 2.f, static_cast<float>(tw), static_cast<float>(th)};
+    SDL_RenderCopyF(r_, t, nullptr, &dst);
+}
+
+void SdlPainter::drawItem(const DrawItem& d, const View& v, int w, int h) {
+    float ppu = h / (2.f * v.halfExtents.y);  // pixels per world unit
+    float cx = (d.center.x - v.center.x) * ppu + w * 0.5f;
+    float cy = h * 0.5f - (d.center.y - v.center.y) * ppu;
+    if (d.kind == DrawItem::Kind::text) {
+        SDL_Color c{byte(d.tint.r), byte(d.tint.g), byte(d.tint.b), byte(d.tint.a)};
+        drawText(d.text, cx, cy, static_cast<int>(d.size.y * ppu), c);
+        return;
+    }
+    float pw = d.size.x * ppu, ph = d.size.y * ppu;
+    if (pw < 0.5f || ph < 0.5f) return;
+    SDL_FRect dst{cx - pw / 2, cy - ph / 2, pw, ph};
+    SDL_Texture* t = texture(d.image);
+    Color c = t ? d.tint : Color{d.fill.r * d.tint.r, d.fill.g * d.tint.g, d.fill.b * d.tint.b, d.fill.a * d.tint.a};
+    if (!t) t = white_;
+    SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
+    SDL_SetTextureAlphaMod(t, byte(c.a));
+    int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (d.tiled && t != white_ && d.uvOffset.x != 0) {
+        // A scrolling texture: the image shifted left by the offset, wrapped.
+        int tw = 0, th = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        float o = d.uvOffset.x - std::floor(d.uvOffset.x);
+        int cut = static_cast<int>(o * tw);
+        SDL_Rect a{cut, 0, tw - cut, th}, b{0, 0, cut, th};
+        float split = pw * (1 - o);
+        SDL_FRect da{dst.x, dst.y, split, ph}, db{dst.x + split, dst.y, pw - split, ph};
+        if (a.w > 0) SDL_RenderCopyF(r_, t, &a, &da);
+        if (b.w > 0) SDL_RenderCopyF(r_, t, &b, &db);
+        return;
+    }
+    SDL_RenderCopyExF(r_, t, nullptr, &dst, -d.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+SDL_Rect SdlPainter::adCloseRect(int w, int h) {
+    int s = std::max(48, h / 10);
+    return {w - s - s / 3, s / 3, s, s};
+}
+
+void SdlPainter::drawOverlay(const ScreenOverlay& o, int w, int h) {
+    if (o.banner) {
+        SDL_FRect strip{w * 0.25f, 0, w * 0.5f, h * 0.08f};
+        SDL_SetRenderDrawColor(r_, 40, 40, 60, 230);
+        SDL_RenderFillRectF(r_, &strip);
+        drawText("Ad", strip.x + strip.w / 2, strip.h / 2, static_cast<int>(strip.h * 0.6f), {255, 255, 255, 255});
+    }
+    if (o.fullScreenAd) {
+        SDL_SetRenderDrawColor(r_, 30, 30, 50, 245);
+        SDL_FRect all{0, 0, static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderFillRectF(r_, &all);
+        drawText(o.adLabel, w / 2.f, h / 2.f, h / 6, {255, 255, 255, 255});
+        SDL_Rect c = adCloseRect(w, h);
+        SDL_SetRenderDrawColor(r_, 230, 230, 230, 255);
+        SDL_RenderFillRect(r_, &c);
+        drawText("X", c.x + c.w / 2.f, c.y + c.h / 2.f, c.h * 2 / 3, {30, 30, 50, 255});
+    }
+}
+
+void SdlPainter::paint(const Engine& engine, const ScreenOverlay& overlay, int w, int h) {
+    View v = currentView(engine, {static_cast<float>(w), static_cast<float>(h)});
+    SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
+    SDL_RenderClear(r_);
+    buildDrawList(engine, items_);
+    for (const DrawItem& d : items_) drawItem(d, v, w, h);
+    drawOverlay(overlay, w, h);
+}
+
+}  // namespace hh

@@ -1,0 +1,172 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <map>
+
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/sdl_painter.h"
+#include "platform/services/log.h"
+
+namespace hh {
+
+struct SdlWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlPainter> painter;
+    std::map<SDL_FingerID, int> fingers;  // SDL finger → our pointer id (1, 2, ...)
+    int nextFinger = 1;
+    bool fullScreen = false;
+    ~Impl() {
+        painter.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, Log& log, std::string& error) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->impl_ = std::make_unique<Impl>();
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                        o.height, flags);
+    if (!w->impl_->window) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    w->impl_->fullScreen = o.fullScreen;
+    w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->impl_->renderer) w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->impl_->renderer) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    IMG_Init(IMG_INIT_PNG);
+    w->impl_->painter = std::make_unique<SdlPainter>(w->impl_->renderer, o.assetsDir, log);
+    return w;
+}
+
+SdlWindow::~SdlWindow() = default;
+
+Vec2 SdlWindow::screenSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlWindow::setFullScreen(bool on) {
+    impl_->fullScreen = on;
+    SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+double SdlWindow::now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
+
+void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
+    Vec2 size = screenSize();
+    adClose_ = false;
+    auto pointer = [&](int id, PointerPhase phase, float x, float y) {
+        // Our screen origin is the bottom left.
+        events.push_back({InputEvent::Kind::pointer, id, phase, {x, size.y - y}});
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    events.push_back({InputEvent::Kind::back, 0, PointerPhase::began, {}});
+                if (e.key.keysym.sym == SDLK_F11) setFullScreen(!impl_->fullScreen);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                {
+                    SDL_Rect c = SdlPainter::adCloseRect(static_cast<int>(size.x), static_cast<int>(size.y));
+                    SDL_Point p{e.button.x, e.button.y};
+                    if (SDL_PointInRect(&p, &c)) adClose_ = true;
+                }
+                pointer(0, PointerPhase::began, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                pointer(0, PointerPhase::moved, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                pointer(0, PointerPhase::ended, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                auto it = impl_->fingers.find(e.tfinger.fingerId);
+                if (it == impl_->fingers.end()) {
+                    if (e.type != SDL_FINGERDOWN) break;
+                    it = impl_->fingers.emplace(e.tfinger.fingerId, impl_->nextFinger++).first;
+                }
+                float x = e.tfinger.x * size.x, y = e.tfinger.y * size.y;
+                PointerPhase ph = e.type == SDL_FINGERDOWN ? PointerPhase::began
+                                  : e.type == SDL_FINGERUP ? PointerPhase::ended
+                                                           : PointerPhase::moved;
+                if (ph == PointerPhase::began) {
+                    SDL_Rect c = SdlPainter::adCloseRect(static_cast<int>(size.x), static_cast<int>(size.y));
+                    SDL_Point p{static_cast<int>(x), static_cast<int>(y)};
+                    if (SDL_PointInRect(&p, &c)) adClose_ = true;
+                }
+                pointer(it->second, ph, x, y);
+                if (ph == PointerPhase::ended) impl_->fingers.erase(it);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void SdlWindow::present(const Engine& engine, const ScreenOverlay& overlay) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &ow, &oh);
+    impl_->painter->paint(engine, overlay, ow, oh);
+    SDL_RenderPresent(impl_->renderer);
+}
+
+// ---- screenshots ------------------------------------------------------------------
+
+struct SdlScreenshots::Impl {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlPainter> painter;
+    ~Impl() {
+        painter.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+SdlScreenshots::SdlScreenshots(std::string assetsDir, Log& log, int width, int height) : impl_(std::make_unique<Impl>()) {
+    IMG_Init(IMG_INIT_PNG);
+    impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
+    if (!impl_->renderer) {
+        log.error(std::string("screenshots are off: ") + SDL_GetError());
+        return;
+    }
+    impl_->painter = std::make_unique<SdlPainter>(impl_->renderer, std::move(assetsDir), log);
+}
+
+SdlScreenshots::~SdlScreenshots() = default;
+
+bool SdlScreenshots::save(const Engine& engine, const ScreenOverlay& overlay, const std::string& pngPath) {
+    if (!impl_->painter) return false;
+    impl_->painter->paint(engine, overlay, impl_->surface->w, impl_->surface->h);
+    SDL_RenderPresent(impl_->renderer);
+    return IMG_SavePNG(impl_->surface, pngPath.c_str()) == 0;
+}
+
+}  // namespace hh

@@ -1,0 +1,43 @@
+// What a frame shows, as a sorted list of world-space quads that any backend
+// can draw: sprites (image or fill colour), text and particles. Sorting is by
+// sorting order, then depth (farther first), then creation order.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace hh {
+
+class Engine;
+
+struct DrawItem {
+    enum class Kind { sprite, text, particle };
+    Kind kind = Kind::sprite;
+    std::string image;   ///< assets-relative image path; "" draws `fill`
+    Color fill{1, 1, 1, 1};
+    Color tint{1, 1, 1, 1};
+    Vec2 center{};       ///< world
+    Vec2 size{};         ///< world, before rotation
+    float rotation = 0;  ///< degrees, counter-clockwise
+    bool flipX = false, flipY = false;
+    bool tiled = false;
+    Vec2 uvOffset{};     ///< texture offset for tiled images (0..1 wraps)
+    std::string text;
+    int order = 0;
+    float depth = 0;
+    size_t sequence = 0;
+};
+
+struct View {
+    Vec2 center{};
+    Vec2 halfExtents{8.89f, 5};
+    Color background{0.5f, 0.8f, 1, 1};
+};
+
+/// The main camera's view for a screen of `screen` pixels.
+View currentView(const Engine& engine, Vec2 screen);
+/// Everything visible this frame, sorted back to front.
+void buildDrawList(const Engine& engine, std::vector<DrawItem>& out);
+
+}  // namespace hh
