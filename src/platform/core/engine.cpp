@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/ads/ads_sdk.h"
+#include "platform/ads/simulated_ad_network.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics2d.h"
 #include "platform/rating/rating_popup.h"
@@ -55,7 +56,7 @@ Engine::Engine()
       tweens_(std::make_unique<TweenSystem>(*this)),
       scheduler_(std::make_unique<Scheduler>()),
       physics2d_(std::make_unique<Physics2DWorld>(*this)),
-      ads_(std::make_unique<AdsSdkNone>()),
+      ads_(std::make_unique<SimulatedAdNetwork>(*this)),
       rating_(std::make_unique<RatingPopup>(*this)),
       triggers_(std::make_unique<TriggerContacts>()) {
     log_.addListener([this](LogLevel level, std::string_view text) {
