@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
 
 namespace hh {
@@ -21,6 +22,8 @@ void registerPlatform(ComponentRegistry& r) {
     r.add<AudioSource>();
     r.add<BoxCollider>();
     r.add<Rigidbody>();
+    r.add<Rigidbody2D>();
+    r.add<BoxCollider2D>();
 }
 
 const ComponentRegistry& ComponentRegistry::game() {
