@@ -1,5 +1,11 @@
 #include "scenes/s3.h"
 
+#include <string>
+
+#include "flow/choreography.h"
+#include "platform/render/sprites.h"
+#include "platform/tween/tween.h"
+
 namespace hh {
 
 int32_t s3::counter = 0;
@@ -9,7 +15,105 @@ float s3::fixpos1 = 0;
 
 SceneFinish::Finish s3::finish() const { return {.x = 3.775702f, .y = -0.8414562f, .particles = {"starpar1"}, .nextScene = "Scene5"}; }
 
-HH_MESSAGES(s3, endscene, nexteffect, next)
+void s3::start() {
+    tween::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
+                                    .looptype = LoopType::loop, .islocal = true});
+    // Statics outlive the scene: a replay starts clean only because of this.
+    fixpos = 0.53f;
+    fixpos1 = -0.25f;
+    slicesounter = 0;
+    brickcounter = 0;
+    counter = 0;
+    spoonmovein();
+}
+
+void s3::spoonmovein() {
+    if (slicesounter > 5) {
+        endscene();
+        return;
+    }
+    tween::move(need("sandspoon"), {.x = 1.676967f, .y = -2.101717f, .time = 1, .easetype = Ease::spring,
+                                    .oncomplete = "spoonDg", .oncompletetarget = &gameObject()});
+}
+
+void s3::spoonDg() {
+    ++counter;
+    GameObject* spoon = need("sandspoon");
+    attach(*this, spoon, "dg");
+    attach(*this, spoon, "jellyeffect");
+    voiceCue(*this);
+}
+
+void s3::moveitem() {
+    voiceCue(*this);
+    if (GameObject* cement = need("maincement")) cement->transform().setLocalScale({1, 1, 0});
+    tween::move(need("sandspoon"), {.x = 0.3796201f, .y = -1.213799f, .time = 0.3f, .easetype = Ease::linear,
+                                    .oncomplete = "spoonmove2", .oncompletetarget = &gameObject()});
+}
+
+void s3::spoonmove2() {
+    tween::move(need("sandspoon"), {.x = 2.171879f, .y = -2.027526f, .time = 0.5f, .easetype = Ease::spring,
+                                    .oncomplete = "spoonDg", .oncompletetarget = &gameObject()});
+}
+
+void s3::moveitem2() {
+    tween::rotate(need("sandspoon"), {.z = 39.21f, .time = 1, .easetype = Ease::easeInOutElastic,
+                                      .oncomplete = "parstart", .oncompletetarget = &gameObject()});
+    voiceCue(*this);
+}
+
+void s3::parstart() {
+    int k = ++slicesounter;
+    playParticles(*this, "waterpar");
+    tween::scale(need("maincement"), {.x = 0, .y = 0, .time = 2, .easetype = Ease::linear});
+    tween::scale(need("slice" + std::to_string(k)), {.x = 1, .y = 1, .time = 2, .easetype = Ease::linear,
+                                                     .oncomplete = "parstop", .oncompletetarget = &gameObject()});
+}
+
+void s3::parstop() {
+    if (auto* p = need<ParticleSystem>("waterpar")) p->stop();
+    tween::rotate(need("sandspoon"), {.z = 0, .time = 1, .easetype = Ease::easeInOutElastic,
+                                      .oncomplete = "outspoon", .oncompletetarget = &gameObject()});
+    voiceCue(*this);
+}
+
+void s3::outspoon() {
+    tween::move(need("sandspoon"), {.x = 1.676967f, .y = -4.17f, .time = 1, .easetype = Ease::linear,
+                                    .oncomplete = "BricksScenario", .oncompletetarget = &gameObject()});
+}
+
+namespace {
+// The brick takes the look of the place it is meant for on the wall.
+const char* brickLook(int n) {
+    if (n <= 3) return n % 2 ? "brick2" : "wall back line";
+    return n % 2 ? "wall one line" : "brick1";
+}
+}  // namespace
+
+void s3::BricksScenario() {
+    int n = ++brickcounter;
+    log().info(std::to_string(n));
+    std::string name = "b" + std::to_string(n);
+    tween::move(need(name), {.y = -2.6f, .time = 1, .easetype = Ease::spring,
+                             .oncomplete = "BricksDg", .oncompletetarget = &gameObject()});
+    if (auto* sprite = need<ToolkitSprite>(name)) {
+        int id = sprite->getSpriteIdByName(brickLook(n));
+        if (id < 0)
+            log().error("s3: sprite " + std::string(brickLook(n)) + " missing from the collection of " + name);
+        else
+            sprite->setSpriteId(id);
+    }
+}
+
+void s3::BricksDg() {
+    GameObject* brick = need("b" + std::to_string(brickcounter));
+    attach(*this, brick, "dg");
+    attach(*this, brick, "jellyeffect");
+    voiceCue(*this);
+}
+
+HH_MESSAGES(s3, spoonmovein, spoonDg, moveitem, spoonmove2, moveitem2, parstart, parstop, outspoon,
+            BricksScenario, BricksDg, endscene, nexteffect, next)
 HH_FIELDS(s3)
 
 }  // namespace hh

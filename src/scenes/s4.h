@@ -1,4 +1,5 @@
-// "Scene4": the house is painted.
+// "Scene4": after the ad break the brush comes in, is dipped once into the
+// bucket and then paints the house; it leaves and the scene finishes.
 #pragma once
 #include <cstdint>
 
@@ -11,6 +12,18 @@ class s4 : public SceneFinish, public AdBreak {
     HH_COMPONENT(s4)
 public:
     static int32_t PaintCounter;  ///< odd: dip the brush; even and not 0: paint
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // Called by the drop rules.
+    void moveitem();  ///< brush reached the bucket
+    void brushout();  ///< house fully painted
+
+    // Tween completions.
+    void paintmove();
+    void PaintDg();
 
 protected:
     Finish finish() const override;

@@ -1,12 +1,216 @@
 #include "scenes/s6.h"
 
+#include <string>
+
+#include "ads/mob_ads_network.h"
+#include "flow/choreography.h"
+#include "flow/game_manager.h"
+#include "platform/physics/collider.h"
+#include "platform/render/sprites.h"
+#include "platform/tween/tween.h"
+#include "touch/collision_script.h"
+
 namespace hh {
 
 int32_t s6::PaintCounter = 0;
+int32_t s6::dgcounter = 0;
 
 SceneFinish::Finish s6::finish() const { return {.x = 8.91f, .y = -1.14f, .particles = {"starpar1"}, .nextScene = "Scene7"}; }
 
-HH_MESSAGES(s6, endscene, nexteffect, next)
-HH_FIELDS(s6, isOk, Obj, bar, LoadingAd, Loading)
+namespace {
+constexpr float kTrayIn = -4.031732f;
+constexpr float kTrayOut = -5.87f;
+
+std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
+
+void removeCollider(const Script& s, GameObject* obj) {
+    if (auto* c = s.needOn<BoxCollider>(obj)) s.engine().removeComponent(c);
+}
+
+// The final buttons get their collider back only when they become live,
+// sized to the sprite they show.
+void addSpriteCollider(const Script& s, GameObject* obj) {
+    if (!obj) return;
+    auto* box = obj->addComponent<BoxCollider>();
+    if (auto* sprite = s.needOn<ToolkitSprite>(obj))
+        if (const SpriteDef* d = sprite->def()) box->size = {d->size.x, d->size.y, 0.2f};
+}
+}  // namespace
+
+void s6::setButtonEnabled(const char* objectName, bool on) {
+    GameObject* obj = need(objectName);
+    if (!obj) return;
+    if (Component* button = obj->getComponent("PressButton"))
+        button->setEnabled(on);
+    else
+        missingComponent(obj->name(), "PressButton");
+}
+
+void s6::awake() { adBreakCheckInternet(*this); }
+
+void s6::start() {
+    adBreakStart(*this);
+    for (const char* name : {"home", "retry"}) {
+        removeCollider(*this, need(name));
+        setButtonEnabled(name, false);
+    }
+    btncounter = 0;
+    value = 0;
+    dgcounter = 0;
+    // The flags outlive the scene; a replay must paint both walls again.
+    GameManager::Instance()->a1 = false;
+    GameManager::Instance()->a2 = false;
+    PaintCounter = 0;
+    voiceCue(*this);
+}
+
+void s6::update() {
+    adBreakUpdate(*this, [this] {
+        tween::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
+                                        .looptype = LoopType::loop, .islocal = true});
+        for (int k = 1; k <= 6; ++k) {
+            bool forward = k == 1 || k == 4 || k == 6;
+            tween::rotate(need(numbered("circle", k)), {.z = forward ? 1080.f : -1080.f, .speed = 100,
+                                                        .easetype = Ease::linear, .looptype = LoopType::loop});
+        }
+    });
+}
+
+void s6::lighton() {
+    if (auto* sw = need<ToolkitSprite>("btn")) {
+        int id = sw->getSpriteIdByName("light off b");
+        if (id < 0)
+            log().error("s6: sprite light off b missing from the collection of btn");
+        else
+            sw->setSpriteId(id);
+    }
+    setButtonEnabled("btn", false);
+    setAlpha(*this, "Arrow2", 0);
+    setAlpha(*this, "black", 0);
+    setAlpha(*this, "lite1", 1);
+    setAlpha(*this, "lite2", 1);
+    tween::move(need("painbox"), {.x = -1.29f, .y = -2.282735f, .time = 1, .easetype = Ease::spring,
+                                  .oncomplete = "paintmove", .oncompletetarget = &gameObject()});
+}
+
+void s6::paintmove() {
+    GameManager* gm = GameManager::Instance();
+    if (gm->a1 && gm->a2) {
+        tween::move(need("paint"), {.x = 6.06f, .time = 1, .easetype = Ease::linear,
+                                    .oncomplete = "butonsin", .oncompletetarget = &gameObject()});
+        tween::move(need("painbox"), {.y = -4.3f, .time = 1, .easetype = Ease::linear});
+        return;
+    }
+    tween::move(need("paint"), {.x = 1.5f, .y = -2.44584f, .time = 1, .easetype = Ease::spring,
+                                .oncomplete = "PaintDg", .oncompletetarget = &gameObject()});
+    voiceCue(*this);
+}
+
+void s6::PaintDg() {
+    if (PaintCounter != 2) ++PaintCounter;  // dipped once, then it paints both walls
+    paintDg();
+}
+
+void s6::paintDg() {
+    GameObject* brush = need("paint");
+    attach(*this, brush, "dg");  // also gives back the collider the drop rules took away
+    attach(*this, brush, "jellyeffect");
+    voiceCue(*this);
+}
+
+void s6::moveitem() {
+    tween::move(need("paint"), {.y = -1.84f, .time = 0.5f, .easetype = Ease::spring,
+                                .oncomplete = "paintmove", .oncompletetarget = &gameObject()});
+}
+
+void s6::butonsin() {
+    int a = ++btncounter;
+    if (a > 8) {
+        tween::move(need(numbered("btn", a)), {.x = kTrayIn, .time = 1, .easetype = Ease::spring,
+                                               .oncomplete = "btndg", .oncompletetarget = &gameObject()});
+        return;
+    }
+    tween::move(need(numbered("btn", a)), {.x = kTrayIn, .time = 1, .easetype = Ease::spring});
+    ++btncounter;
+    tween::move(need(numbered("btn", a + 1)), {.x = kTrayIn, .time = 1, .delay = 0.2f, .easetype = Ease::spring,
+                                               .oncomplete = "btndg", .oncompletetarget = &gameObject()});
+}
+
+void s6::btndg() {
+    // For the ninth tray this arms "item8" once more; finalbuttons disarms it.
+    value = btncounter - 1;
+    attach(*this, need(numbered("item", value)), "dg");
+    attach(*this, need(numbered("btn", value)), "jellyeffect");
+    attach(*this, need(numbered("item", btncounter)), "dg");
+    attach(*this, need(numbered("btn", btncounter)), "jellyeffect");
+    voiceCue(*this);
+}
+
+void s6::butonsout() {
+    ++dgcounter;
+    if (dgcounter % 2 == 0) {
+        tween::move(need(numbered("btn", value)), {.x = kTrayOut, .time = 1, .easetype = Ease::spring});
+        tween::move(need(numbered("btn", btncounter)), {.x = kTrayOut, .time = 1, .delay = 0.2f,
+                                                        .easetype = Ease::spring, .oncomplete = "butonsin",
+                                                        .oncompletetarget = &gameObject()});
+    }
+    if (btncounter == 9)
+        tween::move(need("btn9"), {.x = kTrayOut, .time = 1, .delay = 0.2f, .easetype = Ease::spring,
+                                   .oncomplete = "finalbuttons", .oncompletetarget = &gameObject()});
+    voiceCue(*this);
+}
+
+void s6::finalbuttons() {
+    if (GameObject* item8 = need("item8"))
+        if (Component* d = item8->getComponent("dg")) {
+            engine().removeComponent(d);
+            if (auto* box = item8->getComponent<BoxCollider>()) engine().removeComponent(box);
+        }
+    tween::scale(need("circle1"), {.x = 1, .y = 1, .time = 0.5f, .easetype = Ease::spring});
+    tween::scale(need("circle3"), {.x = 1, .y = 1, .time = 0.5f, .delay = 0.5f, .easetype = Ease::spring,
+                                   .oncomplete = "scalebtns", .oncompletetarget = &gameObject()});
+    voiceCue(*this);
+}
+
+void s6::scalebtns() {
+    tween::scale(need("home"), {.x = 1, .y = 1, .time = 0.5f, .easetype = Ease::spring,
+                                .oncomplete = "retrysscale", .oncompletetarget = &gameObject()});
+}
+
+void s6::retrysscale() {
+    tween::scale(need("retry"), {.x = 1, .y = 1, .time = 0.5f, .easetype = Ease::spring,
+                                 .oncomplete = "stopbtn", .oncompletetarget = &gameObject()});
+    voiceCue(*this);
+    if (MobAdsNetwork::instance) MobAdsNetwork::instance->showBanner();
+}
+
+void s6::stopbtn() {
+    if (GameObject* icon = IconAdCanvas.get())
+        icon->setActive(true);
+    else
+        log().error("s6: IconAdCanvas is not set");
+    voiceCue(*this);
+    for (const char* name : {"home", "retry"}) {
+        setButtonEnabled(name, true);
+        GameObject* obj = need(name);
+        addSpriteCollider(*this, obj);
+        attach(*this, obj, "ButtonEffect");
+    }
+    endscene();
+}
+
+void s6::home() {
+    CollisionScript::ArrowCheck = 1;  // the crane scene starts again at its first nail spot
+    engine().loadScene("Scene1");
+}
+
+void s6::retry() {
+    CollisionScript::ArrowCheck = 1;
+    engine().loadScene("Scene2");
+}
+
+HH_MESSAGES(s6, lighton, paintmove, PaintDg, moveitem, butonsin, btndg, butonsout, finalbuttons, scalebtns,
+            retrysscale, stopbtn, home, retry, paintDg, rateus, rateusscale, endscene, nexteffect, next)
+HH_FIELDS(s6, isOk, Obj, bar, LoadingAd, Loading, IconAdCanvas)
 
 }  // namespace hh
