@@ -1,0 +1,220 @@
+#include "touch/dg.h"
+
+#include <string>
+
+#include "flow/choreography.h"
+#include "platform/physics/collider.h"
+#include "platform/render/sprites.h"
+#include "platform/tween/tween.h"
+#include "scenes/s3.h"
+#include "scenes/s4.h"
+#include "scenes/s6.h"
+#include "touch/collision_script.h"
+#include "touch/drop_rules.h"
+
+namespace hh {
+
+namespace {
+bool odd(int32_t v) { return v % 2 != 0; }
+std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
+}  // namespace
+
+int numberedName(std::string_view name, std::string_view prefix, int lo, int hi) {
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
+    std::string_view digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits[0] == '0') return 0;
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n >= lo && n <= hi ? n : 0;
+}
+
+void dg::awake() {
+    if (gameObject().getComponent<BoxCollider>()) return;
+    // The pointer reaches the item through this box, so it covers the drawn sprite.
+    Vec2 size{1, 1};
+    if (auto* ts = gameObject().getComponent<ToolkitSprite>()) {
+        if (const SpriteDef* d = ts->def()) size = d->size;
+    } else if (auto* sr = gameObject().getComponent<SpriteRenderer>()) {
+        const SpriteDef* d = sr->def();
+        size = sr->mode() == DrawMode::simple && d ? d->size : sr->size;
+    }
+    auto* box = gameObject().addComponent<BoxCollider>();
+    box->size = {size.x, size.y, 1};
+}
+
+void dg::start() {
+    scale = transform().localScale();
+    myPos = transform().localPosition();
+    if (gameObject().name() == "paint") {
+        if (auto* sr = needOn<SpriteRenderer>(&gameObject())) sort_order = sr->sortingOrder;
+    } else if (auto* ts = needOn<ToolkitSprite>(&gameObject())) {
+        Sortorder = ts->sortingOrder;
+    }
+}
+
+const char* dg::trowelArrow() {
+    if (odd(s3::counter)) return "Arrow3";
+    return s3::slicesounter < 3 ? "Arrow2" : "Arrow1";
+}
+
+std::optional<Vec3> dg::pointerWorld() const {
+    Camera* cam = engine().mainCamera();
+    if (!cam) {
+        log().error("dg: no main camera");
+        return std::nullopt;
+    }
+    Vec2 m = engine().input().mousePosition();
+    return cam->screenToWorld({m.x, m.y, screenPoint.z}, engine().screenSize());
+}
+
+namespace {
+void setOrder(const Script& s, GameObject* obj, int order) {
+    if (auto* ts = s.needOn<ToolkitSprite>(obj)) ts->sortingOrder = order;
+}
+void setOrder(const Script& s, std::string_view name, int order) {
+    if (auto* ts = s.need<ToolkitSprite>(name)) ts->sortingOrder = order;
+}
+// The brush draws with a plain renderer, and the paint on it with its first child's.
+void brushOrders(const Script& s, GameObject& brush) {
+    if (auto* sr = s.needOn<SpriteRenderer>(&brush)) sr->sortingOrder = 50;
+    if (brush.transform().childCount() == 0) {
+        s.log().error("dg: object \"" + brush.name() + "\" has no child");
+        return;
+    }
+    if (auto* sr = s.needOn<SpriteRenderer>(&brush.transform().child(0)->gameObject())) sr->sortingOrder = 51;
+}
+}  // namespace
+
+void dg::onMouseDown() {
+    auto w = pointerWorld();
+    if (w) offset = transform().position() - *w;
+    tween::pause(&gameObject());
+    playSound(*this, "btndownsound");
+    pressSteps(engine().activeBuildIndex());
+    down_.raise();
+}
+
+void dg::pressSteps(int buildIndex) {
+    GameObject* self = &gameObject();
+    const std::string& name = self->name();
+    switch (buildIndex) {
+        case 2:
+            setOrder(*this, self, 50);
+            if (int n = numberedName(name, "b", 1, 6)) setAlpha(*this, numbered("brick", n), 0.5f);
+            if (name == "sandspoon") {
+                setAlpha(*this, trowelArrow(), 1);
+                setOrder(*this, "sandspoon", 50);
+                setOrder(*this, "maincement", 51);
+            }
+            break;
+        case 3:
+            if (name == "paint") {
+                brushOrders(*this, *self);
+                setAlpha(*this, odd(s4::PaintCounter) ? "Arrow1" : "Arrow2", 1);
+            }
+            break;
+        case 4:
+            setOrder(*this, self, 50);
+            if (int n = numberedName(name, "item", 1, 10)) setAlpha(*this, numbered("itemhint", n), 0.5f);
+            if (name == "roopp") setAlpha(*this, "roophint", 0.7f);
+            if (name == "hammer" && CollisionScript::ArrowCheck <= 4)
+                setAlpha(*this, numbered("dr", CollisionScript::ArrowCheck), 1);
+            break;
+        case 5:
+            if (name == "paint") {
+                brushOrders(*this, *self);
+                if (odd(s6::PaintCounter)) {
+                    setAlpha(*this, "dr1", 1);
+                } else {
+                    setAlpha(*this, "dr2", 1);
+                    setAlpha(*this, "dr3", 1);
+                }
+            }
+            if (int n = numberedName(name, "item", 1, 9)) {
+                setOrder(*this, self, 35);
+                setAlpha(*this, numbered("hint", n), 0.5f);
+                if (Transform* p = transform().parent()) tween::pause(&p->gameObject());
+                transform().setLocalScale(n == 9 ? Vec3{1, 1, 0} : Vec3{0.5f, 0.5f, 0});
+            }
+            break;
+        default: break;
+    }
+}
+
+void dg::onMouseDrag() {
+    auto w = pointerWorld();
+    if (!w) return;
+    transform().setPosition({w->x + offset.x, w->y + offset.y, -1});
+    Vec3 now = transform().position();
+    if (flag1 == 0) {
+        Pos = now;
+        flag1 = 1;
+    }
+    if ((Pos - now).sqrMagnitude() >= 1e-10f) {
+        flag1 = 0;
+        flag2 = 0;
+    }
+    DropRules::test(*this);
+    move_.raise();
+}
+
+void dg::onMouseUp() {
+    engine().input().setCursorVisible(true);
+    tween::resume(&gameObject());
+    transform().setLocalPosition(myPos);
+    releaseSteps(engine().activeBuildIndex());
+    up_.raise();
+}
+
+void dg::releaseSteps(int buildIndex) {
+    GameObject* self = &gameObject();
+    const std::string& name = self->name();
+    switch (buildIndex) {
+        case 2:
+            setOrder(*this, self, Sortorder);
+            if (int n = numberedName(name, "b", 1, 6)) setAlpha(*this, numbered("brick", n), 0);
+            if (name == "sandspoon") {
+                setOrder(*this, "sandspoon", 38);
+                setOrder(*this, "maincement", 59);
+                setAlpha(*this, trowelArrow(), 0);
+            }
+            break;
+        case 3:
+            brushOrders(*this, *self);
+            if (name == "paint") setAlpha(*this, odd(s4::PaintCounter) ? "Arrow1" : "Arrow2", 0);
+            break;
+        case 4:
+            setOrder(*this, self, Sortorder);
+            if (int n = numberedName(name, "item", 1, 10)) setAlpha(*this, numbered("itemhint", n), 0);
+            if (name == "roopp") setAlpha(*this, "roophint", 0);
+            if (name == "hammer")
+                for (int n = 1; n <= 4; ++n) setAlpha(*this, numbered("dr", n), 0);
+            break;
+        case 5:
+            if (name == "paint") {
+                brushOrders(*this, *self);
+                if (odd(s6::PaintCounter)) {
+                    setAlpha(*this, "dr1", 0);
+                } else {
+                    setAlpha(*this, "dr2", 0);
+                    setAlpha(*this, "dr3", 0);
+                }
+            }
+            transform().setLocalScale(scale);
+            if (int n = numberedName(name, "item", 1, 9)) {
+                setOrder(*this, self, Sortorder);
+                setAlpha(*this, numbered("hint", n), 0);
+                if (Transform* p = transform().parent()) tween::resume(&p->gameObject());
+            }
+            break;
+        default: break;
+    }
+}
+
+HH_MESSAGES(dg)
+HH_FIELDS(dg, myPos, Sortorder, sort_order, Pos, scale)
+
+}  // namespace hh
