@@ -35,4 +35,20 @@ void playParticles(const Script& s, std::string_view objectName) {
     if (auto* p = s.need<ParticleSystem>(objectName)) p->play();
 }
 
+void setButtonEnabled(const Script& s, std::string_view objectName, bool on) {
+    GameObject* o = s.need(objectName);
+    if (!o) return;
+    if (Component* b = o->getComponent("PressButton"))
+        b->setEnabled(on);
+    else
+        s.missingComponent(o->name(), "PressButton");
+}
+
+std::string storeAddress(const std::string& addressSetting, const AppServices& app) {
+    std::string address = addressSetting;
+    auto at = address.find("{id}");
+    if (at != std::string::npos) address.replace(at, 4, urlEncode(app.settings.applicationIdentifier));
+    return address;
+}
+
 }  // namespace hh

@@ -1,6 +1,7 @@
 // Small steps every scene script uses: the voice cue and attaching a game
 // component by its type name (so a scene script need not include every effect).
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "platform/core/script.h"
@@ -17,5 +18,10 @@ void setAlpha(const Script& s, std::string_view objectName, float alpha);
 /// Plays the named object's audio source / particle system from the start.
 void playSound(const Script& s, std::string_view objectName);
 void playParticles(const Script& s, std::string_view objectName);
+/// Switches the named object's press button on or off (one error line when
+/// the object or its button is missing).
+void setButtonEnabled(const Script& s, std::string_view objectName, bool on);
+/// A store address setting with "{id}" replaced by the encoded application identifier.
+std::string storeAddress(const std::string& addressSetting, const AppServices& app);
 
 }  // namespace hh

@@ -1,0 +1,44 @@
+#include "flow/concent_and_policy.h"
+
+#include "ads/mob_ads_network.h"
+
+namespace hh {
+
+namespace {
+void show(ObjectRef panel, bool on) {
+    if (GameObject* p = panel.get()) p->setActive(on);
+}
+}  // namespace
+
+void ConcentAndPolicy::initializeAds() {
+    if (MobAdsNetwork::instance)
+        MobAdsNetwork::instance->InitializeAds();
+    else
+        log().error("ConcentAndPolicy: no MobAdsNetwork in the game");
+}
+
+void ConcentAndPolicy::start() {
+    if (engine().store().hasKey("ConsentSet")) {
+        initializeAds();
+        show(consentPanel, false);
+    } else {
+        show(consentPanel, true);
+    }
+}
+
+// Stored before the initialisation reads it, so the mediation flag follows the answer.
+void ConcentAndPolicy::answer(int consent) {
+    engine().store().setInt("ConsentSet", consent);
+    show(consentPanel, false);
+    initializeAds();
+}
+
+void ConcentAndPolicy::Accept() { answer(1); }
+void ConcentAndPolicy::Decline() { answer(0); }
+void ConcentAndPolicy::ShowPrivacy() { show(privacyPanel, true); }
+void ConcentAndPolicy::PrivacyOkay() { show(privacyPanel, false); }
+
+HH_MESSAGES(ConcentAndPolicy, Accept, Decline, ShowPrivacy, PrivacyOkay)
+HH_FIELDS(ConcentAndPolicy, consentPanel, privacyPanel)
+
+}  // namespace hh

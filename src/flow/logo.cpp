@@ -1,0 +1,48 @@
+#include "flow/logo.h"
+
+#include "flow/s1.h"
+#include "platform/tween/tween.h"
+
+namespace hh {
+
+namespace {
+TweenRequest popIn(const char* next, GameObject& self) {
+    return {.x = 1, .y = 1, .time = 0.5f, .easetype = Ease::easeOutElastic, .oncomplete = next,
+            .oncompletetarget = &self};
+}
+}  // namespace
+
+void Logo::StartLogo() { tween::scale(need("Tomble"), popIn("ScaleQuib", gameObject())); }
+void Logo::ScaleQuib() { tween::scale(need("Quib"), popIn("ScaleVarnel", gameObject())); }
+void Logo::ScaleVarnel() { tween::scale(need("Varnel"), popIn("AnimHat", gameObject())); }
+
+void Logo::AnimHat() {
+    auto* hat = need<AnimatedSprite>("HatAnim");
+    if (!hat) return;
+    hat->play();
+    ObjectRef self(&gameObject());
+    hat->setAnimationCompleted([self, this](AnimatedSprite& a, const AnimatedSprite::Clip& c) {
+        if (self) LoadNextObject(a, c);
+    });
+}
+
+void Logo::LoadNextObject(AnimatedSprite&, const AnimatedSprite::Clip&) {
+    tween::move(need("MainMenu"), {.position = Vec3{0, 0, 0}, .time = 1, .easetype = Ease::linear,
+                                   .oncomplete = "StartMenu", .oncompletetarget = &gameObject()});
+}
+
+void Logo::StartMenu() {
+    if (auto* menu = need<s1>("MenuObj")) menu->StartMenuObjects();
+}
+
+void StartLogoOnShow::start() {
+    GameObject* t = target ? target.get() : &gameObject();
+    if (!engine().sendMessage(t, "StartLogo")) log().error("StartLogoOnShow: no StartLogo on \"" + t->name() + "\"");
+}
+
+HH_MESSAGES(Logo, StartLogo, ScaleQuib, ScaleVarnel, AnimHat, StartMenu)
+HH_FIELDS(Logo)
+HH_MESSAGES(StartLogoOnShow)
+HH_FIELDS(StartLogoOnShow, target)
+
+}  // namespace hh
