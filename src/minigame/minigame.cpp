@@ -1,0 +1,106 @@
+#include "minigame/minigame.h"
+
+#include "ads/mob_ads_network.h"
+#include "minigame/destroy_obj.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/sprites.h"
+#include "platform/tween/tween.h"
+
+namespace hh {
+
+bool Minigame::SingleTapButton = false;
+bool Minigame::DoubleTapButton = false;
+bool Minigame::isGrounded = false;
+
+HH_MESSAGES(Minigame, SingleTap, DoubleTap, ResetTime, Replay, Next)
+HH_FIELDS(Minigame, speed, jump, rb, ProgressBar, isOk, Obj, bar, LoadingAd, Loading)
+
+void Minigame::awake() {
+    setBar(0);
+    adBreakCheckInternet(*this);
+}
+
+void Minigame::start() {
+    adBreakStart(*this);
+    SingleTapButton = true;
+    DoubleTapButton = true;
+    DestroyObj::CamMovementStop = true;
+}
+
+void Minigame::update() {
+    adBreakUpdate(*this, [this] { openButtons(); });
+}
+
+void Minigame::setBar(float width) {
+    GameObject* o = ProgressBar.get();
+    if (!o) {
+        log().error("Minigame: no progress bar");
+        return;
+    }
+    if (auto* r = needOn<SpriteRenderer>(o)) r->size = {width, kBarHeight};
+}
+
+void Minigame::openButtons() {
+    if (GameObject* single = need("SingleTap"))
+        fluent::move(single, {-3.53f, -2.42f, 10}, 1).setEase(Ease::easeInOutBack);
+    ObjectRef self(&gameObject());
+    if (GameObject* dbl = need("DoubelTap"))
+        fluent::move(dbl, {3.53f, -2.42f, 10}, 1).setEase(Ease::easeInOutBack).setDelay(0.3f).onComplete([this, self] {
+            if (self) barIn();
+        });
+}
+
+void Minigame::barIn() {
+    setBar(0);
+    ObjectRef self(&gameObject());
+    if (GameObject* bg = need("barBg"))
+        fluent::move(bg, {0, 1.79f, 10}, 0.7f).setEase(Ease::easeInOutBack).onComplete([this, self] {
+            if (self) enableButtons();
+        });
+}
+
+void Minigame::enableButtons() {
+    for (const char* name : {"SingleTap", "DoubelTap"})
+        if (auto* c = need<BoxCollider>(name)) c->setEnabled(true);
+}
+
+Rigidbody2D* Minigame::runner() const {
+    GameObject* o = rb.get();
+    // The fail zone destroys the runner; from then on a jump finds nothing.
+    if (!o || o->pendingDestroy()) return nullptr;
+    return needOn<Rigidbody2D>(o);
+}
+
+void Minigame::leap(bool allowed, float timeScale, float horizontal, float vertical) {
+    if (!allowed) return;
+    Rigidbody2D* body = runner();
+    if (!body) return;
+    engine().setTimeScale(timeScale);
+    speed = horizontal;
+    jump = vertical;
+    body->velocity = {body->velocity.x, jump};
+    moveVelocity = speed;
+    body->velocity = {moveVelocity, body->velocity.y};
+    SingleTapButton = false;
+    DoubleTapButton = false;
+    isGrounded = true;
+}
+
+void Minigame::SingleTap() { leap(SingleTapButton, 2, 3, 3); }
+void Minigame::DoubleTap() { leap(DoubleTapButton, 3, 4, 4.1f); }
+
+void Minigame::ResetTime() { engine().setTimeScale(1); }
+
+void Minigame::Replay() {
+    if (MobAdsNetwork::instance) MobAdsNetwork::instance->HideBanner();
+    setBar(0);
+    engine().loadScene(15);
+}
+
+void Minigame::Next() {
+    if (MobAdsNetwork::instance) MobAdsNetwork::instance->HideBanner();
+    engine().loadSceneAsync("Scene2");
+}
+
+}  // namespace hh
