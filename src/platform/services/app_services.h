@@ -26,8 +26,14 @@ public:
     bool quitRequested() const { return quit_; }
     /// Opens an address with the platform's opener (never through a shell).
     void openURL(const std::string& address);
-    bool internetReachable() const { return reachable_; }
-    void setInternetReachable(bool on) { reachable_ = on; }
+    bool internetReachable() const { return reachabilityProbe ? reachabilityProbe() : reachable_; }
+    /// Fixes reachability from now on (tests, scripts); drops any probe.
+    void setInternetReachable(bool on) {
+        reachable_ = on;
+        reachabilityProbe = nullptr;
+    }
+    /// Set by the app on a desktop: asks the system each time.
+    std::function<bool()> reachabilityProbe;
 
     void setFullScreen(bool on) { fullScreen_ = on; }
     bool fullScreen() const { return fullScreen_; }
@@ -48,6 +54,14 @@ private:
     bool neverSleep_ = false;
     ScreenOrientation orientation_ = ScreenOrientation::unknown;
 };
+
+/// Runs the desktop opener (xdg-open) with the address as its one argument,
+/// without a shell; false when it could not be started.
+bool desktopOpen(const std::string& address);
+
+/// Whether a routing table (Linux /proc/net/route format) has a default
+/// route through an interface other than loopback.
+bool defaultRouteExists(const std::string& routeFile = "/proc/net/route");
 
 /// Percent-encodes text for use inside a URL query value.
 std::string urlEncode(const std::string& text);

@@ -1,0 +1,89 @@
+#include "app/driver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/sprites.h"
+
+namespace hh {
+
+int InputDriver::framesFor(float seconds) const {
+    if (seconds <= 0) return 0;
+    // A small tolerance so that 0.5 s at 1/60 is 30 frames, not 31.
+    return static_cast<int>(std::ceil(seconds / dt_ - 1e-4));
+}
+
+void InputDriver::frame() {
+    std::vector<InputEvent> events;
+    events.swap(queued_);
+    engine_.frame(dt_, events);
+}
+
+void InputDriver::frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+bool InputDriver::toScreen(Vec3 world, Vec2& screen) const {
+    Camera* cam = engine_.mainCamera();
+    if (!cam) return false;
+    screen = cam->worldToScreen(world, engine_.screenSize());
+    return true;
+}
+
+bool InputDriver::pointer(PointerPhase phase, Vec2 world) {
+    Vec2 s;
+    if (!toScreen({world.x, world.y, 0}, s)) return false;
+    lastScreen_ = s;
+    InputEvent e;
+    e.kind = InputEvent::Kind::pointer;
+    e.pointerId = 0;
+    e.phase = phase;
+    e.position = s;
+    queued_.push_back(e);
+    return true;
+}
+
+bool InputDriver::down(Vec2 world) { return pointer(PointerPhase::began, world); }
+bool InputDriver::move(Vec2 world) { return pointer(PointerPhase::moved, world); }
+
+void InputDriver::up() {
+    InputEvent e;
+    e.phase = PointerPhase::ended;
+    e.position = lastScreen_;
+    queued_.push_back(e);
+}
+
+void InputDriver::backKey() {
+    InputEvent e;
+    e.kind = InputEvent::Kind::back;
+    queued_.push_back(e);
+}
+
+bool InputDriver::tap(Vec2 world) {
+    if (!down(world)) return false;
+    frame();
+    up();
+    return true;
+}
+
+bool InputDriver::drag(Vec2 from, Vec2 to, float seconds) {
+    if (!down(from)) return false;
+    frame();
+    int n = std::max(1, framesFor(seconds));
+    for (int i = 1; i <= n; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(n);
+        // The camera may move during the drag; each step maps through it anew.
+        if (!move({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t})) return false;
+        frame();
+    }
+    return true;
+}
+
+bool InputDriver::positionOf(std::string_view name, Vec3& world) const {
+    GameObject* o = engine_.find(name);
+    if (!o) return false;
+    world = o->transform().position();
+    return true;
+}
+
+}  // namespace hh

@@ -1,0 +1,44 @@
+#include "app/game.h"
+
+namespace hh {
+
+std::shared_ptr<const Content> loadContent(const std::string& assetsDir, std::string& error) {
+    auto c = std::make_shared<Content>();
+    if (!c->loadAssets(assetsDir, error)) return nullptr;
+    return c;
+}
+
+Game::Game(std::shared_ptr<const Content> content, const Options& options, TraceSink trace, bool desktop)
+    : content_(std::move(content)), options_(options), engine_(std::make_unique<Engine>()) {
+    Engine& e = *engine_;
+    if (trace) e.addTraceListener(std::move(trace));
+    e.random().seed(options_.seed);
+    Content::install(e, content_);
+    if (desktop) {
+        e.app().opener = [&e](const std::string& address) {
+            if (!desktopOpen(address)) e.log().error("cannot open " + address);
+        };
+        e.app().reachabilityProbe = [] { return defaultRouteExists(); };
+    }
+    if (options_.fullscreen) e.app().setFullScreen(true);
+    std::string dir = resolveDataDir(options_.dataDir);
+    if (!dir.empty()) e.setStore(std::make_unique<KeyValueStore>(dir + "/settings.json", &e.log()));
+    else e.log().error("no data folder (set HOME or --data-dir); settings are not kept");
+}
+
+bool Game::start(const std::string& scene, std::string& error) {
+    Engine& e = *engine_;
+    if (!content_->scene(scene)) {
+        error = "no scene \"" + scene + "\" (no file scenes/" + scene + ".json)";
+        return false;
+    }
+    const std::string& first = gameBuildList().front();
+    if (scene != first && content_->scene(first)) e.loadSceneNow(first);
+    if (!e.loadSceneNow(scene)) {
+        error = "cannot load scene \"" + scene + "\"";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hh

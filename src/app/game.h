@@ -1,0 +1,44 @@
+// One game session: an engine with the content installed, the key-value
+// store, the app services and the seeded random source set up from the
+// options, and the start-up rule for the first scene.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/options.h"
+#include "content/content.h"
+#include "platform/core/engine.h"
+
+namespace hh {
+
+/// Reads and checks every asset; null with one message when something is wrong.
+std::shared_ptr<const Content> loadContent(const std::string& assetsDir, std::string& error);
+
+class Game {
+public:
+    using TraceSink = std::function<void(std::string_view event)>;
+
+    /// `trace` (optional) sees every trace event, including what the store
+    /// reports when it opens. With `desktop` the real opener and route probe
+    /// are used; otherwise addresses are only traced and the network is up.
+    Game(std::shared_ptr<const Content> content, const Options& options, TraceSink trace = {},
+         bool desktop = false);
+
+    Engine& engine() { return *engine_; }
+    const Content& content() const { return *content_; }
+    const Options& options() const { return options_; }
+
+    /// Loads the first scene. A start elsewhere than "Scene1" still loads
+    /// "Scene1" first so its surviving objects (music, ad manager) exist,
+    /// then the named scene at once. False with the reason.
+    bool start(const std::string& scene, std::string& error);
+
+private:
+    std::shared_ptr<const Content> content_;
+    Options options_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace hh

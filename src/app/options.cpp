@@ -1,0 +1,170 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace hh {
+
+namespace {
+
+struct Flag {
+    const char* name;
+    const char* arg;  // nullptr: takes no value
+    const char* help;
+    std::function<bool(Options&, const std::string&, std::string&)> set;
+};
+
+bool toInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno || *end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+const std::vector<Flag>& flags() {
+    static const std::vector<Flag> table = {
+        {"--scene", "NAME", "start at this scene (the surviving objects of Scene1 still come first)",
+         [](Options& o, const std::string& v, std::string&) { o.scene = v; return !v.empty(); }},
+        {"--data-dir", "DIR", "folder of the key-value store",
+         [](Options& o, const std::string& v, std::string&) { o.dataDir = v; return !v.empty(); }},
+        {"--assets", "DIR", "assets folder",
+         [](Options& o, const std::string& v, std::string&) { o.assetsDir = v; return !v.empty(); }},
+        {"--seed", "N", "seed of the random source (default 1)",
+         [](Options& o, const std::string& v, std::string&) {
+             long long n;
+             if (!toInt(v, 0, 4294967295LL, n)) return false;
+             o.seed = static_cast<uint32_t>(n);
+             return true;
+         }},
+        {"--dt", "SECONDS", "fixed frame time (default 1/60)",
+         [](Options& o, const std::string& v, std::string&) {
+             char* end = nullptr;
+             float f = std::strtof(v.c_str(), &end);
+             if (v.empty() || *end || !std::isfinite(f) || f <= 0 || f > 1) return false;
+             o.dt = f;
+             return true;
+         }},
+        {"--verbose", nullptr, "print info log lines (errors always print)",
+         [](Options& o, const std::string&, std::string&) { return o.verbose = true; }},
+        {"--list-scenes", nullptr, "print the build list and exit",
+         [](Options& o, const std::string&, std::string&) { return o.listScenes = true; }},
+        {"--help", nullptr, "print this help and exit",
+         [](Options& o, const std::string&, std::string&) { return o.help = true; }},
+        {"--headless", nullptr, "run without a window at the fixed frame time",
+         [](Options& o, const std::string&, std::string&) { return o.headless = true; }},
+        {"--script", "FILE", "input script for the headless runner",
+         [](Options& o, const std::string& v, std::string&) { o.script = v; return !v.empty(); }},
+        {"--trace", "FILE", "write the trace here (default: standard output)",
+         [](Options& o, const std::string& v, std::string&) { o.trace = v; return !v.empty(); }},
+        {"--ads", "fill|nofill|offline", "how the simulated ad network answers (default fill)",
+         [](Options& o, const std::string& v, std::string&) {
+             o.ads = v;
+             return v == "fill" || v == "nofill" || v == "offline";
+         }},
+        {"--autoplay", nullptr, "the game plays itself through the whole chain",
+         [](Options& o, const std::string&, std::string&) { return o.autoplay = true; }},
+        {"--loop", "N", "autoplay rounds (0 = forever; default 1)",
+         [](Options& o, const std::string& v, std::string&) {
+             long long n;
+             if (!toInt(v, 0, 1000000, n)) return false;
+             o.loop = static_cast<int>(n);
+             return true;
+         }},
+        {"--screenshot-dir", "DIR", "write screenshots into this folder",
+         [](Options& o, const std::string& v, std::string&) { o.screenshotDir = v; return !v.empty(); }},
+        {"--fullscreen", nullptr, "start in full-screen mode",
+         [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; }},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool inlineValue = false;
+        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        const Flag* flag = nullptr;
+        for (const auto& f : flags())
+            if (name == f.name) flag = &f;
+        if (!flag) {
+            error = "unknown argument \"" + args[i] + "\"";
+            return false;
+        }
+        if (flag->arg) {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) {
+                    error = name + " needs " + flag->arg;
+                    return false;
+                }
+                value = args[++i];
+            }
+        } else if (inlineValue) {
+            error = name + " takes no value";
+            return false;
+        }
+        std::string why;
+        if (!flag->set(out, value, why)) {
+            error = "bad value \"" + value + "\" for " + name + " (expected " + flag->arg + ")";
+            return false;
+        }
+    }
+    if (!out.script.empty() && !out.headless) {
+        error = "--script needs --headless";
+        return false;
+    }
+    if (!out.trace.empty() && out.script.empty()) {
+        error = "--trace needs --script";
+        return false;
+    }
+    return true;
+}
+
+bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parseOptions(args, out, error);
+}
+
+std::string usageText() {
+    std::string s = "usage: hammerhouse [options]\n"
+                    "       hammerhouse --headless --script FILE [--trace FILE] [options]\n\noptions:\n";
+    for (const auto& f : flags()) {
+        std::string left = std::string("  ") + f.name + (f.arg ? std::string(" ") + f.arg : "");
+        if (left.size() < 32) left.resize(32, ' ');
+        else left += "  ";
+        s += left + f.help + "\n";
+    }
+    return s;
+}
+
+std::string resolveAssetsDir(const std::string& flag) {
+    if (!flag.empty()) return flag;
+#ifdef HH_ASSETS_DIR
+    std::error_code ec;
+    if (std::filesystem::is_directory(HH_ASSETS_DIR, ec)) return HH_ASSETS_DIR;
+#endif
+    return "assets";
+}
+
+std::string resolveDataDir(const std::string& flag) {
+    if (!flag.empty()) return flag;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/hammerhouse";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/hammerhouse";
+    return "";
+}
+
+}  // namespace hh

@@ -1,0 +1,45 @@
+// The hammerhouse command line: one struct of options and a table-driven
+// parser. A new flag is one row in the table (options.cpp) and one field here.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hh {
+
+struct Options {
+    std::string scene = "Scene1";  ///< --scene NAME: where the game starts
+    std::string dataDir;           ///< --data-dir DIR ("" = the user's data folder)
+    std::string assetsDir;         ///< --assets DIR ("" = compiled-in folder, else ./assets)
+    uint32_t seed = 1;             ///< --seed N
+    float dt = 1.f / 60.f;         ///< --dt SECONDS: fixed frame time
+    bool verbose = false;          ///< --verbose: print info log lines too
+    bool listScenes = false;       ///< --list-scenes
+    bool help = false;             ///< --help
+    bool headless = false;         ///< --headless
+    std::string script;            ///< --script FILE (headless runner)
+    std::string trace;             ///< --trace FILE ("" = standard output)
+
+    // Read by the ads, autoplay, screenshot and window code.
+    std::string ads = "fill";      ///< --ads fill|nofill|offline: the simulated ad network
+    bool autoplay = false;         ///< --autoplay: the game plays itself
+    int loop = 1;                  ///< --loop N: autoplay rounds (0 = forever)
+    std::string screenshotDir;     ///< --screenshot-dir DIR
+    bool fullscreen = false;       ///< --fullscreen
+};
+
+/// Parses argv; false with a one-line reason (the caller prints usage and exits 2).
+bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+
+/// The usage text, one line per flag.
+std::string usageText();
+
+/// The assets folder: the flag when given, else the compiled-in folder, else ./assets.
+std::string resolveAssetsDir(const std::string& flag);
+
+/// The key-value store's folder: the flag, else $XDG_DATA_HOME/hammerhouse,
+/// else ~/.local/share/hammerhouse ("" when neither variable is set).
+std::string resolveDataDir(const std::string& flag);
+
+}  // namespace hh

@@ -1,0 +1,672 @@
+#include "content/content.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/core/engine.h"
+
+namespace hh {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::vector<std::string>& gameBuildList() {
+    static const std::vector<std::string> list = {
+        "Scene1", "Scene2",  "Scene3",  "Scene4",  "Scene5",  "Scene6",  "Scene7", "Scene8",
+        "Scene9", "Scene10", "Scene11", "Scene12", "Scene13", "Scene14", "AdTest", "Minigame"};
+    return list;
+}
+
+namespace {
+
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+bool readFile(const fs::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+bool parseJson(const std::string& text, const std::string& file, json& out, std::string& error) {
+    try {
+        out = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // nlohmann's message carries the byte offset; keep just the reason.
+        std::string what = e.what();
+        auto pos = what.find("parse error");
+        error = file + ": not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos));
+        return false;
+    }
+    return true;
+}
+
+bool numbers(const json& j, size_t minN, size_t maxN, float* out) {
+    if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+bool integer(const json& j, int& out) {
+    if (j.is_number_integer()) {
+        auto v = j.get<int64_t>();
+        if (v < INT32_MIN || v > INT32_MAX) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (std::floor(d) != d || d < INT32_MIN || d > INT32_MAX) return false;
+        out = static_cast<int>(d);
+        return true;
+    }
+    return false;
+}
+
+/// Finds the object a name path names; null when none.
+using Resolver = std::function<bool(const std::string& path, ObjectRef* out)>;
+
+// Sets a component's fields from its JSON keys, checking each value's kind.
+// The first problem is kept; unknown keys are found afterwards from `seen`.
+class FieldReader : public FieldVisitor {
+public:
+    FieldReader(const json& j, const Resolver& resolve) : j_(j), resolve_(resolve) {}
+
+    std::set<std::string> seen;
+    std::string badField, problem;
+
+    void field(const char* n, float& v) override {
+        if (const json* x = at(n)) {
+            if (x->is_number()) v = x->get<float>();
+            else fail(n, "expected a number");
+        }
+    }
+    void field(const char* n, int& v) override {
+        if (const json* x = at(n))
+            if (!integer(*x, v)) fail(n, "expected a whole number");
+    }
+    void field(const char* n, bool& v) override {
+        if (const json* x = at(n)) {
+            if (x->is_boolean()) v = x->get<bool>();
+            else fail(n, "expected true or false");
+        }
+    }
+    void field(const char* n, std::string& v) override {
+        if (const json* x = at(n)) {
+            if (x->is_string()) v = x->get<std::string>();
+            else fail(n, "expected a text");
+        }
+    }
+    void field(const char* n, Vec2& v) override {
+        if (const json* x = at(n)) {
+            float f[2];
+            if (numbers(*x, 2, 2, f)) v = {f[0], f[1]};
+            else fail(n, "expected [x, y]");
+        }
+    }
+    void field(const char* n, Vec3& v) override {
+        if (const json* x = at(n)) {
+            float f[3];
+            if (numbers(*x, 3, 3, f)) v = {f[0], f[1], f[2]};
+            else fail(n, "expected [x, y, z]");
+        }
+    }
+    void field(const char* n, Color& v) override {
+        if (const json* x = at(n)) {
+            float f[4] = {1, 1, 1, 1};
+            if (numbers(*x, 3, 4, f)) v = {f[0], f[1], f[2], f[3]};
+            else fail(n, "expected a colour [r, g, b, a] or [r, g, b]");
+        }
+    }
+    void field(const char* n, ObjectRef& v) override {
+        if (const json* x = at(n)) ref(n, *x, v);
+    }
+    void field(const char* n, std::vector<ObjectRef>& v) override {
+        const json* x = at(n);
+        if (!x) return;
+        if (!x->is_array()) return fail(n, "expected a list of object references");
+        v.clear();
+        for (const json& e : *x) {
+            ObjectRef r;
+            if (!ref(n, e, r)) return;
+            v.push_back(r);
+        }
+    }
+    void field(const char* n, std::vector<std::string>& v) override {
+        const json* x = at(n);
+        if (!x) return;
+        bool ok = x->is_array() && std::all_of(x->begin(), x->end(), [](const json& e) { return e.is_string(); });
+        if (!ok) return fail(n, "expected a list of texts");
+        v = x->get<std::vector<std::string>>();
+    }
+    void field(const char* n, std::vector<int>& v) override {
+        const json* x = at(n);
+        if (!x) return;
+        if (!x->is_array()) return fail(n, "expected a list of whole numbers");
+        std::vector<int> out;
+        for (const json& e : *x) {
+            int i = 0;
+            if (!integer(e, i)) return fail(n, "expected a list of whole numbers");
+            out.push_back(i);
+        }
+        v = std::move(out);
+    }
+    void field(const char* n, std::vector<float>& v) override {
+        const json* x = at(n);
+        if (!x) return;
+        bool ok = x->is_array() && std::all_of(x->begin(), x->end(), [](const json& e) { return e.is_number(); });
+        if (!ok) return fail(n, "expected a list of numbers");
+        v = x->get<std::vector<float>>();
+    }
+
+private:
+    const json* at(const char* n) {
+        seen.insert(n);
+        auto it = j_.find(n);
+        return it == j_.end() ? nullptr : &*it;
+    }
+    void fail(const char* n, std::string why) {
+        if (problem.empty()) {
+            badField = n;
+            problem = std::move(why);
+        }
+    }
+    bool ref(const char* n, const json& x, ObjectRef& out) {
+        if (x.is_null() || (x.is_string() && x.get<std::string>().empty())) {
+            out = ObjectRef();
+            return true;
+        }
+        if (!x.is_string()) {
+            fail(n, "expected an object reference (a name path)");
+            return false;
+        }
+        std::string path = x.get<std::string>();
+        if (!resolve_(path, &out)) {
+            fail(n, "no object " + inQuotes(path) + " in the scene");
+            return false;
+        }
+        return true;
+    }
+    const json& j_;
+    const Resolver& resolve_;
+};
+
+// ---- structure -----------------------------------------------------------------
+
+struct ParseCtx {
+    std::string file;
+    std::string* error;
+    bool fail(const std::string& path, const std::string& field, const std::string& why) {
+        *error = file + ": object " + inQuotes(path) + ", field " + inQuotes(field) + ": " + why;
+        return false;
+    }
+};
+
+bool parseObject(const json& j, const std::string& parentPath, ParseCtx& ctx, ObjectData& out) {
+    if (!j.is_object()) return ctx.fail(parentPath, "objects", "expected an object");
+    auto nameIt = j.find("name");
+    if (nameIt == j.end() || !nameIt->is_string() || nameIt->get<std::string>().empty())
+        return ctx.fail(parentPath.empty() ? "?" : parentPath + "/?", "name", "every object needs a name");
+    out.name = nameIt->get<std::string>();
+    out.file = ctx.file;
+    std::string path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
+
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        float f[3];
+        if (key == "name") {
+        } else if (key == "tag") {
+            if (!v.is_string()) return ctx.fail(path, key, "expected a text");
+            out.tag = v.get<std::string>();
+        } else if (key == "active") {
+            if (!v.is_boolean()) return ctx.fail(path, key, "expected true or false");
+            out.active = v.get<bool>();
+        } else if (key == "position") {
+            f[2] = 0;
+            if (!numbers(v, 2, 3, f)) return ctx.fail(path, key, "expected [x, y] or [x, y, z]");
+            out.position = {f[0], f[1], f[2]};
+        } else if (key == "rotation") {
+            if (!v.is_number()) return ctx.fail(path, key, "expected degrees about z");
+            out.rotation = v.get<float>();
+        } else if (key == "scale") {
+            f[2] = 1;
+            if (!numbers(v, 2, 3, f)) return ctx.fail(path, key, "expected [x, y] or [x, y, z]");
+            out.scale = {f[0], f[1], f[2]};
+        } else if (key == "components") {
+            if (!v.is_array()) return ctx.fail(path, key, "expected a list of components");
+            for (const json& c : v) {
+                if (!c.is_object()) return ctx.fail(path, key, "expected {\"type\": ..., fields...}");
+                auto t = c.find("type");
+                if (t == c.end() || !t->is_string()) return ctx.fail(path, "type", "every component needs a type");
+                ComponentData cd;
+                cd.type = t->get<std::string>();
+                auto en = c.find("enabled");
+                if (en != c.end()) {
+                    if (!en->is_boolean()) return ctx.fail(path, cd.type + ".enabled", "expected true or false");
+                    cd.enabled = en->get<bool>();
+                }
+                cd.fields = json::object();
+                for (auto f2 = c.begin(); f2 != c.end(); ++f2)
+                    if (f2.key() != "type" && f2.key() != "enabled") cd.fields[f2.key()] = f2.value();
+                out.components.push_back(std::move(cd));
+            }
+        } else if (key == "children") {
+            if (!v.is_array()) return ctx.fail(path, key, "expected a list of objects");
+            for (const json& c : v) {
+                ObjectData child;
+                if (!parseObject(c, path, ctx, child)) return false;
+                out.children.push_back(std::move(child));
+            }
+        } else {
+            return ctx.fail(path, key, "unknown field");
+        }
+    }
+    return true;
+}
+
+bool parseObjectList(const json& j, const char* key, ParseCtx& ctx, std::vector<ObjectData>& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_array()) {
+        *ctx.error = ctx.file + ": field " + inQuotes(key) + ": expected a list of objects";
+        return false;
+    }
+    for (const json& o : *it) {
+        ObjectData d;
+        if (!parseObject(o, "", ctx, d)) return false;
+        out.push_back(std::move(d));
+    }
+    return true;
+}
+
+void collectPaths(const ObjectData& o, const std::string& parent, std::set<std::string>& out) {
+    std::string path = parent.empty() ? o.name : parent + "/" + o.name;
+    out.insert(path);
+    for (const auto& c : o.children) collectPaths(c, path, out);
+}
+
+// Creates each component on a throwaway object so its fields are read exactly
+// as a load would read them.
+bool checkComponents(const ObjectData& o, const std::string& parent, const ComponentRegistry& reg,
+                     const Resolver& resolve, std::string& error) {
+    std::string path = parent.empty() ? o.name : parent + "/" + o.name;
+    for (const auto& cd : o.components) {
+        auto where = o.file + ": object " + inQuotes(path) + ", ";
+        std::unique_ptr<Component> c = reg.create(cd.type);
+        if (!c) {
+            error = where + "field \"type\": unknown component type " + inQuotes(cd.type);
+            return false;
+        }
+        FieldReader reader(cd.fields, resolve);
+        c->fields(reader);
+        if (!reader.problem.empty()) {
+            error = where + "field " + inQuotes(cd.type + "." + reader.badField) + ": " + reader.problem;
+            return false;
+        }
+        for (auto it = cd.fields.begin(); it != cd.fields.end(); ++it)
+            if (!reader.seen.count(it.key())) {
+                error = where + "field " + inQuotes(cd.type + "." + it.key()) + ": unknown field of " + cd.type;
+                return false;
+            }
+    }
+    for (const auto& c : o.children)
+        if (!checkComponents(c, path, reg, resolve, error)) return false;
+    return true;
+}
+
+bool safeInclude(const std::string& rel) {
+    if (rel.empty() || rel[0] == '/') return false;
+    for (const auto& part : fs::path(rel))
+        if (part == "..") return false;
+    return true;
+}
+
+}  // namespace
+
+// ---- Content ---------------------------------------------------------------------
+
+Content::Content(const ComponentRegistry& registry) : registry_(&registry) {}
+
+const SceneData* Content::scene(std::string_view name) const {
+    auto it = scenes_.find(name);
+    return it == scenes_.end() ? nullptr : &it->second;
+}
+
+bool Content::parseScene(const std::string& text, const std::string& file, SceneData& out,
+                         std::string& error) const {
+    json j;
+    if (!parseJson(text, file, j, error)) return false;
+    if (!j.is_object()) {
+        error = file + ": expected a scene object at the top";
+        return false;
+    }
+    auto fieldError = [&](const std::string& field, const std::string& why) {
+        error = file + ": field " + inQuotes(field) + ": " + why;
+        return false;
+    };
+    static const std::set<std::string> known = {"name", "buildIndex", "camera", "include", "objects", "templates"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!known.count(it.key())) return fieldError(it.key(), "unknown field");
+
+    out = SceneData{};
+    out.file = file;
+    auto name = j.find("name");
+    if (name == j.end() || !name->is_string() || name->get<std::string>().empty())
+        return fieldError("name", "every scene needs a name");
+    out.name = name->get<std::string>();
+
+    const auto& list = gameBuildList();
+    auto listed = std::find(list.begin(), list.end(), out.name);
+    int expected = listed == list.end() ? -1 : static_cast<int>(listed - list.begin());
+    out.buildIndex = expected;
+    if (auto bi = j.find("buildIndex"); bi != j.end()) {
+        int v = 0;
+        if (!integer(*bi, v)) return fieldError("buildIndex", "expected a whole number");
+        if (v != expected)
+            return fieldError("buildIndex", "is " + std::to_string(v) + " but the build list puts " +
+                                                inQuotes(out.name) + " at " + std::to_string(expected));
+    }
+
+    if (auto cam = j.find("camera"); cam != j.end()) {
+        if (!cam->is_object()) return fieldError("camera", "expected an object");
+        for (auto it = cam->begin(); it != cam->end(); ++it) {
+            const std::string& k = it.key();
+            const json& v = it.value();
+            float f[4] = {1, 1, 1, 1};
+            if (k == "orthographicSize" || k == "designAspect") {
+                if (!v.is_number() || v.get<float>() <= 0) return fieldError("camera." + k, "expected a positive number");
+                (k == "orthographicSize" ? out.camera.orthographicSize : out.camera.designAspect) = v.get<float>();
+            } else if (k == "position") {
+                if (!numbers(v, 3, 3, f)) return fieldError("camera.position", "expected [x, y, z]");
+                out.camera.position = {f[0], f[1], f[2]};
+            } else if (k == "background") {
+                if (!numbers(v, 3, 4, f)) return fieldError("camera.background", "expected a colour [r, g, b, a]");
+                out.camera.background = {f[0], f[1], f[2], f[3]};
+            } else {
+                return fieldError("camera." + k, "unknown field");
+            }
+        }
+    }
+
+    if (auto inc = j.find("include"); inc != j.end()) {
+        if (!inc->is_array()) return fieldError("include", "expected a list of files");
+        for (const json& e : *inc) {
+            if (!e.is_string() || !safeInclude(e.get<std::string>()))
+                return fieldError("include", "expected file names under scenes/");
+            std::string rel = e.get<std::string>();
+            std::string incFile = "scenes/" + rel;
+            std::string incText;
+            if (assetsDir_.empty() || !readFile(fs::path(assetsDir_) / "scenes" / rel, incText))
+                return fieldError("include", "cannot read " + inQuotes(incFile));
+            json ij;
+            if (!parseJson(incText, incFile, ij, error)) return false;
+            if (!ij.is_object()) {
+                error = incFile + ": expected an object with \"objects\" and \"templates\"";
+                return false;
+            }
+            for (auto it = ij.begin(); it != ij.end(); ++it)
+                if (it.key() != "objects" && it.key() != "templates") {
+                    error = incFile + ": field " + inQuotes(it.key()) + ": unknown field of an included file";
+                    return false;
+                }
+            ParseCtx ictx{incFile, &error};
+            if (!parseObjectList(ij, "objects", ictx, out.objects)) return false;
+            if (!parseObjectList(ij, "templates", ictx, out.templates)) return false;
+        }
+    }
+
+    ParseCtx ctx{file, &error};
+    if (!parseObjectList(j, "objects", ctx, out.objects)) return false;
+    if (!parseObjectList(j, "templates", ctx, out.templates)) return false;
+
+    std::set<std::string> paths = {"Main Camera"};
+    for (const auto& o : out.objects) collectPaths(o, "", paths);
+    for (const auto& o : out.templates) collectPaths(o, "", paths);
+    Resolver exists = [&](const std::string& p, ObjectRef*) { return paths.count(p) > 0; };
+    for (const auto& o : out.objects)
+        if (!checkComponents(o, "", *registry_, exists, error)) return false;
+    for (const auto& o : out.templates)
+        if (!checkComponents(o, "", *registry_, exists, error)) return false;
+    return true;
+}
+
+bool Content::addSceneText(const std::string& text, const std::string& file, std::string& error) {
+    SceneData s;
+    if (!parseScene(text, file, s, error)) return false;
+    std::string name = s.name;
+    scenes_[name] = std::move(s);
+    return true;
+}
+
+bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool withScenes) {
+    assetsDir_ = assetsDir;
+    fs::path root(assetsDir);
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        error = "no assets folder at " + inQuotes(assetsDir);
+        return false;
+    }
+    auto sortedFiles = [&](const fs::path& dir, const std::string& ext, bool recursive) {
+        std::vector<fs::path> out;
+        std::error_code e2;
+        if (!fs::is_directory(dir, e2)) return out;
+        auto take = [&](const fs::directory_entry& d) {
+            if (d.is_regular_file() && d.path().extension() == ext) out.push_back(d.path());
+        };
+        if (recursive)
+            for (const auto& d : fs::recursive_directory_iterator(dir, e2)) take(d);
+        else
+            for (const auto& d : fs::directory_iterator(dir, e2)) take(d);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto relName = [&](const fs::path& p) { return fs::relative(p, root, ec).generic_string(); };
+
+    for (const auto& p : sortedFiles(root / "sprites", ".json", false)) {
+        std::string file = relName(p), text;
+        json j;
+        if (!readFile(p, text)) {
+            error = file + ": cannot read";
+            return false;
+        }
+        if (!parseJson(text, file, j, error)) return false;
+        SpriteCollection col;
+        col.name = p.stem().string();
+        auto bad = [&](const std::string& field, const std::string& why) {
+            error = file + ": field " + inQuotes(field) + ": " + why;
+            return false;
+        };
+        if (!j.is_object()) return bad("", "expected a collection object");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "name") {
+                if (!it->is_string()) return bad("name", "expected a text");
+                col.name = it->get<std::string>();
+            } else if (it.key() != "sprites") {
+                return bad(it.key(), "unknown field");
+            }
+        }
+        auto sprites = j.find("sprites");
+        if (sprites == j.end() || !sprites->is_array()) return bad("sprites", "expected a list of sprites");
+        for (const json& s : *sprites) {
+            SpriteDef d;
+            if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
+                return bad("sprites", "every sprite needs a name");
+            d.name = s["name"].get<std::string>();
+            std::string at = "sprites/" + d.name + ".";
+            for (auto it = s.begin(); it != s.end(); ++it) {
+                float f[4] = {1, 1, 1, 1};
+                const std::string& k = it.key();
+                if (k == "name") {
+                } else if (k == "size") {
+                    if (!numbers(*it, 2, 2, f)) return bad(at + k, "expected [width, height]");
+                    d.size = {f[0], f[1]};
+                } else if (k == "image") {
+                    if (!it->is_string()) return bad(at + k, "expected a file name");
+                    d.image = it->get<std::string>();
+                } else if (k == "fill") {
+                    if (!numbers(*it, 3, 4, f)) return bad(at + k, "expected a colour [r, g, b, a]");
+                    d.fill = {f[0], f[1], f[2], f[3]};
+                } else {
+                    return bad(at + k, "unknown field");
+                }
+            }
+            col.sprites.push_back(std::move(d));
+        }
+        sprites_.add(std::move(col));
+    }
+
+    for (const auto& p : sortedFiles(root / "audio", ".wav", true)) {
+        AudioClip clip;
+        clip.name = p.stem().string();
+        clip.file = relName(p);
+        std::string why;
+        if (!wavLength(p.string(), clip.length, why)) {
+            error = clip.file + ": " + why;
+            return false;
+        }
+        clips_.add(std::move(clip));
+    }
+
+    if (!withScenes) return true;
+    for (const auto& p : sortedFiles(root / "scenes", ".json", false)) {
+        std::string file = relName(p), text;
+        if (!readFile(p, text)) {
+            error = file + ": cannot read";
+            return false;
+        }
+        SceneData s;
+        if (!parseScene(text, file, s, error)) return false;
+        if (s.name != p.stem().string()) {
+            error = file + ": field \"name\": is " + inQuotes(s.name) + " but the file is named for " +
+                    inQuotes(p.stem().string());
+            return false;
+        }
+        scenes_[s.name] = std::move(s);
+    }
+    return true;
+}
+
+void Content::build(Engine& engine, const SceneData& scene) const {
+    GameObject* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform().setLocalPosition(scene.camera.position);
+    auto* camera = cam->addComponent<Camera>();
+    camera->orthographicSize = scene.camera.orthographicSize;
+    camera->backgroundColor = scene.camera.background;
+    camera->designAspect = scene.camera.designAspect;
+
+    // Objects first, so references may point forward; the first object with a
+    // path wins, as the check did.
+    std::unordered_map<std::string, GameObject*> byPath{{"Main Camera", cam}};
+    std::vector<std::pair<const ObjectData*, GameObject*>> made;
+    std::function<void(const ObjectData&, GameObject*, const std::string&)> create =
+        [&](const ObjectData& d, GameObject* parent, const std::string& parentPath) {
+            GameObject* o = engine.createObject(d.name, parent ? &parent->transform() : nullptr);
+            o->setTag(d.tag);
+            o->transform().setLocalPosition(d.position);
+            o->transform().setLocalEulerAngles({0, 0, d.rotation});
+            o->transform().setLocalScale(d.scale);
+            std::string path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
+            byPath.emplace(path, o);
+            made.emplace_back(&d, o);
+            for (const auto& c : d.children) create(c, o, path);
+        };
+    std::vector<GameObject*> templateRoots;
+    for (const auto& d : scene.objects) create(d, nullptr, "");
+    for (const auto& d : scene.templates) {
+        size_t before = made.size();
+        create(d, nullptr, "");
+        templateRoots.push_back(made[before].second);
+    }
+    for (GameObject* t : templateRoots) engine.markTemplate(t);
+
+    Resolver resolve = [&](const std::string& p, ObjectRef* out) {
+        auto it = byPath.find(p);
+        if (it == byPath.end()) return false;
+        if (out) *out = ObjectRef(it->second);
+        return true;
+    };
+    for (auto& [d, o] : made) {
+        for (const auto& cd : d->components) {
+            std::unique_ptr<Component> c = registry_->create(cd.type);
+            if (!c) continue;  // checked at parse time
+            FieldReader reader(cd.fields, resolve);
+            c->fields(reader);
+            c->setEnabled(cd.enabled);
+            o->addComponent(std::move(c));
+        }
+    }
+    // Deactivate last: the tree is complete when activation rules apply.
+    for (auto& [d, o] : made)
+        if (!d->active) o->setActive(false);
+}
+
+void Content::install(Engine& engine, std::shared_ptr<const Content> content) {
+    engine.setBuildList(gameBuildList());
+    for (const auto& [name, col] : content->sprites().all()) engine.sprites().add(col);
+    for (const auto& [name, clip] : content->clips().all()) engine.clips().add(clip);
+    engine.setSceneBuilder([content](Engine& e, const std::string& name, std::string& error) {
+        const SceneData* s = content->scene(name);
+        if (!s) {
+            error = "no scene file scenes/" + name + ".json";
+            return false;
+        }
+        content->build(e, *s);
+        return true;
+    });
+}
+
+// ---- WAV -------------------------------------------------------------------------
+
+bool wavLength(const std::string& path, float& seconds, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read";
+        return false;
+    }
+    auto u32 = [](const unsigned char* b) {
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    };
+    unsigned char head[12];
+    if (!in.read(reinterpret_cast<char*>(head), 12) || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
+        std::string(reinterpret_cast<char*>(head) + 8, 4) != "WAVE") {
+        error = "not a WAV file";
+        return false;
+    }
+    uint32_t byteRate = 0;
+    for (;;) {
+        unsigned char ch[8];
+        if (!in.read(reinterpret_cast<char*>(ch), 8)) break;
+        std::string id(reinterpret_cast<char*>(ch), 4);
+        uint32_t size = u32(ch + 4);
+        if (id == "fmt ") {
+            unsigned char fmt[16];
+            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) break;
+            byteRate = u32(fmt + 8);
+            in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
+        } else if (id == "data") {
+            if (byteRate == 0) break;
+            seconds = static_cast<float>(static_cast<double>(size) / byteRate);
+            return true;
+        } else {
+            in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
+        }
+    }
+    error = "WAV header without format or data";
+    return false;
+}
+
+}  // namespace hh

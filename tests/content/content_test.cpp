@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "content/content.h"
+#include "platform/core/script.h"
+#include "platform/physics/collider.h"
+#include "support/headless_game.h"
+
+namespace hh {
+namespace {
+
+// Carries one field of every kind a scene file can set.
+class AllKinds : public Script {
+    HH_COMPONENT(AllKinds)
+public:
+    float f = 0;
+    int i = 0;
+    bool b = false;
+    std::string s;
+    Vec2 v2{};
+    Vec3 v3{};
+    Color c{};
+    ObjectRef ref;
+    std::vector<ObjectRef> refs;
+    std::vector<std::string> texts;
+    std::vector<int> ints;
+    std::vector<float> floats;
+};
+HH_MESSAGES(AllKinds)
+HH_FIELDS(AllKinds, f, i, b, s, v2, v3, c, ref, refs, texts, ints, floats)
+
+const ComponentRegistry& testRegistry() {
+    static const ComponentRegistry r = [] {
+        ComponentRegistry reg = ComponentRegistry::game();
+        reg.add<AllKinds>();
+        return reg;
+    }();
+    return r;
+}
+
+std::string sceneWith(const std::string& objects, const std::string& templates = "[]") {
+    return R"({"name": "T", "objects": )" + objects + R"(, "templates": )" + templates + "}";
+}
+
+TEST(ContentLoader, BrokenFilesNameFileObjectAndField) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> mentions;
+    };
+    const std::vector<Case> cases = {
+        {"bad JSON", R"({"name": "T", "objects": [ {"name": "a",, } ]})", {"inline0.json", "not valid JSON", "line 1"}},
+        {"unknown type", sceneWith(R"([{"name": "a", "children": [{"name": "b", "components": [{"type": "Nope"}]}]}])"),
+         {"T.json", "\"a/b\"", "\"type\"", "Nope"}},
+        {"unknown field", sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "colour": [1,1,1]}]}])"),
+         {"T.json", "\"a\"", "AllKinds.colour", "unknown field"}},
+        {"unknown object key", sceneWith(R"([{"name": "a", "positon": [0, 0]}])"), {"T.json", "\"a\"", "positon"}},
+        {"wrong kind: text for int", sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "i": "3"}]}])"),
+         {"\"a\"", "AllKinds.i", "whole number"}},
+        {"wrong kind: fraction for int", sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "i": 1.5}]}])"),
+         {"AllKinds.i"}},
+        {"wrong kind: short vector", sceneWith(R"([{"name": "a", "components": [{"type": "BoxCollider", "size": [1, 2]}]}])"),
+         {"\"a\"", "BoxCollider.size", "[x, y, z]"}},
+        {"wrong kind: list", sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "ints": [1, "x"]}]}])"),
+         {"AllKinds.ints"}},
+        {"wrong kind: enabled", sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "enabled": 1}]}])"),
+         {"AllKinds.enabled"}},
+        {"missing reference",
+         sceneWith(R"([{"name": "a", "children": [{"name": "b"}]}, {"name": "c", "components": [{"type": "AllKinds", "ref": "a/x"}]}])"),
+         {"T.json", "\"c\"", "AllKinds.ref", "\"a/x\""}},
+        {"missing reference in a list",
+         sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "refs": ["a", "b"]}]}])"),
+         {"AllKinds.refs", "\"b\""}},
+        {"wrong build index", R"({"name": "Scene3", "buildIndex": 4, "objects": []})", {"Scene3.json", "buildIndex"}},
+        {"object without name", sceneWith(R"([{"name": "a", "children": [{"tag": "x"}]}])"), {"\"a/?\"", "name"}},
+        {"bad include", R"({"name": "T", "include": ["../secret.json"]})", {"T.json", "include"}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto content = test::contentFromText({c.text}, error, testRegistry());
+        EXPECT_EQ(content, nullptr) << c.what;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": one line: " << error;
+        for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(ContentLoader, EveryFieldKindRoundTrips) {
+    std::string text = sceneWith(R"([
+      {"name": "holder", "tag": "Player", "position": [1, 2, 3], "rotation": 45, "scale": [2, 3],
+       "components": [{"type": "AllKinds", "f": 1.5, "i": -7, "b": true, "s": "hi", "v2": [1, 2],
+                       "v3": [1, 2, 3], "c": [0.5, 0.25, 1], "ref": "other/kid", "refs": ["other", null, "Wall"],
+                       "texts": ["a", "b"], "ints": [1, 2, 3], "floats": [0.5, 2], "enabled": false}]},
+      {"name": "other", "active": false, "children": [{"name": "kid"}]}
+    ])", R"([{"name": "Wall", "components": [{"type": "AllKinds", "ref": "Wall/brick"}], "children": [{"name": "brick"}]}])");
+    std::string error;
+    auto content = test::contentFromText({text}, error, testRegistry());
+    ASSERT_NE(content, nullptr) << error;
+    test::HeadlessGame g({.content = content});
+    ASSERT_TRUE(g.loadOnly("T"));
+
+    GameObject* h = g.find("holder");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->tag(), "Player");
+    EXPECT_EQ(h->transform().localPosition(), (Vec3{1, 2, 3}));
+    EXPECT_FLOAT_EQ(h->transform().localEulerAngles().z, 45);
+    EXPECT_EQ(h->transform().localScale(), (Vec3{2, 3, 1}));
+    auto* k = h->getComponent<AllKinds>();
+    ASSERT_NE(k, nullptr);
+    EXPECT_FALSE(k->enabled());
+    EXPECT_FLOAT_EQ(k->f, 1.5f);
+    EXPECT_EQ(k->i, -7);
+    EXPECT_TRUE(k->b);
+    EXPECT_EQ(k->s, "hi");
+    EXPECT_EQ(k->v2, (Vec2{1, 2}));
+    EXPECT_EQ(k->v3, (Vec3{1, 2, 3}));
+    EXPECT_EQ(k->c, (Color{0.5f, 0.25f, 1, 1}));
+    GameObject* other = g->findAny("other");
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->activeSelf());
+    EXPECT_EQ(g.find("other"), nullptr);
+    EXPECT_EQ(k->ref.get(), g->findAny("kid"));
+    ASSERT_EQ(k->refs.size(), 3u);
+    EXPECT_EQ(k->refs[0].get(), other);
+    EXPECT_TRUE(k->refs[1].empty());
+    EXPECT_EQ(k->texts, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(k->ints, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(k->floats, (std::vector<float>{0.5f, 2}));
+
+    // Templates are kept aside; a copy's inner reference points into the copy.
+    EXPECT_EQ(g.find("Wall"), nullptr);
+    GameObject* tmpl = k->refs[2].get();
+    ASSERT_NE(tmpl, nullptr);
+    GameObject* copy = g->instantiate(*tmpl);
+    auto* ck = copy->getComponent<AllKinds>();
+    ASSERT_NE(ck, nullptr);
+    EXPECT_EQ(ck->ref.get(), &copy->transform().child(0)->gameObject());
+
+    // The camera comes from the file's defaults.
+    GameObject* cam = g.find("Main Camera");
+    ASSERT_NE(cam, nullptr);
+    EXPECT_TRUE(cam->compareTag("MainCamera"));
+    EXPECT_EQ(g->mainCamera(), cam->getComponent<Camera>());
+}
+
+TEST(ContentLoader, RepositoryContentLoadsWithTheFixedBuildList) {
+    auto content = test::HeadlessGame::repoContent();
+    for (const auto& [name, scene] : content->scenes())
+        EXPECT_EQ(scene.buildIndex, [&] {
+            const auto& l = gameBuildList();
+            for (size_t i = 0; i < l.size(); ++i)
+                if (l[i] == name) return static_cast<int>(i);
+            return -1;
+        }()) << name;
+    ASSERT_EQ(gameBuildList().size(), 16u);
+    EXPECT_EQ(gameBuildList()[0], "Scene1");
+    EXPECT_EQ(gameBuildList()[6], "Scene7");
+    EXPECT_EQ(gameBuildList()[13], "Scene14");
+    EXPECT_EQ(gameBuildList()[14], "AdTest");
+    EXPECT_EQ(gameBuildList()[15], "Minigame");
+}
+
+}  // namespace
+}  // namespace hh
