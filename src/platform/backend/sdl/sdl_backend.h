@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/ads_sdk.h"
 #include "platform/audio/audio.h"
+#include "platform/backend/backend.h"
 #include "platform/core/math.h"
 #include "platform/input/input.h"
 
@@ -17,12 +19,8 @@ namespace hh {
 class Engine;
 class Log;
 
-/// Extra things drawn over the scene (the ads SDK's own panels).
-struct ScreenOverlay {
-    bool banner = false;        ///< strip at the top
-    bool fullScreenAd = false;  ///< panel marked "Ad" with a close button
-    std::string adLabel = "Ad";
-};
+/// What is drawn over the scene: the ads SDK's own panels.
+using ScreenOverlay = AdsScreen;
 
 /// Draws frames; shared by the window and the screenshot renderer.
 class SdlPainter;
@@ -46,14 +44,27 @@ public:
     void setFullScreen(bool on);
     /// Seconds since an arbitrary start, for frame times.
     double now() const;
-    /// True when the close button of a full-screen ad was hit this frame.
-    bool adCloseClicked() const { return adClose_; }
 
 private:
     SdlWindow() = default;
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    bool adClose_ = false;
+};
+
+/// The game loop's view of a window: events, frame time, drawing.
+class SdlBackend : public Backend {
+public:
+    explicit SdlBackend(std::unique_ptr<SdlWindow> window) : window_(std::move(window)) {}
+    bool pollEvents(std::vector<InputEvent>& out) override;
+    float frameTime() override;
+    Vec2 screenSize() const override { return window_->screenSize(); }
+    void draw(Engine& engine) override;
+    void present() override {}
+    SdlWindow& window() { return *window_; }
+
+private:
+    std::unique_ptr<SdlWindow> window_;
+    double last_ = -1;
 };
 
 /// Renders one frame of `engine` into a PNG file with the software renderer.

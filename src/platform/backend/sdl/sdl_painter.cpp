@@ -128,27 +128,24 @@ void SdlPainter::drawItem(const DrawItem& d, const View& v, int w, int h) {
     SDL_RenderCopyExF(r_, t, nullptr, &dst, -d.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-SDL_Rect SdlPainter::adCloseRect(int w, int h) {
-    int s = std::max(48, h / 10);
-    return {w - s - s / 3, s / 3, s, s};
-}
-
 void SdlPainter::drawOverlay(const ScreenOverlay& o, int w, int h) {
     if (o.banner) {
-        SDL_FRect strip{w * 0.25f, 0, w * 0.5f, h * 0.08f};
+        SDL_FRect strip{w * 0.25f, 0, w * 0.5f, h * o.bannerHeight};
         SDL_SetRenderDrawColor(r_, 40, 40, 60, 230);
         SDL_RenderFillRectF(r_, &strip);
         drawText("Ad", strip.x + strip.w / 2, strip.h / 2, static_cast<int>(strip.h * 0.6f), {255, 255, 255, 255});
     }
-    if (o.fullScreenAd) {
+    if (o.fullScreen != AdsScreen::FullScreen::none) {
         SDL_SetRenderDrawColor(r_, 30, 30, 50, 245);
         SDL_FRect all{0, 0, static_cast<float>(w), static_cast<float>(h)};
         SDL_RenderFillRectF(r_, &all);
-        drawText(o.adLabel, w / 2.f, h / 2.f, h / 6, {255, 255, 255, 255});
-        SDL_Rect c = adCloseRect(w, h);
+        drawText("Ad", w / 2.f, h / 2.f, h / 6, {255, 255, 255, 255});
+        // The close button's place is the SDK's (fractions, origin bottom left).
+        SDL_FRect c{(o.closeCenter.x - o.closeHalfSize.x) * w, (1 - o.closeCenter.y - o.closeHalfSize.y) * h,
+                    2 * o.closeHalfSize.x * w, 2 * o.closeHalfSize.y * h};
         SDL_SetRenderDrawColor(r_, 230, 230, 230, 255);
-        SDL_RenderFillRect(r_, &c);
-        drawText("X", c.x + c.w / 2.f, c.y + c.h / 2.f, c.h * 2 / 3, {30, 30, 50, 255});
+        SDL_RenderFillRectF(r_, &c);
+        drawText("X", c.x + c.w / 2.f, c.y + c.h / 2.f, static_cast<int>(c.h * 2 / 3), {30, 30, 50, 255});
     }
 }
 

@@ -22,8 +22,6 @@ public:
 
     /// Clears and draws the whole frame at `w` × `h` pixels.
     void paint(const Engine& engine, const ScreenOverlay& overlay, int w, int h);
-    /// Screen rectangle of the full-screen ad's close button (pixels, top-left origin).
-    static SDL_Rect adCloseRect(int w, int h);
 
 private:
     SDL_Texture* texture(const std::string& image);

@@ -5,6 +5,7 @@
 
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/sdl_painter.h"
+#include "platform/core/engine.h"
 #include "platform/services/log.h"
 
 namespace hh {
@@ -71,7 +72,6 @@ double SdlWindow::now() const { return static_cast<double>(SDL_GetPerformanceCou
 
 void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
     Vec2 size = screenSize();
-    adClose_ = false;
     auto pointer = [&](int id, PointerPhase phase, float x, float y) {
         // Our screen origin is the bottom left.
         events.push_back({InputEvent::Kind::pointer, id, phase, {x, size.y - y}});
@@ -88,11 +88,6 @@ void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                {
-                    SDL_Rect c = SdlPainter::adCloseRect(static_cast<int>(size.x), static_cast<int>(size.y));
-                    SDL_Point p{e.button.x, e.button.y};
-                    if (SDL_PointInRect(&p, &c)) adClose_ = true;
-                }
                 pointer(0, PointerPhase::began, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 break;
             case SDL_MOUSEMOTION:
@@ -115,11 +110,6 @@ void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
                 PointerPhase ph = e.type == SDL_FINGERDOWN ? PointerPhase::began
                                   : e.type == SDL_FINGERUP ? PointerPhase::ended
                                                            : PointerPhase::moved;
-                if (ph == PointerPhase::began) {
-                    SDL_Rect c = SdlPainter::adCloseRect(static_cast<int>(size.x), static_cast<int>(size.y));
-                    SDL_Point p{static_cast<int>(x), static_cast<int>(y)};
-                    if (SDL_PointInRect(&p, &c)) adClose_ = true;
-                }
                 pointer(it->second, ph, x, y);
                 if (ph == PointerPhase::ended) impl_->fingers.erase(it);
                 break;
@@ -135,6 +125,23 @@ void SdlWindow::present(const Engine& engine, const ScreenOverlay& overlay) {
     impl_->painter->paint(engine, overlay, ow, oh);
     SDL_RenderPresent(impl_->renderer);
 }
+
+// ---- the game loop's backend ---------------------------------------------------
+
+bool SdlBackend::pollEvents(std::vector<InputEvent>& out) {
+    bool quit = false;
+    window_->poll(out, quit);
+    return !quit;
+}
+
+float SdlBackend::frameTime() {
+    double now = window_->now();
+    float dt = last_ < 0 ? 1.f / 60.f : static_cast<float>(now - last_);
+    last_ = now;
+    return dt;
+}
+
+void SdlBackend::draw(Engine& engine) { window_->present(engine, engine.ads().screen()); }
 
 // ---- screenshots ------------------------------------------------------------------
 
