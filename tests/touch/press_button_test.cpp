@@ -148,6 +148,26 @@ TEST_F(ButtonScene, SlidingOffCancelsAndComingBackRearms) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"machinedown 0", "machineup"}));
 }
 
+TEST_F(ButtonScene, SpritesFollowThePressAndEmptyNamesChangeNothing) {
+    e.sprites().add({"ui", {{"up"}, {"down"}, {"pressed"}}});
+    auto* sprite = button->addComponent<ToolkitSprite>();
+    sprite->collection = "ui";
+    sprite->sprite = "up";
+    pb->buttonDownSprite = "down";
+    pb->buttonPressedSprite = "pressed";
+    pb->buttonUpSprite = "";
+    pb->start();  // resolve the ids again now the sprite exists
+    EXPECT_EQ(pb->buttonDownSpriteId, 1);
+    EXPECT_EQ(pb->buttonUpSpriteId, -1);
+    pb->targetScale = 1;
+    touch(PointerPhase::began);
+    EXPECT_EQ(sprite->spriteId(), 1);
+    touch(PointerPhase::ended);
+    EXPECT_EQ(sprite->spriteId(), 2);
+    frames(30);
+    EXPECT_EQ(sprite->spriteId(), 2);  // no up sprite named: the pressed one stays
+}
+
 TEST_F(ButtonScene, AColliderInFrontBlocksBeyondTheMargin) {
     pb->targetScale = 1;
     // The button's box spans z -0.1..0.1; the blocker's front face sits `gap` closer.
