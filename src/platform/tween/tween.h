@@ -11,12 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/object.h"
+#include "platform/core/component.h"
 
 namespace hh {
 
 class SpriteRenderer;
 class Log;
+class TweenSystem;
 
 /// The ease curves, in their fixed order from 0.
 enum class Ease {
@@ -32,6 +33,10 @@ enum class LoopType { none, loop, pingPong };
 /// Fraction of the way from start to target at progress t (0..1).
 float ease(Ease e, float t);
 std::optional<Ease> easeFromName(std::string_view name);  ///< case-insensitive
+const char* easeName(Ease e);
+/// Offset factor of a punch at progress t: 2^(-10t)·sin(2πt/0.3), exactly 0 at 0 and 1.
+float punchCurve(float t);
+std::optional<LoopType> loopTypeFromName(std::string_view name);  ///< case-insensitive
 
 struct TweenRequest {
     std::optional<float> x, y, z;
@@ -51,13 +56,18 @@ struct TweenRequest {
 /// regard to case. Returns false, and logs an error, for an unknown key or a
 /// value that does not fit it.
 bool setTweenKey(TweenRequest& request, std::string_view key, std::string_view value, Log* log);
+/// The object-valued key ("oncompletetarget"), same rules.
+bool setTweenKey(TweenRequest& request, std::string_view key, GameObject* value, Log* log);
 
 namespace tween {
-// A null object writes one error line (naming the step's object) and does nothing.
+// A null object writes one error line (unless the lookup that gave the null
+// has just reported the missing object) and does nothing.
 void move(GameObject* obj, const TweenRequest& r);
 void scale(GameObject* obj, const TweenRequest& r);
 void rotate(GameObject* obj, const TweenRequest& r);
 void punchScale(GameObject* obj, const TweenRequest& r);
+// pause, resume, stop and discardOldest act on the object's keyed tweens;
+// its fluent tweens run on.
 void pause(GameObject* obj);
 void resume(GameObject* obj);
 void stop(GameObject* obj);
@@ -70,6 +80,7 @@ int count(GameObject* obj);
 class FluentTween {
 public:
     FluentTween() = default;
+    FluentTween(TweenSystem* sys, uint64_t id) : sys_(sys), id_(id) {}
     FluentTween& setEase(Ease e);  ///< linear, easeInOutBack or easeOutQuad (default)
     FluentTween& setDelay(float seconds);
     /// -1: endless. Only restart mode (0) is used by the game.
@@ -79,8 +90,6 @@ public:
     uint64_t id() const { return id_; }
 
 private:
-    friend class TweenSystem;
-    FluentTween(TweenSystem* sys, uint64_t id) : sys_(sys), id_(id) {}
     TweenSystem* sys_ = nullptr;
     uint64_t id_ = 0;
 };

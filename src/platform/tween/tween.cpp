@@ -1,0 +1,213 @@
+#include "platform/tween/tween.h"
+
+#include <cctype>
+#include <locale>
+#include <sstream>
+
+#include "platform/core/engine.h"
+#include "platform/render/sprites.h"
+#include "platform/services/log.h"
+#include "platform/tween/tween_system.h"
+
+namespace hh {
+
+namespace {
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A step like tween::move(need("x"), ...) has already said that "x" is
+// missing; one line per missing thing is enough.
+bool alreadyReported(const Log& log) {
+    if (log.lines().empty()) return false;
+    const auto& [level, text] = log.lines().back();
+    return level == LogLevel::error &&
+           (text.find("no active object") != std::string::npos || text.find(" has no ") != std::string::npos);
+}
+
+void reportMissing(const char* what) {
+    TweenSystem* sys = TweenSystem::current();
+    if (!sys) return;
+    Log& log = sys->engine().log();
+    if (!alreadyReported(log)) log.error(what);
+}
+
+bool parseFloats(std::string_view text, float* out, int n) {
+    std::string s(text);
+    for (char& ch : s)
+        if (ch == ',' || ch == '(' || ch == ')') ch = ' ';
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
+    for (int i = 0; i < n; ++i)
+        if (!(in >> out[i])) return false;
+    in >> std::ws;
+    return in.eof();
+}
+
+bool parseInt(std::string_view text, int& out) {
+    float f = 0;
+    if (!parseFloats(text, &f, 1) || f != static_cast<float>(static_cast<int>(f))) return false;
+    out = static_cast<int>(f);
+    return true;
+}
+
+enum class Key { x, y, z, position, time, speed, delay, easetype, looptype, islocal, oncomplete, oncompletetarget };
+const std::pair<const char*, Key> kKeys[] = {
+    {"x", Key::x},           {"y", Key::y},         {"z", Key::z},
+    {"position", Key::position}, {"time", Key::time}, {"speed", Key::speed},
+    {"delay", Key::delay},   {"easetype", Key::easetype}, {"looptype", Key::looptype},
+    {"islocal", Key::islocal}, {"oncomplete", Key::oncomplete}, {"oncompletetarget", Key::oncompletetarget}};
+
+std::optional<Key> keyFromName(std::string_view name) {
+    for (const auto& [n, k] : kKeys)
+        if (sameKey(n, name)) return k;
+    return std::nullopt;
+}
+
+bool fail(Log* log, std::string_view key, std::string_view value, const char* why) {
+    if (log) log->error("tween key \"" + std::string(key) + "\": " + why + " \"" + std::string(value) + "\"");
+    return false;
+}
+}  // namespace
+
+std::optional<LoopType> loopTypeFromName(std::string_view name) {
+    if (sameKey(name, "none")) return LoopType::none;
+    if (sameKey(name, "loop")) return LoopType::loop;
+    if (sameKey(name, "pingPong")) return LoopType::pingPong;
+    return std::nullopt;
+}
+
+bool setTweenKey(TweenRequest& r, std::string_view key, std::string_view value, Log* log) {
+    std::optional<Key> k = keyFromName(key);
+    if (!k) return fail(log, key, value, "unknown key, value");
+    float f = 0;
+    auto number = [&](std::optional<float>& slot) {
+        if (!parseFloats(value, &f, 1)) return fail(log, key, value, "not a number:");
+        slot = f;
+        return true;
+    };
+    switch (*k) {
+        case Key::x: return number(r.x);
+        case Key::y: return number(r.y);
+        case Key::z: return number(r.z);
+        case Key::time: return number(r.time);
+        case Key::speed: return number(r.speed);
+        case Key::delay: return number(r.delay);
+        case Key::position: {
+            float v[3];
+            if (!parseFloats(value, v, 3)) return fail(log, key, value, "not three numbers:");
+            r.position = Vec3{v[0], v[1], v[2]};
+            return true;
+        }
+        case Key::easetype: {
+            int code = -1;
+            if (auto e = easeFromName(value)) r.easetype = *e;
+            else if (parseInt(value, code) && code >= 0 && code <= static_cast<int>(Ease::punch))
+                r.easetype = static_cast<Ease>(code);
+            else return fail(log, key, value, "no such ease curve:");
+            return true;
+        }
+        case Key::looptype: {
+            int code = -1;
+            if (auto l = loopTypeFromName(value)) r.looptype = *l;
+            else if (parseInt(value, code) && code >= 0 && code <= 2) r.looptype = static_cast<LoopType>(code);
+            else return fail(log, key, value, "no such loop mode:");
+            return true;
+        }
+        case Key::islocal:
+            if (sameKey(value, "true") || value == "1") r.islocal = true;
+            else if (sameKey(value, "false") || value == "0") r.islocal = false;
+            else return fail(log, key, value, "not true or false:");
+            return true;
+        case Key::oncomplete: r.oncomplete = std::string(value); return true;
+        case Key::oncompletetarget: return fail(log, key, value, "takes an object, not the text");
+    }
+    return false;
+}
+
+bool setTweenKey(TweenRequest& r, std::string_view key, GameObject* value, Log* log) {
+    std::optional<Key> k = keyFromName(key);
+    if (!k) return fail(log, key, value ? value->name() : "", "unknown key, object");
+    if (*k != Key::oncompletetarget) return fail(log, key, value ? value->name() : "", "takes text, not the object");
+    r.oncompletetarget = ObjectRef(value);
+    return true;
+}
+
+namespace tween {
+namespace {
+void start(const char* what, TweenSystem::Kind kind, GameObject* obj, const TweenRequest& r) {
+    if (!obj) return reportMissing(what);
+    obj->engine().tweens().add(kind, *obj, r);
+}
+}  // namespace
+
+void move(GameObject* obj, const TweenRequest& r) { start("tween move: no object to tween", TweenSystem::Kind::move, obj, r); }
+void scale(GameObject* obj, const TweenRequest& r) { start("tween scale: no object to tween", TweenSystem::Kind::scale, obj, r); }
+void rotate(GameObject* obj, const TweenRequest& r) { start("tween rotate: no object to tween", TweenSystem::Kind::rotate, obj, r); }
+void punchScale(GameObject* obj, const TweenRequest& r) {
+    start("tween punch scale: no object to tween", TweenSystem::Kind::punch, obj, r);
+}
+
+void pause(GameObject* obj) {
+    if (!obj) return reportMissing("tween pause: no object given");
+    obj->engine().tweens().pause(*obj);
+}
+void resume(GameObject* obj) {
+    if (!obj) return reportMissing("tween resume: no object given");
+    obj->engine().tweens().resume(*obj);
+}
+void stop(GameObject* obj) {
+    if (!obj) return reportMissing("tween stop: no object given");
+    obj->engine().tweens().stop(*obj);
+}
+void discardOldest(GameObject* obj) {
+    if (!obj) return reportMissing("tween discard oldest: no object given");
+    obj->engine().tweens().discardOldest(*obj);
+}
+int count(GameObject* obj) { return obj ? obj->engine().tweens().count(*obj) : 0; }
+}  // namespace tween
+
+// ---- fluent ---------------------------------------------------------------------------
+
+FluentTween& FluentTween::setEase(Ease e) {
+    if (sys_) sys_->setFluentEase(id_, e);
+    return *this;
+}
+FluentTween& FluentTween::setDelay(float seconds) {
+    if (sys_) sys_->setFluentDelay(id_, seconds);
+    return *this;
+}
+FluentTween& FluentTween::setLoops(int count, int mode) {
+    if (sys_) sys_->setFluentLoops(id_, count, mode);
+    return *this;
+}
+FluentTween& FluentTween::onComplete(std::function<void()> fn) {
+    if (sys_) sys_->setFluentComplete(id_, std::move(fn));
+    return *this;
+}
+
+namespace fluent {
+FluentTween move(GameObject* obj, Vec3 endWorld, float duration) {
+    if (!obj) {
+        reportMissing("fluent move: no object to tween");
+        return {};
+    }
+    TweenSystem& sys = obj->engine().tweens();
+    return FluentTween(&sys, sys.addFluentMove(*obj, endWorld, duration));
+}
+
+FluentTween color(SpriteRenderer* renderer, Color end, float duration) {
+    if (!renderer) {
+        reportMissing("fluent colour: no sprite renderer to tween");
+        return {};
+    }
+    TweenSystem& sys = renderer->engine().tweens();
+    return FluentTween(&sys, sys.addFluentColor(*renderer, end, duration));
+}
+}  // namespace fluent
+
+}  // namespace hh
