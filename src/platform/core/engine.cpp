@@ -129,15 +129,16 @@ GameObject* Engine::findAny(std::string_view name) const {
 
 Camera* Engine::mainCamera() const {
     Camera* first = nullptr;
+    Camera* tagged = nullptr;
     for (GameObject* o : order_) {
         if (!o->activeInHierarchy() || o->pendingDestroy()) continue;
         if (auto* c = o->getComponent<Camera>()) {
             if (!c->enabled()) continue;
-            if (o->compareTag("MainCamera")) return c;
+            if (o->compareTag("MainCamera") && (!tagged || c->depth > tagged->depth)) tagged = c;
             if (!first) first = c;
         }
     }
-    return first;
+    return tagged ? tagged : first;
 }
 
 GameObject* Engine::instantiate(const GameObject& original) {

@@ -175,6 +175,6 @@ Vec2 Camera::worldToScreen(Vec3 w, Vec2 screen) const {
 }
 
 HH_MESSAGES(Camera)
-HH_FIELDS(Camera, orthographicSize, backgroundColor, designAspect)
+HH_FIELDS(Camera, orthographicSize, backgroundColor, designAspect, depth)
 
 }  // namespace hh

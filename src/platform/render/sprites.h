@@ -176,6 +176,9 @@ public:
     /// Width over height of the area the scene is laid out for; wider or
     /// narrower screens show more, never less.
     float designAspect = 16.f / 9.f;
+    /// Among cameras tagged "MainCamera", the one of highest depth is the main
+    /// camera (a scene may bring its own moving camera); ties go to the first.
+    int depth = 0;
 
     /// Half extents of what the screen shows, in world units.
     Vec2 halfExtents(Vec2 screen) const;
