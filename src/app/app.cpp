@@ -1,12 +1,190 @@
 #include "app/app.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/game.h"
+#include "app/game_loop.h"
+#include "app/options.h"
+#include "app/runner.h"
+#include "platform/backend/headless/headless_backend.h"
+
+// The desktop window backend, when this build has one.
+#if defined(HH_HAVE_SDL) && __has_include("platform/backend/sdl/sdl_backend.h")
+#include "platform/backend/sdl/sdl_backend.h"
+#define HH_WINDOW_BACKEND 1
+#endif
 
 namespace hh {
 
-int runApp(int, char**) {
-    std::puts("hammerhouse: nothing to run yet");
+namespace {
+
+int usageError(const std::string& why) {
+    std::fprintf(stderr, "hammerhouse: %s\n%s", why.c_str(), usageText().c_str());
+    return 2;
+}
+
+bool hasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+void listScenes(const std::string& assetsDir) {
+    const auto& list = gameBuildList();
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::error_code ec;
+        bool present = std::filesystem::exists(assetsDir + "/scenes/" + list[i] + ".json", ec);
+        std::printf("%zu %s%s\n", i, list[i].c_str(), present ? "" : " (no file yet)");
+    }
+}
+
+// Lines written to standard error as they happen: errors always, the rest
+// with --verbose.
+Log::Listener consoleLog(bool verbose) {
+    return [verbose](LogLevel level, std::string_view text) {
+        if (level == LogLevel::error)
+            std::fprintf(stderr, "error: %.*s\n", static_cast<int>(text.size()), text.data());
+        else if (verbose)
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    };
+}
+
+int runScripted(const Options& o, std::shared_ptr<const Content> content) {
+    std::ifstream in(o.script, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "hammerhouse: cannot read script %s\n", o.script.c_str());
+        return 2;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    if (!parseScript(ss.str(), *content, commands, error)) {
+        std::fprintf(stderr, "hammerhouse: %s: %s\n", o.script.c_str(), error.c_str());
+        return 2;
+    }
+
+    FILE* out = stdout;
+    if (!o.trace.empty()) {
+        out = std::fopen(o.trace.c_str(), "wb");
+        if (!out) {
+            std::fprintf(stderr, "hammerhouse: cannot write trace %s\n", o.trace.c_str());
+            return 2;
+        }
+    }
+    // The sink needs the engine for time and frame; it exists once Game is built.
+    auto engineRef = std::make_shared<Engine*>(nullptr);
+    Game::Hooks hooks;
+    hooks.trace = [engineRef, out](std::string_view event) {
+        std::string line = *engineRef ? tracePrefix(**engineRef) : std::string("t=0.000 f=0 ");
+        line.append(event.data(), event.size());
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), out);
+    };
+    hooks.log = consoleLog(o.verbose);
+    Game game(std::move(content), o, std::move(hooks));
+    *engineRef = &game.engine();
+
+    int code = 0;
+    std::string failure;
+    if (!game.start(o.scene, error)) {
+        std::fprintf(stderr, "hammerhouse: %s\n", error.c_str());
+        code = 2;
+    } else {
+        code = runScript(game, commands, failure);
+        if (code != 0) std::fprintf(stderr, "hammerhouse: %s: %s\n", o.script.c_str(), failure.c_str());
+    }
+    std::fflush(out);
+    if (out != stdout && std::fclose(out) != 0) {
+        std::fprintf(stderr, "hammerhouse: cannot write trace %s\n", o.trace.c_str());
+        if (code == 0) code = 2;
+    }
+    return code;
+}
+
+// Opens the desktop window when there is a display; null means run headless.
+std::unique_ptr<Backend> openWindow(const Options& o, const std::string& assetsDir, Engine& engine) {
+    if (o.headless) return nullptr;
+#ifdef HH_WINDOW_BACKEND
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "hammerhouse: no display; running headless\n");
+        return nullptr;
+    }
+    SdlWindow::Options wo;
+    wo.fullScreen = o.fullscreen;
+    wo.assetsDir = assetsDir;
+    std::string why;
+    auto window = SdlWindow::open(wo, engine.log(), why);
+    if (!window) {
+        std::fprintf(stderr, "hammerhouse: no window (%s); running headless\n", why.c_str());
+        return nullptr;
+    }
+    engine.setAudioDevice(makeSdlAudio(assetsDir, engine.log()));
+    return std::make_unique<SdlBackend>(std::move(window));
+#else
+    (void)assetsDir;
+    (void)engine;
+    std::fprintf(stderr, "hammerhouse: %s; running headless\n",
+                 hasDisplay() ? "this build has no window backend" : "no display");
+    return nullptr;
+#endif
+}
+
+int runInteractive(const Options& o, std::shared_ptr<const Content> content) {
+    bool wantWindow = !o.headless && hasDisplay();
+    std::string assetsDir = content->assetsDir();
+    Game::Hooks hooks;
+    hooks.log = consoleLog(o.verbose);
+    hooks.desktop = wantWindow;
+    Game game(std::move(content), o, std::move(hooks));
+    std::unique_ptr<Backend> backend = openWindow(o, assetsDir, game.engine());
+    if (!backend) {
+        // Headless: addresses are traced, not opened.
+        game.engine().app().opener = nullptr;
+        backend = std::make_unique<HeadlessBackend>(o.dt);
+    }
+    game.engine().setScreenSize(backend->screenSize());
+    std::string error;
+    if (!game.start(o.scene, error)) {
+        std::fprintf(stderr, "hammerhouse: %s\n", error.c_str());
+        return 2;
+    }
+    runGameLoop(game.engine(), *backend);
     return 0;
+}
+
+}  // namespace
+
+int runApp(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!parseOptions(argc, argv, o, error)) return usageError(error);
+    if (o.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    std::string assets = resolveAssetsDir(o.assetsDir);
+    if (o.listScenes) {
+        listScenes(assets);
+        return 0;
+    }
+    // The game does not start on broken content.
+    auto content = loadContent(assets, error);
+    if (!content) {
+        std::fprintf(stderr, "hammerhouse: %s\n", error.c_str());
+        return 2;
+    }
+    if (!content->scene(o.scene)) {
+        std::fprintf(stderr, "hammerhouse: no scene \"%s\" (no file scenes/%s.json)\n", o.scene.c_str(),
+                     o.scene.c_str());
+        return 2;
+    }
+    return o.script.empty() ? runInteractive(o, std::move(content)) : runScripted(o, std::move(content));
 }
 
 }  // namespace hh

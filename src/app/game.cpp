@@ -8,10 +8,12 @@ std::shared_ptr<const Content> loadContent(const std::string& assetsDir, std::st
     return c;
 }
 
-Game::Game(std::shared_ptr<const Content> content, const Options& options, TraceSink trace, bool desktop)
+Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks hooks)
     : content_(std::move(content)), options_(options), engine_(std::make_unique<Engine>()) {
     Engine& e = *engine_;
-    if (trace) e.addTraceListener(std::move(trace));
+    if (hooks.trace) e.addTraceListener(std::move(hooks.trace));
+    if (hooks.log) e.log().addListener(std::move(hooks.log));
+    bool desktop = hooks.desktop;
     e.random().seed(options_.seed);
     Content::install(e, content_);
     if (desktop) {

@@ -18,13 +18,18 @@ std::shared_ptr<const Content> loadContent(const std::string& assetsDir, std::st
 
 class Game {
 public:
-    using TraceSink = std::function<void(std::string_view event)>;
-
-    /// `trace` (optional) sees every trace event, including what the store
-    /// reports when it opens. With `desktop` the real opener and route probe
-    /// are used; otherwise addresses are only traced and the network is up.
-    Game(std::shared_ptr<const Content> content, const Options& options, TraceSink trace = {},
-         bool desktop = false);
+    struct Hooks {
+        /// Sees every trace event, including what the store reports when it opens.
+        std::function<void(std::string_view event)> trace;
+        /// Sees every log line from the start.
+        Log::Listener log;
+        /// Use the real opener and route probe; otherwise addresses are only
+        /// traced and the network counts as reachable.
+        bool desktop = false;
+    };
+    Game(std::shared_ptr<const Content> content, const Options& options, Hooks hooks);
+    Game(std::shared_ptr<const Content> content, const Options& options)
+        : Game(std::move(content), options, Hooks()) {}
 
     Engine& engine() { return *engine_; }
     const Content& content() const { return *content_; }

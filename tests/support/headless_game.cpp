@@ -63,8 +63,9 @@ HeadlessGame::HeadlessGame(Setup setup) {
     o.dt = setup.dt;
     o.dataDir = dataDir_;
     auto trace = trace_;
-    game_ = std::make_unique<Game>(setup.content ? setup.content : repoContent(), o,
-                                   [trace](std::string_view e) { trace->emplace_back(e); });
+    Game::Hooks hooks;
+    hooks.trace = [trace](std::string_view e) { trace->emplace_back(e); };
+    game_ = std::make_unique<Game>(setup.content ? setup.content : repoContent(), o, std::move(hooks));
     auto urls = urls_;
     game_->engine().app().opener = [urls](const std::string& a) { urls->push_back(a); };
     driver_ = std::make_unique<InputDriver>(game_->engine(), o.dt);

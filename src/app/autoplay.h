@@ -1,0 +1,84 @@
+// The game playing itself with the input a child gives: taps, holds and drags
+// at screen positions through the input layer. It reads the scene (where
+// things are, what is visible, which button responds) and never calls a script.
+// One plan per scene; each plan is a coroutine that waits on what it sees.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "platform/schedule/coro.h"
+
+namespace hh {
+
+class Autoplay {
+public:
+    struct Settings {
+        int rounds = 1;                 ///< times round the chain (through "home" and "retry")
+        float sceneTimeLimit = 300;     ///< game seconds a scene may take
+        std::string finalScene = "Scene7";
+    };
+    enum class Status { playing, finished, failed };
+
+    Autoplay(Engine& engine, InputDriver& driver, Settings settings);
+    ~Autoplay();
+
+    /// Call once before each frame: queues that frame's input.
+    Status step();
+    const std::string& failure() const { return failure_; }
+    /// Called with each scene as it is reached and its game time.
+    std::function<void(const std::string& scene, double gameTime)> onScene;
+
+    /// The plan's coroutine type: `co_await` a condition to wait for it.
+    struct Plan {
+        struct promise_type {
+            std::function<bool()> until;
+            Plan get_return_object() { return Plan(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+            coro::suspend_always initial_suspend() noexcept { return {}; }
+            coro::suspend_always final_suspend() noexcept { return {}; }
+            void return_void() {}
+            void unhandled_exception() {}
+            coro::suspend_always await_transform(std::function<bool()> cond) {
+                until = std::move(cond);
+                return {};
+            }
+        };
+        explicit Plan(coro::coroutine_handle<promise_type> h = {}) : h(h) {}
+        Plan(Plan&& o) noexcept : h(o.h) { o.h = {}; }
+        Plan& operator=(Plan&& o) noexcept;
+        Plan(const Plan&) = delete;
+        ~Plan();
+        coro::coroutine_handle<promise_type> h;
+    };
+
+private:
+    // What the plans look at.
+    GameObject* visible(std::string_view name) const;  ///< active, shown (alpha > 0) and on screen
+    bool ready(std::string_view buttonName) const;      ///< visible, its press button on, its collider on
+    GameObject* withComponent(std::string_view typeName) const;
+    Vec3 where(std::string_view name) const;
+
+    // Waits, as conditions for co_await.
+    std::function<bool()> seconds(float s);
+    std::function<bool()> until(std::function<bool()> cond) { return cond; }
+
+    // Input.
+    bool tap(std::string_view name);
+
+    Plan planFor(const std::string& scene);
+    Plan menu();
+    Plan minigame();
+    Plan waitForFinish();
+
+    Engine& engine_;
+    InputDriver& driver_;
+    Settings settings_;
+    Plan plan_;
+    std::string scene_;
+    double sceneStart_ = 0;
+    int round_ = 0;
+    std::string failure_;
+};
+
+}  // namespace hh

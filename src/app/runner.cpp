@@ -1,0 +1,291 @@
+#include "app/runner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "app/driver.h"
+#include "platform/render/sprites.h"
+
+namespace hh {
+
+namespace {
+
+bool number(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    float f = std::strtof(s.c_str(), &end);
+    if (*end || !std::isfinite(f)) return false;
+    out = f;
+    return true;
+}
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+// Whitespace-separated words; "double quotes" group words with spaces.
+bool words(const std::string& s, std::vector<std::string>& out) {
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        if (i >= s.size()) break;
+        if (s[i] == '"') {
+            size_t close = s.find('"', i + 1);
+            if (close == std::string::npos) return false;
+            out.push_back(s.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            size_t end = s.find_first_of(" \t", i);
+            if (end == std::string::npos) end = s.size();
+            out.push_back(s.substr(i, end - i));
+            i = end;
+        }
+    }
+    return true;
+}
+
+std::string stripComment(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    }
+    return line;
+}
+
+// Argument shapes: N a number, S a scene, O an object or key name; a trailing
+// '?' marks an optional number.
+struct Shape {
+    const char* op;
+    const char* args;
+};
+const Shape kShapes[] = {
+    {"wait", "N"},       {"frames", "N"},         {"until-scene", "SN?"}, {"down", "NN"},
+    {"move", "NN"},      {"up", ""},              {"tap", "NN"},          {"drag", "NNNNN"},
+    {"press", "O"},      {"hold", "O"},           {"drag-to", "ONNN"},    {"drag-onto", "OON"},
+    {"key", "O"},        {"load", "S"},           {"set-int", "ON"},      {"delete-key", "O"},
+    {"reachable", "N"},  {"dump", "O"},           {"expect-scene", "S"},
+};
+
+std::string fmt(float v) {
+    if (v == 0) v = 0;  // no "-0" in traces
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(v));
+    return buf;
+}
+std::string fmt(Vec3 v) { return fmt(v.x) + "," + fmt(v.y) + "," + fmt(v.z); }
+
+}  // namespace
+
+bool parseScript(const std::string& text, const Content& content, std::vector<ScriptCommand>& out,
+                 std::string& error) {
+    out.clear();
+    size_t start = 0;
+    int lineNo = 0;
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string raw = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        start = nl == std::string::npos ? text.size() + 1 : nl + 1;
+        ++lineNo;
+        std::string line = trim(stripComment(raw));
+        if (line.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + line + "\")";
+            return false;
+        };
+        size_t sp = line.find_first_of(" \t");
+        ScriptCommand cmd;
+        cmd.line = lineNo;
+        cmd.op = line.substr(0, sp);
+        std::string rest = sp == std::string::npos ? "" : trim(line.substr(sp));
+
+        if (cmd.op == "until-log") {
+            // TEXT [MAX_S]: quote a text that ends in a number.
+            std::string textArg = rest, tail;
+            if (!rest.empty() && rest[0] == '"') {
+                size_t close = rest.find('"', 1);
+                if (close == std::string::npos) return fail("unclosed quote");
+                textArg = rest.substr(1, close - 1);
+                tail = trim(rest.substr(close + 1));
+            } else if (size_t cut = rest.find_last_of(" \t"); cut != std::string::npos) {
+                float f;
+                if (number(trim(rest.substr(cut)), f)) {
+                    tail = trim(rest.substr(cut));
+                    textArg = trim(rest.substr(0, cut));
+                }
+            }
+            if (textArg.empty()) return fail("until-log needs a log text");
+            cmd.names.push_back(textArg);
+            if (!tail.empty()) {
+                float f;
+                if (!number(tail, f) || f <= 0) return fail("bad time limit \"" + tail + "\"");
+                cmd.numbers.push_back(f);
+            }
+            out.push_back(std::move(cmd));
+            continue;
+        }
+
+        const Shape* shape = nullptr;
+        for (const auto& s : kShapes)
+            if (cmd.op == s.op) shape = &s;
+        if (!shape) return fail("unknown command \"" + cmd.op + "\"");
+        std::vector<std::string> args;
+        if (!words(rest, args)) return fail("unclosed quote");
+        std::string spec = shape->args;
+        size_t need = 0, most = 0;
+        for (size_t i = 0; i < spec.size(); ++i) {
+            if (spec[i] == '?') continue;
+            ++most;
+            if (i + 1 >= spec.size() || spec[i + 1] != '?') ++need;
+        }
+        if (args.size() < need || args.size() > most)
+            return fail(cmd.op + " takes " + std::to_string(need) +
+                        (most != need ? " or " + std::to_string(most) : "") + " arguments");
+        size_t a = 0;
+        for (size_t i = 0; i < spec.size() && a < args.size(); ++i) {
+            char k = spec[i];
+            if (k == '?') continue;
+            const std::string& v = args[a++];
+            if (k == 'N') {
+                float f;
+                if (!number(v, f)) return fail("\"" + v + "\" is not a number");
+                cmd.numbers.push_back(f);
+            } else {
+                if (v.empty()) return fail("empty name");
+                if (k == 'S' && !content.scene(v)) return fail("no scene \"" + v + "\"");
+                cmd.names.push_back(v);
+            }
+        }
+        // Values that parse but make no sense.
+        const std::string& op = cmd.op;
+        if ((op == "wait" || op == "drag" || op == "drag-to" || op == "drag-onto") && cmd.numbers.back() < 0)
+            return fail("negative time");
+        if (op == "frames" && (cmd.numbers[0] < 0 || std::floor(cmd.numbers[0]) != cmd.numbers[0]))
+            return fail("frames takes a whole number");
+        if (op == "until-scene" && cmd.numbers.size() == 1 && cmd.numbers[0] <= 0) return fail("bad time limit");
+        if (op == "key" && cmd.names[0] != "back") return fail("the only key is \"back\"");
+        if (op == "reachable" && cmd.numbers[0] != 0 && cmd.numbers[0] != 1) return fail("reachable takes 0 or 1");
+        if (op == "set-int" && (std::floor(cmd.numbers[0]) != cmd.numbers[0] || std::fabs(cmd.numbers[0]) > 2147483647.0))
+            return fail("set-int takes a whole number");
+        out.push_back(std::move(cmd));
+    }
+    return true;
+}
+
+std::string tracePrefix(const Engine& engine) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "t=%.3f f=%llu ", engine.time().time,
+                  static_cast<unsigned long long>(engine.time().frameCount));
+    return buf;
+}
+
+std::string describeObject(Engine& engine, const std::string& name) {
+    GameObject* o = engine.find(name);
+    if (!o) return "obj " + name + " missing";
+    const Transform& t = o->transform();
+    std::string alpha = "-", order = "-";
+    if (auto* s = o->getComponent<ToolkitSprite>()) {
+        alpha = fmt(s->color.a);
+        order = std::to_string(s->sortingOrder);
+    } else if (auto* r = o->getComponent<SpriteRenderer>()) {
+        alpha = fmt(r->color.a);
+        order = std::to_string(r->sortingOrder);
+    }
+    std::string comps;
+    for (const auto& c : o->components()) {
+        if (c->pendingRemoval()) continue;
+        if (!comps.empty()) comps += ",";
+        comps += c->typeName();
+    }
+    return "obj " + name + " active=" + (o->activeInHierarchy() ? "1" : "0") + " pos=" + fmt(t.position()) +
+           " lpos=" + fmt(t.localPosition()) + " rot=" + fmt(t.eulerAngles().z) + " scale=" + fmt(t.localScale()) +
+           " alpha=" + alpha + " order=" + order + " components=" + comps;
+}
+
+int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::string& failure) {
+    Engine& e = game.engine();
+    InputDriver drive(e, game.options().dt);
+
+    // Log lines written while an until-log runs.
+    auto watched = std::make_shared<std::string>();
+    auto seen = std::make_shared<bool>(false);
+    e.log().addListener([watched, seen](LogLevel, std::string_view text) {
+        if (!watched->empty() && text == *watched) *seen = true;
+    });
+
+    for (const ScriptCommand& c : commands) {
+        auto fail = [&](const std::string& why) {
+            failure = "line " + std::to_string(c.line) + ": " + c.op + ": " + why;
+            return 1;
+        };
+        auto at = [&](const std::string& name, Vec3& p) { return drive.positionOf(name, p); };
+        const auto& n = c.numbers;
+        const std::string& op = c.op;
+        const char* noCamera = "no main camera to place the pointer";
+
+        if (op == "wait") {
+            drive.run(n[0]);
+        } else if (op == "frames") {
+            drive.frames(static_cast<int>(n[0]));
+        } else if (op == "until-scene" || op == "until-log") {
+            float limit = n.empty() ? 120.f : n[0];
+            int maxFrames = drive.framesFor(limit);
+            bool isScene = op == "until-scene";
+            *watched = isScene ? "" : c.names[0];
+            *seen = false;
+            int f = 0;
+            auto done = [&] { return isScene ? e.activeSceneName() == c.names[0] : *seen; };
+            while (!done() && f < maxFrames) {
+                drive.frame();
+                ++f;
+            }
+            watched->clear();
+            if (!done()) return fail("\"" + c.names[0] + "\" did not come within " + fmt(limit) + " s");
+        } else if (op == "down" || op == "move" || op == "tap") {
+            Vec2 p{n[0], n[1]};
+            bool ok = op == "down" ? drive.down(p) : op == "move" ? drive.move(p) : drive.tap(p);
+            if (!ok) return fail(noCamera);
+        } else if (op == "up") {
+            drive.up();
+        } else if (op == "drag") {
+            if (!drive.drag({n[0], n[1]}, {n[2], n[3]}, n[4])) return fail(noCamera);
+        } else if (op == "press" || op == "hold" || op == "drag-to" || op == "drag-onto") {
+            Vec3 from, to;
+            if (!at(c.names[0], from)) return fail("no active object \"" + c.names[0] + "\"");
+            bool ok = true;
+            if (op == "press") {
+                ok = drive.tap({from.x, from.y});
+            } else if (op == "hold") {
+                ok = drive.down({from.x, from.y});
+            } else if (op == "drag-to") {
+                ok = drive.drag({from.x, from.y}, {n[0], n[1]}, n[2]);
+            } else {
+                if (!at(c.names[1], to)) return fail("no active object \"" + c.names[1] + "\"");
+                ok = drive.drag({from.x, from.y}, {to.x, to.y}, n[0]);
+            }
+            if (!ok) return fail(noCamera);
+        } else if (op == "key") {
+            drive.backKey();
+        } else if (op == "load") {
+            if (!e.loadSceneNow(c.names[0])) return fail("cannot load \"" + c.names[0] + "\"");
+        } else if (op == "set-int") {
+            e.store().setInt(c.names[0], static_cast<int>(n[0]));
+        } else if (op == "delete-key") {
+            e.store().deleteKey(c.names[0]);
+        } else if (op == "reachable") {
+            e.app().setInternetReachable(n[0] != 0);
+        } else if (op == "dump") {
+            e.trace(describeObject(e, c.names[0]));
+        } else if (op == "expect-scene") {
+            if (e.activeSceneName() != c.names[0])
+                return fail("the loaded scene is \"" + e.activeSceneName() + "\", not \"" + c.names[0] + "\"");
+        }
+    }
+    return 0;
+}
+
+}  // namespace hh
