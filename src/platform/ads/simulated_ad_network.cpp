@@ -125,7 +125,7 @@ struct SimulatedAdNetwork::Ad {
     void load(const AdRequest& request) {
         SimulatedAdNetwork* n = net();
         if (!n || destroyed) return;
-        n->requests_.push_back({kindName(), unit, request});
+        n->requests_.push_back({kindName(), unit, request, n->engine_.time().realtime});
         n->engine_.trace(tag() + "load " + unit + " " + describe(request));
         loaded = false;
         uint64_t serial = ++loadSerial;

@@ -42,6 +42,7 @@ struct RecordedAdRequest {
     std::string kind;    ///< "banner", "interstitial" or "rewarded"
     std::string unitId;
     AdRequest request;
+    double at = 0;  ///< engine real time of the request
 };
 
 class SimulatedAdNetwork : public AdsSdk {
