@@ -149,7 +149,14 @@ TEST_F(ButtonScene, SlidingOffCancelsAndComingBackRearms) {
 }
 
 TEST_F(ButtonScene, SpritesFollowThePressAndEmptyNamesChangeNothing) {
-    e.sprites().add({"ui", {{"up"}, {"down"}, {"pressed"}}});
+    SpriteCollection ui;
+    ui.name = "ui";
+    for (const char* n : {"up", "down", "pressed"}) {
+        SpriteDef d;
+        d.name = n;
+        ui.sprites.push_back(d);
+    }
+    e.sprites().add(ui);
     auto* sprite = button->addComponent<ToolkitSprite>();
     sprite->collection = "ui";
     sprite->sprite = "up";
