@@ -7,6 +7,12 @@
 
 namespace hh {
 
+namespace {
+// Sums of frame times miss a wait's end by rounding; a wait of 0.1 s at 60
+// frames a second must end on the sixth frame, not the seventh.
+constexpr float kDueEps = 1e-5f;
+}  // namespace
+
 bool Scheduler::Owner::alive() const {
     GameObject* o = object.get();
     if (!o || o->pendingDestroy()) return false;
@@ -39,7 +45,7 @@ void Scheduler::advance(float gameDelta, float realDelta, uint64_t frame) {
         }
         if (c.createdFrame == frame) continue;
         c.remaining -= gameDelta;
-        if (c.remaining <= 0) {
+        if (c.remaining <= kDueEps) {
             std::string method = std::move(c.method);
             Owner owner = c.owner;
             c.method.clear();
@@ -63,8 +69,8 @@ void Scheduler::advance(float gameDelta, float realDelta, uint64_t frame) {
         bool due = false;
         switch (w.kind) {
             case Wait::Kind::frame: due = true; break;
-            case Wait::Kind::gameSeconds: r.remaining -= gameDelta; due = r.remaining <= 0; break;
-            case Wait::Kind::realSeconds: r.remaining -= realDelta; due = r.remaining <= 0; break;
+            case Wait::Kind::gameSeconds: r.remaining -= gameDelta; due = r.remaining <= kDueEps; break;
+            case Wait::Kind::realSeconds: r.remaining -= realDelta; due = r.remaining <= kDueEps; break;
         }
         if (!due) continue;
         auto h = r.routine.h_;
