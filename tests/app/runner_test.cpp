@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/runner.h"
+#include "platform/core/script.h"
+#include "platform/render/sprites.h"
+#include "platform/tween/tween.h"
+#include "support/headless_game.h"
+
+namespace hh {
+namespace {
+
+// Follows the pointer while held, as a dragged item does.
+class Dragger : public Script {
+    HH_COMPONENT(Dragger)
+public:
+    void onMouseDown() override { log().info("picked " + gameObject().name()); }
+    void onMouseDrag() override {
+        Camera* cam = engine().mainCamera();
+        Vec2 m = engine().input().mousePosition();
+        Vec3 w = cam->screenToWorld({m.x, m.y, 0}, engine().screenSize());
+        transform().setPosition({w.x, w.y, transform().position().z});
+    }
+};
+HH_MESSAGES(Dragger)
+HH_FIELDS(Dragger)
+
+// Receives the button's message and starts a tween on "ball".
+class Host : public Script {
+    HH_COMPONENT(Host)
+public:
+    void go() {
+        log().info("go pressed");
+        tween::move(need("ball"), {.x = 3, .time = 0.5f, .easetype = Ease::linear});
+    }
+};
+HH_MESSAGES(Host, go)
+HH_FIELDS(Host)
+
+// Survives scene loads from its creation step, as the music does.
+class Keeper : public Script {
+    HH_COMPONENT(Keeper)
+public:
+    void awake() override { engine().dontDestroyOnLoad(&gameObject()); }
+};
+HH_MESSAGES(Keeper)
+HH_FIELDS(Keeper)
+
+const ComponentRegistry& registry() {
+    static const ComponentRegistry r = [] {
+        ComponentRegistry reg = ComponentRegistry::game();
+        reg.add<Dragger>();
+        reg.add<Host>();
+        reg.add<Keeper>();
+        return reg;
+    }();
+    return r;
+}
+
+const char* kScene1 = R"({"name": "Scene1", "objects": [
+    {"name": "music", "components": [{"type": "Keeper"}]},
+    {"name": "logo"}]})";
+
+const char* kPlay = R"({"name": "Play", "objects": [
+    {"name": "host", "components": [{"type": "Host"}]},
+    {"name": "box", "position": [-2, 0, 0],
+     "components": [{"type": "BoxCollider", "size": [1, 1, 0.2]}, {"type": "Dragger"},
+                    {"type": "ToolkitSprite", "color": [1, 1, 1, 0.5], "sortingOrder": 7}]},
+    {"name": "button", "position": [0, -3, 0],
+     "components": [{"type": "BoxCollider", "size": [1, 1, 0.2]},
+                    {"type": "PressButton", "targetObject": "host", "TouchUp": "go"}]},
+    {"name": "ball", "position": [0, 2, 0]}]})";
+
+std::shared_ptr<const Content> testContent() {
+    static std::shared_ptr<const Content> c = [] {
+        std::string error;
+        auto content = test::contentFromText({kScene1, kPlay}, error, registry());
+        EXPECT_NE(content, nullptr) << error;
+        return std::shared_ptr<const Content>(content);
+    }();
+    return c;
+}
+
+struct ScriptRun {
+    int code = -1;
+    std::string trace, failure;
+};
+
+// Runs a script in-process on the test content, as the command does.
+ScriptRun runInProcess(const std::string& script, const std::string& scene = "Play") {
+    ScriptRun r;
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    if (!parseScript(script, *testContent(), commands, error)) {
+        r.code = 2;
+        r.failure = error;
+        return r;
+    }
+    std::string dir = test::makeTempDir("hh-runner");
+    Options o;
+    o.dataDir = dir;
+    Engine* engine = nullptr;
+    Game::Hooks hooks;
+    hooks.trace = [&](std::string_view e) {
+        r.trace += (engine ? tracePrefix(*engine) : std::string("t=0.000 f=0 ")) + std::string(e) + "\n";
+    };
+    {
+        Game game(testContent(), o, std::move(hooks));
+        engine = &game.engine();
+        EXPECT_TRUE(game.start(scene, error)) << error;
+        r.code = runScript(game, commands, r.failure);
+    }
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+bool has(const std::string& trace, const std::string& line) { return trace.find(line + "\n") != std::string::npos; }
+
+TEST(Runner, DragAndButtonPressShowInTheTrace) {
+    ScriptRun r = runInProcess(R"(# drag the box, then press the button
+wait 0.1
+drag-to box 2 1 0.5
+up
+dump box
+press button
+until-log go pressed 2
+wait 1
+dump ball
+dump gone
+)");
+    ASSERT_EQ(r.code, 0) << r.failure;
+    EXPECT_NE(r.trace.find("log info picked box"), std::string::npos) << r.trace;
+    EXPECT_NE(r.trace.find(" obj box active=1 pos=2,1,0 lpos=2,1,0 rot=0 scale=1,1,1 alpha=0.5 order=7 "
+                           "components=BoxCollider,Dragger,ToolkitSprite\n"),
+              std::string::npos)
+        << r.trace;
+    EXPECT_NE(r.trace.find("log info go pressed"), std::string::npos) << r.trace;
+    EXPECT_NE(r.trace.find(" obj ball active=1 pos=3,2,0 "), std::string::npos) << r.trace;
+    EXPECT_NE(r.trace.find(" obj gone missing\n"), std::string::npos);
+    // The scene line comes before any frame.
+    EXPECT_EQ(r.trace.rfind("t=0.000 f=0 scene Scene1 0\nt=0.000 f=0 scene Play -1\n", 0), 0u) << r.trace;
+}
+
+TEST(Runner, SameScriptSameSeedSameTrace) {
+    const char* script = "wait 0.25\ndrag-onto box ball 0.3\nup\npress button\nwait 0.7\ndump ball\ndump box\n";
+    ScriptRun a = runInProcess(script), b = runInProcess(script);
+    ASSERT_EQ(a.code, 0) << a.failure;
+    EXPECT_EQ(a.trace, b.trace);
+}
+
+TEST(Runner, FailuresAndTheirExitCodes) {
+    struct Case {
+        const char* script;
+        int code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"wait 0.1\nexpect-scene Play\n", 0, ""},
+        {"frames 2\nexpect-scene Scene1\n", 1, "line 2: expect-scene"},
+        {"until-scene Scene1 0.5\n", 1, "line 1: until-scene"},
+        {"until-log never written 0.2\n", 1, "line 1: until-log"},
+        {"press nobody\n", 1, "no active object \"nobody\""},
+        {"wait 1\nfly away\n", 2, "line 2: unknown command"},
+        {"tap 1\n", 2, "line 1: tap takes 2"},
+        {"\n\nwait soon\n", 2, "line 3:"},
+        {"load Nowhere\n", 2, "no scene \"Nowhere\""},
+        {"key home\n", 2, "back"},
+        {"reachable 2\n", 2, "0 or 1"},
+        {"until-log \"unclosed\n", 2, "quote"},
+    };
+    for (const auto& c : cases) {
+        ScriptRun r = runInProcess(c.script);
+        EXPECT_EQ(r.code, c.code) << c.script << r.failure;
+        EXPECT_NE(r.failure.find(c.reason), std::string::npos) << c.script << ": " << r.failure;
+    }
+}
+
+TEST(Runner, UntilLogTakesQuotedTextEndingInANumber) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    ASSERT_TRUE(parseScript("until-log Chummi Number 3 5\nuntil-log \"Chummi Number 3\"\nuntil-log hello world\n",
+                            *testContent(), cmds, error))
+        << error;
+    EXPECT_EQ(cmds[0].names[0], "Chummi Number 3");
+    EXPECT_EQ(cmds[0].numbers, std::vector<float>{5});
+    EXPECT_EQ(cmds[1].names[0], "Chummi Number 3");
+    EXPECT_TRUE(cmds[1].numbers.empty());
+    EXPECT_EQ(cmds[2].names[0], "hello world");
+}
+
+TEST(Runner, StartingElsewhereKeepsTheFirstScenesSurvivors) {
+    test::HeadlessGame g({.content = testContent()});
+    ASSERT_TRUE(g.load("Play"));
+    EXPECT_EQ(g.scene(), "Play");
+    EXPECT_NE(g.find("music"), nullptr);
+    EXPECT_EQ(g.find("logo"), nullptr);
+    EXPECT_NE(g.find("box"), nullptr);
+}
+
+TEST(Runner, StoreAndReachabilityCommands) {
+    ScriptRun r = runInProcess("set-int ConsentSet 1\nset-int Concent 0\ndelete-key Concent\nreachable 0\n");
+    EXPECT_EQ(r.code, 0) << r.failure;
+}
+
+// ---- the command itself ---------------------------------------------------------
+
+struct Proc {
+    int code;
+    std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Proc hammerhouse(const std::string& args) {
+    std::string dir = test::makeTempDir("hh-cmd");
+    std::string cmd = std::string(HH_HAMMERHOUSE_EXE) + " " + args + " >" + dir + "/out 2>" + dir + "/err";
+    int status = std::system(cmd.c_str());
+    Proc p{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir + "/out"), slurp(dir + "/err")};
+    std::filesystem::remove_all(dir);
+    return p;
+}
+
+std::string writeTemp(const std::string& dir, const std::string& name, const std::string& text) {
+    std::string path = dir + "/" + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+TEST(Command, TwoRunsOfOneScriptWriteTheSameTraceFile) {
+    std::string dir = test::makeTempDir("hh-det");
+    std::string script = writeTemp(dir, "s.txt", "wait 2\ntap 0 0\nwait 1\ndump \"Main Camera\"\n");
+    std::string common = "--headless --seed 7 --script " + script + " --data-dir " + dir + "/data";
+    Proc a = hammerhouse(common + " --trace " + dir + "/a.txt");
+    std::filesystem::remove_all(dir + "/data");
+    Proc b = hammerhouse(common + " --trace " + dir + "/b.txt");
+    EXPECT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(b.code, 0) << b.err;
+    std::string ta = slurp(dir + "/a.txt");
+    EXPECT_NE(ta.find("t=0.000 f=0 scene Scene1 0\n"), std::string::npos) << ta;
+    EXPECT_NE(ta.find("obj Main Camera active=1"), std::string::npos) << ta;
+    EXPECT_EQ(ta, slurp(dir + "/b.txt"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Command, BadArgumentsBadScriptsAndBadContentExitTwo) {
+    std::string dir = test::makeTempDir("hh-bad");
+    std::string script = writeTemp(dir, "bad.txt", "# fine\nwait 1\ndrag 1 2 3\n");
+    std::string assets = dir + "/assets";
+    writeTemp(assets, "scenes/Scene1.json", R"({"name": "Scene1", "objects": [{"name": "a", "components": [{"type": "Nope"}]}]})");
+
+    Proc unknown = hammerhouse("--fly");
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_NE(unknown.err.find("usage:"), std::string::npos);
+    EXPECT_EQ(hammerhouse("--seed x").code, 2);
+    EXPECT_EQ(hammerhouse("--dt").code, 2);
+    EXPECT_EQ(hammerhouse("--ads sometimes").code, 2);
+
+    Proc badScript = hammerhouse("--headless --script " + script + " --data-dir " + dir + "/data");
+    EXPECT_EQ(badScript.code, 2);
+    EXPECT_NE(badScript.err.find("line 3"), std::string::npos) << badScript.err;
+
+    Proc badContent = hammerhouse("--headless --assets " + assets + " --script " + script);
+    EXPECT_EQ(badContent.code, 2);
+    EXPECT_NE(badContent.err.find("scenes/Scene1.json: object \"a\", field \"type\""), std::string::npos)
+        << badContent.err;
+
+    Proc help = hammerhouse("--help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* flag : {"--scene", "--data-dir", "--seed", "--dt", "--verbose", "--list-scenes", "--headless",
+                             "--script", "--trace", "--ads", "--autoplay", "--loop", "--screenshot-dir", "--fullscreen"})
+        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+
+    Proc list = hammerhouse("--list-scenes");
+    EXPECT_EQ(list.code, 0);
+    EXPECT_NE(list.out.find("0 Scene1"), std::string::npos);
+    EXPECT_NE(list.out.find("14 AdTest"), std::string::npos);
+    EXPECT_NE(list.out.find("15 Minigame"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Command, FailedExpectationExitsOneWithTheReason) {
+    std::string dir = test::makeTempDir("hh-exp");
+    std::string script = writeTemp(dir, "s.txt", "frames 1\nexpect-scene Scene7\n");
+    Proc p = hammerhouse("--headless --script " + script + " --data-dir " + dir + "/data");
+    EXPECT_EQ(p.code, 1);
+    EXPECT_NE(p.err.find("line 2: expect-scene"), std::string::npos) << p.err;
+    EXPECT_NE(p.out.find("scene Scene1 0"), std::string::npos);  // the trace went to standard output
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace hh
