@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/options.h"
+
+namespace hh {
+namespace {
+
+TEST(Options, FlagsAndValues) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parseOptions({"--scene", "Scene3", "--data-dir", "/d", "--seed", "42", "--dt=0.02", "--verbose",
+                              "--headless", "--script", "s.txt", "--trace", "t.txt", "--ads", "nofill", "--autoplay",
+                              "--loop", "3", "--screenshot-dir", "shots", "--fullscreen", "--assets", "/a"},
+                             o, error))
+        << error;
+    EXPECT_EQ(o.scene, "Scene3");
+    EXPECT_EQ(o.dataDir, "/d");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_FLOAT_EQ(o.dt, 0.02f);
+    EXPECT_TRUE(o.verbose && o.headless && o.autoplay && o.fullscreen);
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.trace, "t.txt");
+    EXPECT_EQ(o.ads, "nofill");
+    EXPECT_EQ(o.loop, 3);
+    EXPECT_EQ(o.screenshotDir, "shots");
+    EXPECT_EQ(o.assetsDir, "/a");
+
+    Options d;
+    ASSERT_TRUE(parseOptions(std::vector<std::string>{}, d, error));
+    EXPECT_EQ(d.scene, "Scene1");
+    EXPECT_FLOAT_EQ(d.dt, 1.f / 60.f);
+    EXPECT_EQ(d.ads, "fill");
+}
+
+TEST(Options, BadArgumentsAreRejectedWithAReason) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--nope"},        {"--seed"},          {"--seed", "-1"},       {"--seed", "12x"}, {"--dt", "0"},
+        {"--dt", "nan"},   {"--loop", "-2"},    {"--ads", "maybe"},     {"--verbose=1"},   {"scene3"},
+        {"--script", "s"} /* needs --headless */, {"--headless", "--trace", "t"} /* needs --script */,
+    };
+    for (const auto& args : bad) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(parseOptions(args, o, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(Options, DataFolderFollowsXdgThenHome) {
+    std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("XDG_DATA_HOME", "/x/data", 1);
+    ::setenv("HOME", "/home/kid", 1);
+    EXPECT_EQ(resolveDataDir(""), "/x/data/hammerhouse");
+    EXPECT_EQ(resolveDataDir("/given"), "/given");
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(resolveDataDir(""), "/home/kid/.local/share/hammerhouse");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(resolveDataDir(""), "/home/kid/.local/share/hammerhouse");
+    if (!oldXdg.empty()) ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+    ::setenv("HOME", oldHome.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace hh
