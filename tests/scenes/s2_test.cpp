@@ -1,0 +1,148 @@
+// The truck scene played as a child plays it: hold the arrow until the
+// gripper touches each load, watch the load land on the lorry, then press
+// the arrow that leads on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/physics/collider.h"
+#include "platform/render/sprites.h"
+#include "platform/tween/tween.h"
+#include "scenes/s2.h"
+#include "support/headless_game.h"
+#include "touch/press_button.h"
+
+namespace hh {
+namespace {
+
+using test::HeadlessGame;
+
+std::string item(int n) { return "item" + std::to_string(n); }
+
+struct TruckScene : ::testing::Test {
+    HeadlessGame g;
+
+    GameObject* obj(const std::string& name) {
+        GameObject* o = g.find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o;
+    }
+    Vec3 at(const std::string& name) { return obj(name)->transform().position(); }
+    float alpha(const std::string& name) { return obj(name)->getComponent<ToolkitSprite>()->color.a; }
+    bool arrowOn() { return obj("arr1")->getComponent<PressButton>()->enabled(); }
+
+    /// Runs until the arrow is offered again (or `limit` seconds pass).
+    bool waitForArrow(float limit) {
+        for (int i = 0; i < static_cast<int>(limit * 60) && !arrowOn(); ++i) g.frames(1);
+        return arrowOn();
+    }
+    /// Holds the arrow until the gripper's contact hides the load's marker.
+    int holdUntilContact(int n) {
+        Vec3 a = at("arr1");
+        g.down(a.x, a.y);
+        int frames = 0;
+        while (alpha("dr" + std::to_string(n)) != 0.f && frames < 60 * 8) {
+            g.frames(1);
+            ++frames;
+        }
+        g.up();
+        return frames;
+    }
+};
+
+TEST_F(TruckScene, SevenLoadsOntoTheLorryThenOnToScene3) {
+    s2::counter = 5;  // left over from an earlier visit
+    ASSERT_TRUE(g.load("Scene2"));
+    g.frames(2);
+    EXPECT_EQ(s2::counter, 1);
+    EXPECT_FALSE(arrowOn());
+    EXPECT_FLOAT_EQ(alpha("arr1"), 0.5f);
+    for (int n = 2; n <= 7; ++n) EXPECT_FALSE(obj(item(n))->getComponent<BoxCollider>()->enabled()) << n;
+
+    // Lorry in (3 s), then the loader (2 s), then the arrow is offered.
+    ASSERT_TRUE(waitForArrow(6));
+    EXPECT_FLOAT_EQ(at("car").x, 0.84f);
+    EXPECT_FLOAT_EQ(at("lift").x, 4.172707f);
+    EXPECT_FLOAT_EQ(alpha("arr1"), 1.f);
+
+    // A short press drives the loader a little; it stays put once released.
+    Vec3 a = at("arr1");
+    g.down(a.x, a.y);
+    g.run(0.1f);
+    g.up();
+    g.run(0.2f);  // the button sends its touch-up once it has scaled back
+    float stopped = at("lift").x;
+    EXPECT_LT(stopped, 4.172707f);
+    g.run(0.5f);
+    EXPECT_FLOAT_EQ(at("lift").x, stopped);
+    EXPECT_FLOAT_EQ(alpha("dr1"), 1.f);
+
+    const Vec2 slot[8] = {{}, {0.9191507f, 1.582801f}, {1.87f, 0.721348f}, {0.4f, 0.721348f},
+                          {0.4f, 0.721348f}, {-1.435755f, 0.969f}, {-1.435755f, 0.969f}, {-1.435755f, 0.969f}};
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE("load " + std::to_string(n));
+        ASSERT_LT(holdUntilContact(n), 60 * 8) << "the gripper never reached the load";
+        EXPECT_GT(at("lift").x, -2.3f);
+        EXPECT_FALSE(arrowOn());
+        EXPECT_FLOAT_EQ(alpha("arr1"), 0.5f);
+        for (int m = n + 1; m <= 7; ++m) EXPECT_FLOAT_EQ(alpha("dr" + std::to_string(m)), 1.f);
+
+        // The pick: arm under the load, jaws close, swing up, the load flies
+        // to its slot (about 3 s); then the counter moves on.
+        int frames = 0;
+        while (s2::counter == n && frames++ < 60 * 4) g.frames(1);
+        ASSERT_EQ(s2::counter, n + 1);
+        EXPECT_GT(frames, 170);
+        EXPECT_NEAR(at(item(n)).x, slot[n].x, 1e-4f);
+        EXPECT_NEAR(at(item(n)).y, slot[n].y, 1e-4f);
+        if (n < 7) {
+            ASSERT_TRUE(waitForArrow(1));
+            EXPECT_NEAR(obj(item(n))->transform().localScale().x, 0.5f, 1e-4f);
+        }
+        if (n == 2) {
+            g.run(2);  // the lorry moves up with the first two loads
+            EXPECT_FLOAT_EQ(at("car").x, 0.f);
+            EXPECT_EQ(obj(item(1))->transform().parent(), &obj("car")->transform());
+            EXPECT_EQ(obj(item(2))->transform().parent(), &obj("car")->transform());
+            EXPECT_NEAR(at(item(2)).x, 1.87f - 0.84f, 0.01f);
+        }
+        if (n == 4) {
+            g.run(2);
+            EXPECT_FLOAT_EQ(at("car").x, -1.67f);
+            EXPECT_NE(obj(item(5))->transform().parent(), &obj("car")->transform());
+        }
+    }
+    EXPECT_EQ(s2::counter, 8);
+
+    // Departure: everything drives off to the left, then the finish.
+    g.run(0.6f);
+    for (int n = 1; n <= 7; ++n) EXPECT_EQ(obj(item(n))->transform().parent(), &obj("car")->transform()) << n;
+    g.run(3.2f);
+    EXPECT_FLOAT_EQ(at("lift").x, -6.49f);
+    EXPECT_FLOAT_EQ(at("car").x, -6.51f);
+    EXPECT_FLOAT_EQ(at("arr1").x, -5.15f);
+    EXPECT_FALSE(arrowOn());
+    g.run(1.1f);  // the arrow bounces in
+    Vec3 next = at("next");
+    EXPECT_NEAR(next.x, 3.775702f, 0.21f);  // it may already bob sideways
+    EXPECT_FLOAT_EQ(next.y, -0.8414562f);
+    auto played = g.sounds();
+    EXPECT_NE(std::find(played.begin(), played.end(), "task5"), played.end());
+    EXPECT_NE(std::find(played.begin(), played.end(), "task4"), played.end());
+
+    // Loads and vehicles are out of view at their departure targets.
+    Camera* cam = g->mainCamera();
+    Vec2 half = cam->halfExtents(g->screenSize());
+    float left = cam->transform().position().x - half.x;
+    for (int n = 1; n <= 7; ++n) EXPECT_LT(at(item(n)).x + 0.3f, left) << n;
+
+    // Every object and component a step names is in the scene.
+    for (const auto& [level, line] : g.log().lines())
+        if (level == LogLevel::error) ADD_FAILURE() << line;
+
+    g.press("next");
+    EXPECT_TRUE(g.runUntilScene("Scene3", 2));
+}
+
+}  // namespace
+}  // namespace hh
