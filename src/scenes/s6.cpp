@@ -137,10 +137,13 @@ void s6::butonsin() {
 }
 
 void s6::btndg() {
-    // For the ninth tray this arms "item8" once more; finalbuttons disarms it.
     value = btncounter - 1;
-    attach(*this, need(numbered("item", value)), "dg");
-    attach(*this, need(numbered("btn", value)), "jellyeffect");
+    // The ninth tray comes alone: "item8" is already placed and hidden, and
+    // arming it again would let an invisible item end the stage early.
+    if (btncounter % 2 == 0) {
+        attach(*this, need(numbered("item", value)), "dg");
+        attach(*this, need(numbered("btn", value)), "jellyeffect");
+    }
     attach(*this, need(numbered("item", btncounter)), "dg");
     attach(*this, need(numbered("btn", btncounter)), "jellyeffect");
     voiceCue(*this);
@@ -161,6 +164,7 @@ void s6::butonsout() {
 }
 
 void s6::finalbuttons() {
+    // A guard: an item still armed here could be dragged during the finale.
     if (GameObject* item8 = need("item8"))
         if (Component* d = item8->getComponent("dg")) {
             engine().removeComponent(d);
