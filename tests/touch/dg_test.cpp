@@ -245,5 +245,70 @@ TEST_F(Dg, FinaleTraysShrinkWhileHeldAndThePlacedItemIsCounted) {
     EXPECT_EQ(tray->transform().position().x, trayX);  // no release came, so the tray stays paused
 }
 
+TEST_F(Dg, CraneItemsAndTheRopeSnapOntoTheirGhosts) {
+    load(4, [](Engine& en) {
+        TouchScene::sprite(en, "item4", {0, 0, 0})->addComponent<dg>();
+        TouchScene::sprite(en, "itemhint4", {1, 1, 0}, 0);
+        TouchScene::sprite(en, "roopp", {-4, 0, 0})->addComponent<dg>();
+        TouchScene::sprite(en, "roophint", {-4, 2, 0}, 0);
+        en.createObject("fixpar1")->addComponent<ParticleSystem>();
+    });
+    finger(PointerPhase::began, {0, 0, 0});
+    EXPECT_FLOAT_EQ(alpha("itemhint4"), 0.5f);
+    finger(PointerPhase::moved, {0.8f, 1.2f, 0});
+    EXPECT_EQ(calls(), std::vector<std::string>{"btntrue"});
+    EXPECT_FLOAT_EQ(alpha("item4"), 0);
+    EXPECT_FLOAT_EQ(alpha("itemhint4"), 1);
+    EXPECT_TRUE(e.find("fixpar1")->getComponent<ParticleSystem>()->isPlaying());
+    finger(PointerPhase::ended, {0.8f, 1.2f, 0});
+
+    calls().clear();
+    finger(PointerPhase::began, {-4, 0, 0});
+    EXPECT_FLOAT_EQ(alpha("roophint"), 0.7f);
+    finger(PointerPhase::moved, {-4, 1.7f, 0});
+    EXPECT_EQ(calls(), std::vector<std::string>{"itemsmovein"});
+    EXPECT_FLOAT_EQ(alpha("roophint"), 1);
+    hold(30);  // the punch swings the ghost's scale and ends on it
+    EXPECT_NE(e.find("roophint")->transform().localScale(), (Vec3{1, 1, 1}));
+    hold(60);
+    EXPECT_EQ(e.find("roophint")->transform().localScale(), (Vec3{1, 1, 1}));
+}
+
+TEST_F(Dg, AFinishedWallNoLongerReactsAndTheBoxSeatsTheBrush) {
+    s6::PaintCounter = 2;
+    GameManager::Instance()->a1 = false;
+    GameManager::Instance()->a2 = false;
+    load(5, [](Engine& en) {
+        brushScene(en);
+        TouchScene::sprite(en, "wall1", {0, 0, 0}, 1.01f);  // one step from done
+        TouchScene::sprite(en, "wall2", {0, 0, 0}, 0.5f);
+        for (const char* m : {"dr1", "dr2", "dr3"}) TouchScene::sprite(en, m, {0, 0, 0});
+    });
+    GameObject* brush = e.find("paint");
+    brush->transform().setPosition({-3, 0, -1});  // in wall 1's zone
+    DropRules::test(*brush->getComponent<dg>());
+    EXPECT_TRUE(GameManager::Instance()->a1);
+    EXPECT_EQ(calls(), std::vector<std::string>{"paintmove"});
+    EXPECT_EQ(e.find("dr2")->transform().localPosition(), (Vec3{100, 100, 0}));
+    e.frame(kFrame);
+
+    brush->addComponent<dg>();
+    e.frame(kFrame);
+    DropRules::test(*brush->getComponent<dg>());
+    EXPECT_EQ(calls().size(), 1u);  // wall 1 is done
+    brush->transform().setPosition({4, 0, -1});
+    DropRules::test(*brush->getComponent<dg>());
+    EXPECT_FLOAT_EQ(alpha("wall2"), 0.51f);
+
+    s6::PaintCounter = 1;
+    calls().clear();
+    brush->transform().setPosition({-1, -2, -1});  // the paint box
+    DropRules::test(*brush->getComponent<dg>());
+    EXPECT_EQ(calls(), std::vector<std::string>{"moveitem"});
+    EXPECT_EQ(brush->transform().localPosition(), (Vec3{-1.175713f, -1.166152f, -1}));
+    EXPECT_EQ(brush->transform().child(0)->gameObject().getComponent<SpriteRenderer>()->color, white(1));
+    EXPECT_FLOAT_EQ(alpha("dr1"), 0);
+}
+
 }  // namespace
 }  // namespace hh::touchtest
