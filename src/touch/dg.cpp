@@ -140,7 +140,8 @@ void dg::pressSteps(int buildIndex) {
                 transform().setLocalScale(n == 9 ? Vec3{1, 1, 0} : Vec3{0.5f, 0.5f, 0});
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -210,7 +211,8 @@ void dg::releaseSteps(int buildIndex) {
                 if (Transform* p = transform().parent()) tween::resume(&p->gameObject());
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -27,11 +27,11 @@ public:
     void unsubscribeActionMove(int id) { move_.remove(id); }
     void unsubscribeActionUp(int id) { up_.remove(id); }
 
-    Vec3 myPos{};      ///< local position at start: where a release puts the item
-    int Sortorder = 0;  ///< toolkit sprite order at start (every item but "paint")
-    int sort_order = 0; ///< sprite renderer order at start ("paint")
-    Vec3 Pos{};        ///< world position held by the movement latch
-    Vec3 scale{};      ///< local scale at start; restored on release in build index 5
+    Vec3 myPos{};        ///< local position at start: where a release puts the item
+    int Sortorder = 0;   ///< toolkit sprite order at start (every item but "paint")
+    int sort_order = 0;  ///< sprite renderer order at start ("paint")
+    Vec3 Pos{};          ///< world position held by the movement latch
+    Vec3 scale{};        ///< local scale at start; restored on release in build index 5
 
     void awake() override;
     void start() override;

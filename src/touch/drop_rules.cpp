@@ -18,7 +18,9 @@ namespace {
 bool odd(int32_t v) { return v % 2 != 0; }
 std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
 
-bool inside(Vec3 p, float x0, float x1, float y0, float y1) { return x0 < p.x && p.x < x1 && y0 < p.y && p.y < y1; }
+bool inside(Vec3 p, float x0, float x1, float y0, float y1) {
+    return x0 < p.x && p.x < x1 && y0 < p.y && p.y < y1;
+}
 
 bool near(Vec3 p, Vec3 q) {
     return q.x - 0.5f < p.x && p.x < q.x + 0.5f && q.y - 0.5f < p.y && p.y < q.y + 0.5f;
@@ -61,7 +63,8 @@ void punch(const Script& s, const std::string& name) {
 }
 
 void callScene(const Script& s, const char* scene, const char* method) {
-    if (GameObject* o = s.need(scene)) s.engine().sendMessage(o, method, std::nullopt, /*reportMissing*/ true);
+    if (GameObject* o = s.need(scene))
+        s.engine().sendMessage(o, method, std::nullopt, /*reportMissing*/ true);
 }
 
 void showPaintOnBrush(dg& item) {
@@ -76,11 +79,20 @@ void showPaintOnBrush(dg& item) {
 
 void DropRules::test(dg& item) {
     switch (item.engine().activeBuildIndex()) {
-        case 2: cement(item); break;
-        case 3: painting(item); break;
-        case 4: crane(item); break;
-        case 5: finale(item); break;
-        default: break;
+        case 2:
+            cement(item);
+            break;
+        case 3:
+            painting(item);
+            break;
+        case 4:
+            crane(item);
+            break;
+        case 5:
+            finale(item);
+            break;
+        default:
+            break;
     }
 }
 

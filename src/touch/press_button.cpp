@@ -14,7 +14,8 @@ constexpr float kOcclusionMargin = 0.01f;
 // every later call adds the frame's real time; true once it stands at `to`.
 class ScaleRun {
 public:
-    ScaleRun(Transform& t, Vec3 from, Vec3 to, float duration) : t_(t), from_(from), to_(to), duration_(duration) {}
+    ScaleRun(Transform& t, Vec3 from, Vec3 to, float duration)
+        : t_(t), from_(from), to_(to), duration_(duration) {}
     bool advance() {
         if (first_) {
             first_ = false;
@@ -72,7 +73,9 @@ void PressButton::start() {
     }
 
     if (ToolkitSprite* s = sprite()) {
-        auto resolve = [s](const std::string& name) { return name.empty() ? -1 : s->getSpriteIdByName(name); };
+        auto resolve = [s](const std::string& name) {
+            return name.empty() ? -1 : s->getSpriteIdByName(name);
+        };
         buttonDownSpriteId = resolve(buttonDownSprite);
         buttonUpSpriteId = resolve(buttonUpSprite);
         buttonPressedSpriteId = resolve(buttonPressedSprite);
@@ -85,7 +88,8 @@ void PressButton::start() {
     }
 
     bool anySound = !buttonDownSound.empty() || !buttonUpSound.empty() || !buttonPressedSound.empty();
-    if (anySound && !gameObject().getComponent<AudioSource>()) gameObject().addComponent<AudioSource>()->playOnAwake = false;
+    if (anySound && !gameObject().getComponent<AudioSource>())
+        gameObject().addComponent<AudioSource>()->playOnAwake = false;
 }
 
 bool PressButton::hitsButton(Vec2 screen, float* distance) const {

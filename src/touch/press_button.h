@@ -29,9 +29,9 @@ public:
     std::string TouchDown, TouchUp;
     /// True while a press is handled; new presses are ignored meanwhile.
     bool buttonDown = false;
-    float targetScale = 1.1f;     ///< factor while held; 1 turns scaling off
-    float scaleTime = 0.05f;      ///< real seconds per scale change
-    float pressedWaitTime = 0.3f; ///< real seconds the pressed sprite stays
+    float targetScale = 1.1f;      ///< factor while held; 1 turns scaling off
+    float scaleTime = 0.05f;       ///< real seconds per scale change
+    float pressedWaitTime = 0.3f;  ///< real seconds the pressed sprite stays
 
     void start() override;
     void update() override;

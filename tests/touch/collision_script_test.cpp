@@ -32,18 +32,26 @@ void craneScene(Engine& en) {
         {"hrcol1", {10, 0, 0}}, {"hrcol2", {20, 0, 0}}, {"roof", {30, 0, 0}}};
     for (const auto& [name, at] : parts) {
         GameObject* spot = box(en, name, at, "house", std::string(name) == "roof");
-        TouchScene::sprite(en, std::string(name) + "nail", {0, 0, 0})->transform().setParent(&spot->transform(), false);
+        TouchScene::sprite(en, std::string(name) + "nail", {0, 0, 0})
+            ->transform()
+            .setParent(&spot->transform(), false);
     }
     box(en, "fence", {40, 0, 0}, "Untagged", true);
     for (int n = 1; n <= 4; ++n) TouchScene::sprite(en, "dr" + std::to_string(n), {0, 0, 0});
 }
 
 TEST_F(Contact, HammerStrikes) {
-    struct Case { const char* other; int arrowBefore; bool snaps; int arrowAfter; bool endLogged; };
+    struct Case {
+        const char* other;
+        int arrowBefore;
+        bool snaps;
+        int arrowAfter;
+        bool endLogged;
+    };
     const Case cases[] = {
-        {"hrcol1", 1, true, 2, false},   // the armed spot
-        {"roof", 1, false, 2, false},    // tagged "house" but no spot: everything but the snap
-        {"roof", 5, false, 5, true},     // a fifth strike
+        {"hrcol1", 1, true, 2, false},  // the armed spot
+        {"roof", 1, false, 2, false},   // tagged "house" but no spot: everything but the snap
+        {"roof", 5, false, 5, true},    // a fifth strike
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.other << " with ArrowCheck " << c.arrowBefore);
@@ -94,7 +102,8 @@ TEST_F(Contact, HammerPressShowsTheArmedMarkerOnly) {
     for (int arrow : {2, 5}) {
         CollisionScript::ArrowCheck = arrow;
         load(4, craneScene);
-        for (int n = 1; n <= 4; ++n) e.find("dr" + std::to_string(n))->getComponent<ToolkitSprite>()->color = white(0);
+        for (int n = 1; n <= 4; ++n)
+            e.find("dr" + std::to_string(n))->getComponent<ToolkitSprite>()->color = white(0);
         finger(PointerPhase::began, {0, 0, 0});
         for (int n = 1; n <= 4; ++n)
             EXPECT_FLOAT_EQ(alpha("dr" + std::to_string(n)), n == arrow ? 1.f : 0.f) << "dr" << n;
@@ -111,7 +120,8 @@ TEST_F(Contact, GripperTakesItsLoad) {
         jaw->addComponent<CollisionScript>();
         box(en, "wood3", {5, 0, 0}, "woods", true);
         for (int n = 1; n <= 7; ++n) TouchScene::sprite(en, "dr" + std::to_string(n), {0, 0, 0});
-        for (int n = 1; n <= 14; ++n) en.createObject("random" + std::to_string(n))->addComponent<AudioSource>();
+        for (int n = 1; n <= 14; ++n)
+            en.createObject("random" + std::to_string(n))->addComponent<AudioSource>();
         for (const char* o : {"t1", "t2", "lift"}) en.createObject(o);
         auto* truck = en.createObject("trucksound")->addComponent<AudioSource>();
         truck->loop = true;
@@ -127,7 +137,8 @@ TEST_F(Contact, GripperTakesItsLoad) {
     EXPECT_EQ(calls(), std::vector<std::string>{"backscene"});
     EXPECT_EQ(e.find("wood3")->getComponent<BoxCollider>(), nullptr);
     EXPECT_FALSE(jaw->getComponent<BoxCollider>()->enabled());
-    for (int n = 1; n <= 7; ++n) EXPECT_FLOAT_EQ(alpha("dr" + std::to_string(n)), n == 3 ? 0.f : 1.f) << "dr" << n;
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_FLOAT_EQ(alpha("dr" + std::to_string(n)), n == 3 ? 0.f : 1.f) << "dr" << n;
     GameObject* arrow = e.find("arr1");
     EXPECT_FALSE(arrow->getComponent<PressButton>()->enabled());
     EXPECT_FLOAT_EQ(alpha("arr1"), 0.5f);

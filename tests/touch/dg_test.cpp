@@ -76,11 +76,17 @@ TEST_F(Dg, DragKeepsTheGrabOffsetAtDepthMinusOneAndDropsOnTheGhost) {
 }
 
 TEST_F(Dg, BordersAreExcluded) {
-    struct Case { int buildIndex; const char* item; Vec3 at; int paintCounter; bool fires; };
+    struct Case {
+        int buildIndex;
+        const char* item;
+        Vec3 at;
+        int paintCounter;
+        bool fires;
+    };
     // Ghost "brick1" at (2, 0); the house zone's left border is x = -1.9.
     const Case cases[] = {
-        {2, "b1", {2.5f, 0, -1}, 0, false}, {2, "b1", {2.49f, 0, -1}, 0, true},
-        {2, "b1", {2, -0.5f, -1}, 0, false}, {3, "paint", {-1.9f, 0, -1}, 2, false},
+        {2, "b1", {2.5f, 0, -1}, 0, false},     {2, "b1", {2.49f, 0, -1}, 0, true},
+        {2, "b1", {2, -0.5f, -1}, 0, false},    {3, "paint", {-1.9f, 0, -1}, 2, false},
         {3, "paint", {-1.89f, 0, -1}, 2, true}, {3, "paint", {0, 0, -1}, 1, false},
     };
     for (const Case& c : cases) {

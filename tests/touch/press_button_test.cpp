@@ -77,7 +77,10 @@ TEST_F(ButtonScene, StartAddsAThinColliderAndAQuietAudioSource) {
 
 TEST_F(ButtonScene, MessagesCarryTheObjectNumberOnlyWhenSet) {
     // machineup declares no parameter: a numbered message must still reach it.
-    struct Case { int number; std::vector<std::string> expected; };
+    struct Case {
+        int number;
+        std::vector<std::string> expected;
+    };
     for (const Case& c : {Case{3, {"machinedown 3", "machineup"}}, Case{0, {"machinedown 0", "machineup"}}}) {
         target->calls.clear();
         pb->ObjectNumber = c.number;
@@ -91,7 +94,11 @@ TEST_F(ButtonScene, MessagesCarryTheObjectNumberOnlyWhenSet) {
 }
 
 TEST_F(ButtonScene, FeedbackRunsOnRealTime) {
-    struct Case { float targetScale; float timeScale; int framesToTouchDown; };
+    struct Case {
+        float targetScale;
+        float timeScale;
+        int framesToTouchDown;
+    };
     for (const Case& c : {Case{1.1f, 1, 3}, Case{1.f, 1, 0}, Case{1.1f, 3, 3}}) {
         SCOPED_TRACE(testing::Message() << "targetScale " << c.targetScale << " timeScale " << c.timeScale);
         target->calls.clear();

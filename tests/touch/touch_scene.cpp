@@ -9,8 +9,8 @@
 
 namespace hh::touchtest {
 
-HH_MESSAGES(SceneProbe, spoonmovein, moveitem, moveitem2, brushout, btntrue, itemsmovein, paintmove, butonsout,
-            backscene)
+HH_MESSAGES(SceneProbe, spoonmovein, moveitem, moveitem2, brushout, btntrue, itemsmovein, paintmove,
+            butonsout, backscene)
 HH_FIELDS(SceneProbe)
 
 // The counters are program-wide; every test leaves them as it found them.

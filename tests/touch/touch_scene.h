@@ -2,12 +2,12 @@
 // with a camera, the click sound, a scene object that records the methods the
 // drop rules and contacts call on it, and a finger that presses and drags.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
