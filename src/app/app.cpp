@@ -11,6 +11,7 @@
 #include "app/game_loop.h"
 #include "app/options.h"
 #include "app/runner.h"
+#include "app/session.h"
 #include "platform/backend/headless/headless_backend.h"
 
 // The desktop window backend, when this build has one.
@@ -154,7 +155,7 @@ int runInteractive(const Options& o, std::shared_ptr<const Content> content) {
         std::fprintf(stderr, "hammerhouse: %s\n", error.c_str());
         return 2;
     }
-    runGameLoop(game.engine(), *backend);
+    runGameLoop(game.engine(), *backend, sessionLoopHooks(game));
     return 0;
 }
 

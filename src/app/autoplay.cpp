@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/collider.h"
@@ -21,13 +22,23 @@ Autoplay::Plan::~Plan() {
     if (h) h.destroy();
 }
 
-Autoplay::Autoplay(Engine& engine, InputDriver& driver, Settings settings)
-    : engine_(engine), driver_(driver), settings_(std::move(settings)) {}
+Autoplay::Autoplay(Engine& engine, Settings settings) : engine_(engine), settings_(std::move(settings)) {}
 
 Autoplay::~Autoplay() = default;
 
-Autoplay::Status Autoplay::step() {
+Autoplay::Status Autoplay::step(std::vector<InputEvent>& out) {
     if (!failure_.empty()) return Status::failed;
+    if (nextFrame_ < frames_.size()) {
+        for (const Touch& t : frames_[nextFrame_]) {
+            Vec2 s;
+            if (toScreen(t.world, s)) out.push_back({InputEvent::Kind::pointer, 0, t.phase, s});
+        }
+        if (++nextFrame_ == frames_.size()) {
+            frames_.clear();
+            nextFrame_ = 0;
+        }
+        return Status::playing;  // the plan waits until its input has been given
+    }
     const std::string& now = engine_.activeSceneName();
     if (now != scene_) {
         scene_ = now;
@@ -41,7 +52,6 @@ Autoplay::Status Autoplay::step() {
                    " s";
         return Status::failed;
     }
-    if (driver_.inputPending()) return Status::playing;  // let queued input land first
     auto h = plan_.h;
     if (!h || h.done()) return Status::playing;
     auto& p = h.promise();
@@ -58,8 +68,9 @@ GameObject* Autoplay::visible(std::string_view name) const {
     if (!o) return nullptr;
     if (auto* s = o->getComponent<ToolkitSprite>(); s && s->color.a <= 0.01f) return nullptr;
     if (auto* s = o->getComponent<SpriteRenderer>(); s && s->color.a <= 0.01f) return nullptr;
+    Vec3 p = o->transform().position();
     Vec2 screen;
-    if (!driver_.toScreen(o->transform().position(), screen)) return nullptr;
+    if (!toScreen({p.x, p.y}, screen)) return nullptr;
     Vec2 size = engine_.screenSize();
     if (screen.x < 0 || screen.y < 0 || screen.x > size.x || screen.y > size.y) return nullptr;
     return o;
@@ -82,9 +93,15 @@ GameObject* Autoplay::withComponent(std::string_view typeName) const {
 }
 
 Vec3 Autoplay::where(std::string_view name) const {
-    Vec3 p{};
-    driver_.positionOf(name, p);
-    return p;
+    GameObject* o = engine_.find(name);
+    return o ? o->transform().position() : Vec3{};
+}
+
+bool Autoplay::toScreen(Vec2 world, Vec2& screen) const {
+    Camera* cam = engine_.mainCamera();
+    if (!cam) return false;
+    screen = cam->worldToScreen({world.x, world.y, 0}, engine_.screenSize());
+    return true;
 }
 
 std::function<bool()> Autoplay::seconds(float s) {
@@ -92,11 +109,31 @@ std::function<bool()> Autoplay::seconds(float s) {
     return [this, end] { return engine_.time().realtime >= end; };
 }
 
-bool Autoplay::tap(std::string_view name) {
-    GameObject* o = engine_.find(name);
-    if (!o) return false;
-    Vec3 p = o->transform().position();
-    return driver_.tap({p.x, p.y});
+void Autoplay::tap(std::string_view name) {
+    Vec3 p = where(name);
+    frames_.push_back({{PointerPhase::began, {p.x, p.y}}});
+    frames_.push_back({{PointerPhase::ended, {p.x, p.y}}});
+}
+
+void Autoplay::hold(std::string_view name) {
+    Vec3 p = where(name);
+    lastWorld_ = {p.x, p.y};
+    frames_.push_back({{PointerPhase::began, lastWorld_}});
+}
+
+void Autoplay::release() { frames_.push_back({{PointerPhase::ended, lastWorld_}}); }
+
+void Autoplay::dragTo(std::string_view name, Vec2 to, float seconds) {
+    Vec3 p = where(name);
+    Vec2 from{p.x, p.y};
+    frames_.push_back({{PointerPhase::began, from}});
+    int n = std::max(2, static_cast<int>(seconds * 60));
+    for (int i = 1; i <= n; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(n);
+        frames_.push_back({{PointerPhase::moved, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}}});
+    }
+    frames_.push_back({{PointerPhase::moved, to}});
+    frames_.push_back({{PointerPhase::ended, to}});
 }
 
 // ---- plans -------------------------------------------------------------------------
@@ -109,12 +146,12 @@ Autoplay::Plan Autoplay::planFor(const std::string& scene) {
 
 Autoplay::Plan Autoplay::menu() {
     co_await seconds(0.5f);
-    if (ready("accept")) {
-        tap("accept");
+    if (ready("acceptbtn")) {  // first run: consent to personalised ads
+        tap("acceptbtn");
         co_await seconds(0.5f);
     }
-    co_await until([this] { return ready("ok") || ready("Play"); });
-    if (ready("ok")) tap("ok");
+    co_await until([this] { return ready("okbtn"); });  // the privacy notice
+    tap("okbtn");
     co_await until([this] { return ready("Play"); });
     co_await seconds(0.5f);
     tap("Play");

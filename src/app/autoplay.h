@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
+#include "platform/core/engine.h"
 #include "platform/schedule/coro.h"
 
 namespace hh {
@@ -21,11 +21,11 @@ public:
     };
     enum class Status { playing, finished, failed };
 
-    Autoplay(Engine& engine, InputDriver& driver, Settings settings);
+    Autoplay(Engine& engine, Settings settings);
     ~Autoplay();
 
-    /// Call once before each frame: queues that frame's input.
-    Status step();
+    /// Call once before each frame: appends that frame's input to `out`.
+    Status step(std::vector<InputEvent>& out);
     const std::string& failure() const { return failure_; }
     /// Called with each scene as it is reached and its game time.
     std::function<void(const std::string& scene, double gameTime)> onScene;
@@ -63,8 +63,17 @@ private:
     std::function<bool()> seconds(float s);
     std::function<bool()> until(std::function<bool()> cond) { return cond; }
 
-    // Input.
-    bool tap(std::string_view name);
+    // Input, in world coordinates, mapped to the screen when its frame comes.
+    struct Touch {
+        PointerPhase phase;
+        Vec2 world;
+    };
+    void tap(std::string_view name);
+    void hold(std::string_view name);
+    void release();
+    /// Down on the object, a straight drag to `to` over `seconds`, then up.
+    void dragTo(std::string_view name, Vec2 to, float seconds);
+    bool toScreen(Vec2 world, Vec2& screen) const;
 
     Plan planFor(const std::string& scene);
     Plan menu();
@@ -72,7 +81,9 @@ private:
     Plan waitForFinish();
 
     Engine& engine_;
-    InputDriver& driver_;
+    std::vector<std::vector<Touch>> frames_;  // input still to give, one entry per frame
+    size_t nextFrame_ = 0;
+    Vec2 lastWorld_{};
     Settings settings_;
     Plan plan_;
     std::string scene_;

@@ -14,6 +14,7 @@ int InputDriver::framesFor(float seconds) const {
 }
 
 void InputDriver::frame() {
+    if (stopOnQuit_ && engine_.app().quitRequested()) return;
     std::vector<InputEvent> events;
     events.swap(queued_);
     engine_.frame(dt_, events);

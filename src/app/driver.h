@@ -19,6 +19,9 @@ public:
     /// Frames that `seconds` of unscaled time take (at least 1 for any positive time).
     int framesFor(float seconds) const;
 
+    /// Once the game has quit, frames no longer run (the scripted runner).
+    void setStopOnQuit(bool on) { stopOnQuit_ = on; }
+
     /// Runs one frame with whatever input is queued.
     void frame();
     void frames(int n);
@@ -48,6 +51,7 @@ private:
     float dt_;
     std::vector<InputEvent> queued_;
     Vec2 lastScreen_{};
+    bool stopOnQuit_ = false;
 };
 
 }  // namespace hh

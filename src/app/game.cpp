@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include "app/session.h"
+
 namespace hh {
 
 std::shared_ptr<const Content> loadContent(const std::string& assetsDir, std::string& error) {
@@ -26,6 +28,7 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     std::string dir = resolveDataDir(options_.dataDir);
     if (!dir.empty()) e.setStore(std::make_unique<KeyValueStore>(dir + "/settings.json", &e.log()));
     else e.log().error("no data folder (set HOME or --data-dir); settings are not kept");
+    setUpSession(*this);
 }
 
 bool Game::start(const std::string& scene, std::string& error) {

@@ -209,6 +209,7 @@ std::string describeObject(Engine& engine, const std::string& name) {
 int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::string& failure) {
     Engine& e = game.engine();
     InputDriver drive(e, game.options().dt);
+    drive.setStopOnQuit(true);
 
     // Log lines written while an until-log runs.
     auto watched = std::make_shared<std::string>();
@@ -218,6 +219,8 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
     });
 
     for (const ScriptCommand& c : commands) {
+        // A game that quit runs no further; the trace ends with its "quit".
+        if (e.app().quitRequested()) break;
         auto fail = [&](const std::string& why) {
             failure = "line " + std::to_string(c.line) + ": " + c.op + ": " + why;
             return 1;
@@ -239,12 +242,15 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
             *seen = false;
             int f = 0;
             auto done = [&] { return isScene ? e.activeSceneName() == c.names[0] : *seen; };
-            while (!done() && f < maxFrames) {
+            while (!done() && f < maxFrames && !e.app().quitRequested()) {
                 drive.frame();
                 ++f;
             }
             watched->clear();
-            if (!done()) return fail("\"" + c.names[0] + "\" did not come within " + fmt(limit) + " s");
+            if (!done())
+                return fail("\"" + c.names[0] + "\" " +
+                            (e.app().quitRequested() ? "did not come before the game quit"
+                                                     : "did not come within " + fmt(limit) + " s"));
         } else if (op == "down" || op == "move" || op == "tap") {
             Vec2 p{n[0], n[1]};
             bool ok = op == "down" ? drive.down(p) : op == "move" ? drive.move(p) : drive.tap(p);

@@ -50,12 +50,21 @@ public:
 HH_MESSAGES(Keeper)
 HH_FIELDS(Keeper)
 
+class Quitter : public Script {
+    HH_COMPONENT(Quitter)
+public:
+    void onMouseDown() override { engine().app().quit(); }
+};
+HH_MESSAGES(Quitter)
+HH_FIELDS(Quitter)
+
 const ComponentRegistry& registry() {
     static const ComponentRegistry r = [] {
         ComponentRegistry reg = ComponentRegistry::game();
         reg.add<Dragger>();
         reg.add<Host>();
         reg.add<Keeper>();
+        reg.add<Quitter>();
         return reg;
     }();
     return r;
@@ -73,7 +82,9 @@ const char* kPlay = R"({"name": "Play", "objects": [
     {"name": "button", "position": [0, -3, 0],
      "components": [{"type": "BoxCollider", "size": [1, 1, 0.2]},
                     {"type": "PressButton", "targetObject": "host", "TouchUp": "go"}]},
-    {"name": "ball", "position": [0, 2, 0]}]})";
+    {"name": "ball", "position": [0, 2, 0]},
+    {"name": "exit", "position": [4, 3, 0],
+     "components": [{"type": "BoxCollider", "size": [1, 1, 0.2]}, {"type": "Quitter"}]}]})";
 
 std::shared_ptr<const Content> testContent() {
     static std::shared_ptr<const Content> c = [] {
@@ -199,6 +210,15 @@ TEST(Runner, StartingElsewhereKeepsTheFirstScenesSurvivors) {
     EXPECT_NE(g.find("music"), nullptr);
     EXPECT_EQ(g.find("logo"), nullptr);
     EXPECT_NE(g.find("box"), nullptr);
+}
+
+TEST(Runner, QuittingEndsTheRun) {
+    ScriptRun r = runInProcess("wait 0.1\npress exit\nwait 1\ndump box\n");
+    EXPECT_EQ(r.code, 0) << r.failure;
+    EXPECT_EQ(r.trace.substr(r.trace.size() - 5), "quit\n") << r.trace;
+    ScriptRun u = runInProcess("hold exit\nuntil-scene Scene1\n");
+    EXPECT_EQ(u.code, 1);
+    EXPECT_NE(u.failure.find("quit"), std::string::npos) << u.failure;
 }
 
 TEST(Runner, StoreAndReachabilityCommands) {

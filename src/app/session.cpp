@@ -1,0 +1,14 @@
+#include "app/session.h"
+
+#include "app/game.h"
+
+namespace hh {
+
+void setUpSession(Game& game) { (void)game; }
+
+LoopHooks sessionLoopHooks(Game& game) {
+    (void)game;
+    return {};
+}
+
+}  // namespace hh
