@@ -208,7 +208,9 @@ TEST_F(EffectTest, MeterDigitsCountToTheirLimitsAndWrapToOne) {
         int expect = std::stoi(seen[d].front());
         for (size_t k = 0; k < seen[d].size(); ++k) {
             EXPECT_EQ(seen[d][k], std::to_string(expect)) << "digit " << d + 1;
-            if (k > 0 && k + 1 < seen[d].size()) EXPECT_EQ(runs[d][k], 6) << "digit " << d + 1;
+            if (k > 0 && k + 1 < seen[d].size()) {
+                EXPECT_EQ(runs[d][k], 6) << "digit " << d + 1;
+            }
             expect = expect % limits[d] + 1;
         }
     }

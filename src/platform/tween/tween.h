@@ -39,16 +39,18 @@ float punchCurve(float t);
 std::optional<LoopType> loopTypeFromName(std::string_view name);  ///< case-insensitive
 
 struct TweenRequest {
-    std::optional<float> x, y, z;
-    std::optional<Vec3> position;
-    std::optional<float> time;   ///< default 1
-    std::optional<float> speed;  ///< wins over time
-    std::optional<float> delay;  ///< default 0
-    std::optional<Ease> easetype;  ///< default easeOutExpo
-    std::optional<LoopType> looptype;  ///< default none
-    std::optional<bool> islocal;  ///< default false
-    std::optional<std::string> oncomplete;
-    ObjectRef oncompletetarget;  ///< default: the tweened object
+    // Every member has an initialiser, so designated initialisers that name
+    // only some keys compile without warnings.
+    std::optional<float> x{}, y{}, z{};
+    std::optional<Vec3> position{};
+    std::optional<float> time{};   ///< seconds, default 1
+    std::optional<float> speed{};  ///< units (degrees) per second; wins over time
+    std::optional<float> delay{};  ///< seconds, default 0
+    std::optional<Ease> easetype{};  ///< default easeOutExpo
+    std::optional<LoopType> looptype{};  ///< default none
+    std::optional<bool> islocal{};  ///< default false: world space
+    std::optional<std::string> oncomplete{};
+    ObjectRef oncompletetarget{};  ///< default: the tweened object
     friend bool operator==(const TweenRequest&, const TweenRequest&) = default;
 };
 
