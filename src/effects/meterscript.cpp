@@ -37,7 +37,7 @@ Routine meterscript::digit(int index) {
         if (++c > kLimits[index]) {
             // The fresh routine shows 1 at once, within this frame.
             c = 0;
-            startRoutine(digit(index));
+            restart(index);
             co_return;
         }
         if (TextMesh* m = t[index].component<TextMesh>()) m->setText(std::to_string(c));

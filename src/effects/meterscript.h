@@ -19,6 +19,7 @@ public:
 
 private:
     Routine digit(int index);
+    void restart(int index) { startRoutine(digit(index)); }
     int& counter(int index);
     ObjectRef t[5];  // the objects "t1".."t5", found at start
 };

@@ -23,8 +23,10 @@ Routine BlinkEffect::blinkEffect() {
     if (auto* s = gameObject().getComponent<ToolkitSprite>()) s->setColor(white(1));
     time = random().range(0.f, 1.f);
     co_await seconds(time);
-    startRoutine(blinkEffect());
+    nextPass();
 }
+
+void BlinkEffect::nextPass() { startRoutine(blinkEffect()); }
 
 void TimeHandler::start() {
     if (needOn<TextMesh>(&gameObject())) timer = ObjectRef(&gameObject());

@@ -15,6 +15,9 @@ public:
 
     void start() override;
     Routine blinkEffect();  ///< one hidden and one shown phase, then hands over to a fresh pass
+
+private:
+    void nextPass();
 };
 
 /// Carries a slide routine that nothing starts.
