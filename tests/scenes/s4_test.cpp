@@ -1,0 +1,147 @@
+// The painting scene played as a child plays it: wait out the loading bar,
+// dip the brush into the bucket once, rub it over the house until the house
+// is painted, then press the arrow that leads on to "Scene6".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/render/sprites.h"
+#include "scenes/s4.h"
+#include "support/headless_game.h"
+
+namespace hh {
+namespace {
+
+using test::HeadlessGame;
+
+struct PaintingScene : ::testing::Test {
+    HeadlessGame g;
+
+    GameObject* obj(const std::string& name) {
+        GameObject* o = g->findAny(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o;
+    }
+    Vec3 at(const std::string& name) { return obj(name)->transform().position(); }
+    float alpha(const std::string& name) { return obj(name)->getComponent<ToolkitSprite>()->color.a; }
+    bool armed() { return obj("paint")->getComponent("dg") != nullptr; }
+    bool waitUntilArmed(float limit) {
+        for (int i = 0; i < static_cast<int>(limit * 60) && !armed(); ++i) g.frames(1);
+        return armed();
+    }
+    int voiceCues() {
+        auto s = g.sounds();
+        return static_cast<int>(std::count_if(s.begin(), s.end(), [](const std::string& n) { return n.rfind("random", 0) == 0; }));
+    }
+};
+
+TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
+    s4::PaintCounter = 7;  // left over from an earlier visit
+    ASSERT_TRUE(g.load("Scene4"));
+    g.frames(1);
+    EXPECT_EQ(s4::PaintCounter, 0);
+    EXPECT_TRUE(obj("Obj")->activeSelf());
+    EXPECT_EQ(voiceCues(), 1);
+
+    // Nothing can be dragged while the bar grows.
+    g.run(3.5f);
+    EXPECT_TRUE(obj("Obj")->activeSelf());
+    EXPECT_FALSE(armed());
+    EXPECT_GT(obj("bar")->getComponent<SpriteRenderer>()->size.x, 3.4f);
+    g.run(0.5f);
+    EXPECT_FALSE(obj("Obj")->activeSelf());
+    EXPECT_TRUE(g.log().contains("in else"));
+
+    // The brush comes to its ready place; first leg: the bucket.
+    ASSERT_TRUE(waitUntilArmed(1.5f));
+    EXPECT_EQ(s4::PaintCounter, 1);
+    EXPECT_NEAR(at("paint").x, 3.056075f, 1e-4f);
+    EXPECT_NEAR(at("paint").y, -2.44584f, 1e-4f);
+
+    // Over the house with a dry brush: nothing is painted.
+    Vec3 p = at("paint");
+    g.down(p.x, p.y);
+    for (int i = 0; i < 30; ++i) g.move(0.3f + 0.02f * (i % 2), 0.f);
+    EXPECT_FLOAT_EQ(alpha("house"), 0.f);
+    EXPECT_FLOAT_EQ(alpha("Arrow1"), 1.f);  // the hint points at the bucket
+    g.up();
+    EXPECT_FLOAT_EQ(alpha("Arrow1"), 0.f);
+    ASSERT_TRUE(armed());
+
+    p = at("paint");
+    g.down(p.x, p.y);
+    for (int i = 1; i <= 60 && armed(); ++i) g.move(p.x + (-3.16f - p.x) * i / 60.f, p.y + (-2.0f - p.y) * i / 60.f);
+    ASSERT_FALSE(armed());
+    Vec3 dip = obj("paint")->transform().localPosition();
+    EXPECT_FLOAT_EQ(dip.x, -3.203925f);
+    EXPECT_FLOAT_EQ(dip.y, -1.53f);
+    EXPECT_FLOAT_EQ(obj("brushpaint")->getComponent<SpriteRenderer>()->color.a, 1.f);
+    g.up();
+    // It sinks into the bucket (0.5 s) before it comes back.
+    int sink = 0;
+    while (std::fabs(at("paint").y + 1.84f) > 1e-4f && sink++ < 40) g.frames(1);
+    EXPECT_GE(sink, 28);
+    EXPECT_LT(sink, 40);
+    EXPECT_NEAR(at("paint").x, -3.203925f, 1e-4f);
+
+    // Second arrival: the painting leg, for good.
+    ASSERT_TRUE(waitUntilArmed(1.5f));
+    EXPECT_EQ(s4::PaintCounter, 2);
+    EXPECT_NEAR(at("paint").x, 3.056075f, 1e-4f);
+
+    // Rub back and forth over the house until the paint is done.
+    p = at("paint");
+    g.down(p.x, p.y);
+    int frames = 0;
+    while (armed() && frames++ < 600) g.move(0.3f + 1.5f * std::sin(frames * 0.15f), 0.2f);
+    ASSERT_FALSE(armed()) << "the house was never finished";
+    EXPECT_GT(alpha("house"), 1.f);
+    EXPECT_FLOAT_EQ(alpha("Arrow2"), 0.f);
+    float leaveY = at("paint").y;
+    g.up();
+
+    // The brush leaves to the right at its height, behind the tree; the finish follows.
+    g.run(1.05f);
+    EXPECT_NEAR(at("paint").x, 6.06f, 1e-4f);
+    EXPECT_NEAR(at("paint").y, leaveY, 1e-4f);
+    EXPECT_EQ(s4::PaintCounter, 2);
+    g.run(1.1f);
+    EXPECT_NEAR(at("next").x, 3.775702f, 0.21f);
+    EXPECT_FLOAT_EQ(at("next").y, -0.8414562f);
+    auto played = g.sounds();
+    EXPECT_NE(std::find(played.begin(), played.end(), "task5"), played.end());
+    EXPECT_NE(std::find(played.begin(), played.end(), "task4"), played.end());
+    EXPECT_EQ(voiceCues(), 1) << "the brush's arrivals play no voice cue";
+
+    // Hidden: the tree covers the brush wherever it left.
+    Vec3 tree = at("tree");
+    const SpriteDef* t = obj("tree")->getComponent<ToolkitSprite>()->def();
+    const SpriteDef* b = obj("paint")->getComponent<SpriteRenderer>()->def();
+    EXPECT_LT(tree.x - t->size.x / 2, 6.06f - b->size.x / 2);
+    EXPECT_GT(tree.x + t->size.x / 2, 6.06f + b->size.x / 2);
+    EXPECT_GT(obj("tree")->getComponent<ToolkitSprite>()->sortingOrder, 51);
+
+    for (const auto& [level, line] : g.log().lines())
+        if (level == LogLevel::error) ADD_FAILURE() << line;
+
+    g.press("next");
+    EXPECT_TRUE(g.runUntilScene("Scene6", 2));
+}
+
+// Without internet the other overlay shows; the bar runs its full length all the same.
+TEST_F(PaintingScene, OfflineBreakShowsLoadingAndStillBringsTheBrush) {
+    g->app().setInternetReachable(false);
+    ASSERT_TRUE(g.load("Scene4"));
+    g.frames(1);
+    EXPECT_TRUE(obj("Loading")->activeSelf());
+    EXPECT_FALSE(obj("LoadingAd")->activeSelf());
+    g.run(3.7f);
+    EXPECT_FALSE(armed());
+    ASSERT_TRUE(waitUntilArmed(1.5f));
+    EXPECT_TRUE(g.log().contains("Error. Check internet connection!"));
+}
+
+}  // namespace
+}  // namespace hh
