@@ -3,7 +3,7 @@
 // fields in the order of the tween keys, so designated initialisers read like
 // the game's tables:
 //   tween::move(obj, {.x = 1.5f, .time = 1, .easetype = Ease::spring,
-//                     .oncomplete = "spoonDg", .oncompletetarget = gameObject()});
+//                     .oncomplete = "spoonDg", .oncompletetarget = &gameObject()});
 // Everything takes effect from the next frame and runs on game time.
 #pragma once
 #include <functional>
