@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
 #include "content/content.h"
 #include "platform/core/script.h"
 #include "platform/physics/collider.h"
@@ -156,6 +160,49 @@ TEST(ContentLoader, RepositoryContentLoadsWithTheFixedBuildList) {
     EXPECT_EQ(gameBuildList()[13], "Scene14");
     EXPECT_EQ(gameBuildList()[14], "AdTest");
     EXPECT_EQ(gameBuildList()[15], "Minigame");
+}
+
+void writeWav(const std::string& path, uint32_t sampleRate, uint32_t dataBytes) {
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string h = "RIFF" + u32(36 + dataBytes) + "WAVE" + "LIST" + u32(3) + "abc" + std::string(1, '\0') +  // odd chunk, padded
+                    "fmt " + u32(16) + u16(1) + u16(1) + u32(sampleRate) + u32(sampleRate * 2) + u16(2) + u16(16) +
+                    "data" + u32(dataBytes);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << h << std::string(dataBytes, '\0');
+}
+
+TEST(ContentLoader, SoundsAreClipsWithHeaderLengthsAndStartedSoundsAreRecorded) {
+    std::string dir = test::makeTempDir("hh-assets");
+    writeWav(dir + "/audio/voice/beep.wav", 8000, 12000);  // 0.75 s, in a sub-folder
+    std::ofstream(dir + "/scenes.json");                   // not under scenes/: ignored
+    std::filesystem::create_directories(dir + "/scenes");
+    std::ofstream(dir + "/scenes/Room.json") << R"({"name": "Room", "objects": [
+        {"name": "speaker", "components": [{"type": "AudioSource", "clip": "beep", "playOnAwake": true}]}]})";
+    auto content = std::make_shared<Content>();
+    std::string error;
+    ASSERT_TRUE(content->loadAssets(dir, error)) << error;
+    const AudioClip* clip = content->clips().find("beep");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FLOAT_EQ(clip->length, 0.75f);
+    EXPECT_EQ(clip->file, "audio/voice/beep.wav");
+
+    test::HeadlessGame g({.content = content});
+    ASSERT_TRUE(g.loadOnly("Room"));
+    g.frames(1);
+    EXPECT_EQ(g.sounds(), std::vector<std::string>{"speaker"});
+
+    std::ofstream(dir + "/audio/bad.wav") << "not a wav";
+    Content broken;
+    EXPECT_FALSE(broken.loadAssets(dir, error));
+    EXPECT_NE(error.find("audio/bad.wav"), std::string::npos) << error;
+
+    // A scene file must be named for its scene.
+    std::filesystem::remove(dir + "/audio/bad.wav");
+    std::ofstream(dir + "/scenes/Other.json") << R"({"name": "Room"})";
+    EXPECT_FALSE(Content().loadAssets(dir, error));
+    EXPECT_NE(error.find("scenes/Other.json: field \"name\""), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
