@@ -3,12 +3,16 @@
 // the arrow that leads on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
 #include "scenes/s2.h"
+#include "app/runner.h"
 #include "support/headless_game.h"
 #include "touch/press_button.h"
 
@@ -16,6 +20,29 @@ namespace hh {
 namespace {
 
 using test::HeadlessGame;
+
+/// Runs one of the runner scripts under tests/e2e/ on the repository's
+/// content, as `hammerhouse --headless --scene S --script F` does; returns
+/// the exit code, with the trace and the reason of a failure.
+int runE2eScript(const std::string& file, const std::string& scene, std::string& trace, std::string& failure) {
+    std::ifstream in(std::string(HH_SOURCE_DIR) + "/tests/e2e/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<ScriptCommand> commands;
+    if (!parseScript(text.str(), *HeadlessGame::repoContent(), commands, failure)) return 2;
+    std::string dir = test::makeTempDir("hh-e2e");
+    Options o;
+    o.dataDir = dir;
+    Game::Hooks hooks;
+    hooks.trace = [&trace](std::string_view e) { trace += std::string(e) + "\n"; };
+    int code = 2;
+    {
+        Game game(HeadlessGame::repoContent(), o, std::move(hooks));
+        if (game.start(scene, failure)) code = runScript(game, commands, failure);
+    }
+    std::filesystem::remove_all(dir);
+    return code;
+}
 
 std::string item(int n) { return "item" + std::to_string(n); }
 
@@ -142,6 +169,17 @@ TEST_F(TruckScene, SevenLoadsOntoTheLorryThenOnToScene3) {
 
     g.press("next");
     EXPECT_TRUE(g.runUntilScene("Scene3", 2));
+}
+
+// The same play as a script of the headless runner (tests/e2e/scene2.txt),
+// timed as a child would act: fixed waits, holds and drags.
+TEST(TruckSceneScript, PlaysToScene3) {
+    std::string trace, failure;
+    ASSERT_EQ(runE2eScript("scene2.txt", "Scene2", trace, failure), 0) << failure;
+    EXPECT_NE(trace.find("obj car active=1 pos=0,0,0 "), std::string::npos);      // after the second load
+    EXPECT_NE(trace.find("obj car active=1 pos=-1.67,0,0 "), std::string::npos);  // after the fourth
+    EXPECT_NE(trace.find("obj car active=1 pos=-6.51,0,0 "), std::string::npos);  // gone
+    EXPECT_NE(trace.find("scene Scene3 "), std::string::npos) << trace;
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // spots and press the arrow that leads on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,6 +15,7 @@
 #include "platform/rating/rating_popup.h"
 #include "platform/render/sprites.h"
 #include "scenes/s5.h"
+#include "app/runner.h"
 #include "support/headless_game.h"
 #include "touch/collision_script.h"
 #include "touch/press_button.h"
@@ -20,6 +24,29 @@ namespace hh {
 namespace {
 
 using test::HeadlessGame;
+
+/// Runs one of the runner scripts under tests/e2e/ on the repository's
+/// content, as `hammerhouse --headless --scene S --script F` does; returns
+/// the exit code, with the trace and the reason of a failure.
+int runE2eScript(const std::string& file, const std::string& scene, std::string& trace, std::string& failure) {
+    std::ifstream in(std::string(HH_SOURCE_DIR) + "/tests/e2e/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<ScriptCommand> commands;
+    if (!parseScript(text.str(), *HeadlessGame::repoContent(), commands, failure)) return 2;
+    std::string dir = test::makeTempDir("hh-e2e");
+    Options o;
+    o.dataDir = dir;
+    Game::Hooks hooks;
+    hooks.trace = [&trace](std::string_view e) { trace += std::string(e) + "\n"; };
+    int code = 2;
+    {
+        Game game(HeadlessGame::repoContent(), o, std::move(hooks));
+        if (game.start(scene, failure)) code = runScript(game, commands, failure);
+    }
+    std::filesystem::remove_all(dir);
+    return code;
+}
 
 std::string named(const char* prefix, int n) { return prefix + std::to_string(n); }
 
@@ -153,10 +180,11 @@ TEST_F(CraneScene, RopeTenItemsFourStrikesThenOnToScene4) {
     }
     EXPECT_EQ(CollisionScript::ArrowCheck, 5);
 
-    // The hammer leaves to its box and the scene finishes.
+    // The hammer goes back to its shelf and the scene finishes.
     g.run(1.05f);
     EXPECT_EQ(script().hammercounter, 5);
     EXPECT_FLOAT_EQ(at("hammer").x, 5.94f);
+    EXPECT_FLOAT_EQ(at("hammer").y, strike[4].y);
     g.run(1.05f);
     EXPECT_NEAR(at("next").x, -1.23f, 0.21f);
     EXPECT_FLOAT_EQ(at("next").y, -2.49f);
@@ -185,7 +213,7 @@ TEST_F(CraneScene, FixedPointsAreOnScreen) {
                p.y + 0.45f < c.y + half.y;
     };
     Vec3 hang = obj("itemhint1")->transform().localPosition();
-    std::vector<Vec2> points = {{-2.7f, -2.575517f}, {3.380175f, -2.409531f}, {-1.23f, -2.49f}, {5.94f, -2.409531f},
+    std::vector<Vec2> points = {{-2.7f, -2.575517f}, {3.380175f, -2.409531f}, {-1.23f, -2.49f}, {5.94f, -1.255182f},
                                 {2.636668f, 0.4071931f}, {-0.7559688f, 0.3629894f}, {1.866068f, -1.270165f},
                                 {0.3377948f, -1.255182f}};
     for (float x : {-2.48f, 2.8f, 3.04f})
@@ -281,6 +309,25 @@ TEST_F(CraneScene, SecondVisitWithoutTheFinaleArmsNothing) {
     EXPECT_FALSE(heard("hammersound"));
     EXPECT_EQ(CollisionScript::ArrowCheck, 5);
     EXPECT_EQ(script().hammercounter, 1);
+}
+
+// The same play as a script of the headless runner (tests/e2e/scene5.txt),
+// timed as a child would act: fixed waits, holds and drags.
+TEST(CraneSceneScript, PlaysToScene4) {
+    CollisionScript::ArrowCheck = 1;
+    std::string trace, failure;
+    ASSERT_EQ(runE2eScript("scene5.txt", "Scene5", trace, failure), 0) << failure;
+    // Each place was dumped once its item was set: shown in full.
+    for (int n = 1; n <= 10; ++n) {
+        size_t at = trace.find("obj hint" + std::to_string(n) + " ");
+        ASSERT_NE(at, std::string::npos) << n;
+        std::string line = trace.substr(at, trace.find('\n', at) - at);
+        EXPECT_NE(line.find(" alpha=1 "), std::string::npos) << line;
+    }
+    EXPECT_NE(trace.find("obj hammer active=1 pos=0.337795,-1.25518,0 "), std::string::npos);  // fourth strike
+    EXPECT_NE(trace.find("rating show"), std::string::npos);
+    EXPECT_NE(trace.find("scene Scene4 "), std::string::npos) << trace;
+    CollisionScript::ArrowCheck = 1;
 }
 
 }  // namespace
