@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/input/input.h"
 
 namespace hh {
 
@@ -128,8 +129,12 @@ public:
 
     virtual AdsScreen screen() const { return {}; }
     /// A press at a screen point (fractions, origin bottom left); true when an
-    /// ad took it (a full-screen ad takes every press; its close button closes it).
+    /// ad took it (a full-screen ad takes every press; its close button closes
+    /// it). The banner strip takes none, so nothing of the game hides under it.
     virtual bool press(Vec2 /*screenFraction*/) { return false; }
+    /// Takes out of a frame's events the pointer presses an ad on screen
+    /// receives (and the rest of those presses), before the game sees them.
+    virtual void takePresses(std::vector<InputEvent>& /*events*/, Vec2 /*screenSize*/) {}
 };
 
 }  // namespace hh

@@ -103,8 +103,8 @@ struct SimulatedAdNetwork::Ad {
         return kind == Kind::banner ? "banner" : kind == Kind::interstitial ? "interstitial" : "rewarded";
     }
     std::string tag() const { return std::string("ads ") + kindName() + " "; }
-    void trace(const std::string& what) const {
-        if (auto* n = net()) n->engine_.trace(tag() + what + " " + unit);
+    void trace(const std::string& what, const std::string& detail = "") const {
+        if (auto* n = net()) n->engine_.trace(tag() + what + " " + unit + (detail.empty() ? "" : " " + detail));
     }
     virtual std::shared_ptr<Ad> self() = 0;
 
@@ -139,7 +139,7 @@ struct SimulatedAdNetwork::Ad {
                 ad->onLoaded();
             } else {
                 std::string msg = failureMessage(answer);
-                ad->trace("failed-to-load");
+                ad->trace("failed-to-load", msg);
                 ad->onFailedToLoad(msg);
             }
         });
@@ -380,21 +380,24 @@ bool SimulatedAdNetwork::press(Vec2 p) {
             closeFullScreen();
         return true;
     }
-    if (s.banner && p.y >= 1 - s.bannerHeight) {
-        auto b = banner_.lock();
-        b->trace("press");
-        std::weak_ptr<Ad> weak = b;
-        submit(0, [weak](AdFill) {
-            if (auto ad = weak.lock(); ad && !ad->destroyed) {
-                ad->trace("opening");
-                ad->onOpening();
-                ad->trace("left-application");
-                ad->onLeftApplication();
-            }
-        });
-        return true;
-    }
     return false;
+}
+
+void SimulatedAdNetwork::takePresses(std::vector<InputEvent>& events, Vec2 screenSize) {
+    if (events.empty() || screenSize.x <= 0 || screenSize.y <= 0) return;
+    auto taken = [&](const InputEvent& ev) {
+        if (ev.kind != InputEvent::Kind::pointer) return false;
+        auto at = std::find(captured_.begin(), captured_.end(), ev.pointerId);
+        if (ev.phase == PointerPhase::began) {
+            if (!press({ev.position.x / screenSize.x, ev.position.y / screenSize.y})) return false;
+            if (at == captured_.end()) captured_.push_back(ev.pointerId);
+            return true;
+        }
+        if (at == captured_.end()) return false;
+        if (ev.phase == PointerPhase::ended || ev.phase == PointerPhase::cancelled) captured_.erase(at);
+        return true;
+    };
+    events.erase(std::remove_if(events.begin(), events.end(), taken), events.end());
 }
 
 void SimulatedAdNetwork::closeFullScreen() { closeShown(true); }
@@ -419,7 +422,7 @@ void SimulatedAdNetwork::closeShown(bool byButton) {
 void SimulatedAdNetwork::submitFailedToShow(Ad& ad) {
     std::shared_ptr<Ad> keep = ad.self();
     submit(0, [keep](AdFill) {
-        keep->trace("failed-to-show");
+        keep->trace("failed-to-show", "Ad not ready");
         keep->onFailedToShow("Ad not ready");
     });
 }

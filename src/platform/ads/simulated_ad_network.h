@@ -61,6 +61,7 @@ public:
     std::shared_ptr<RewardedAd> createRewarded(const std::string& unitId) override;
     AdsScreen screen() const override;
     bool press(Vec2 screenFraction) override;
+    void takePresses(std::vector<InputEvent>& events, Vec2 screenSize) override;
 
     // ---- configuration and inspection (frame thread) ----------------------------
     SimulatedAdOptions& options() { return options_; }
@@ -107,6 +108,7 @@ private:
     std::shared_ptr<Ad> shown_;  // the full-screen ad on screen, if any
     double shownAt_ = 0;
     uint64_t showSerial_ = 0;    // tells an auto-close from an older show
+    std::vector<int> captured_;  // pointers whose press an ad took
 };
 
 }  // namespace hh

@@ -349,7 +349,10 @@ void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
     }
     for (auto& fn : queued) fn();
 
-    input_.beginFrame(events);                 // 2
+    // 2. An ad on screen lies over the game: it takes the presses that land on it.
+    std::vector<InputEvent> routed(events);
+    ads_->takePresses(routed, screen_);
+    input_.beginFrame(routed);
     runStarts();                               // 3
     physics2d_->step(time_.deltaTime);         // 4
     triggers_->step(*this);

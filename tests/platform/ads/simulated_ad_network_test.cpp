@@ -127,6 +127,32 @@ TEST(SimulatedAdNetwork, ShownAdsCloseByThemselvesAndRewardOnlyWhenWatchedLongEn
     }
 }
 
+TEST(SimulatedAdNetwork, AFullScreenAdTakesThePressesMeantForTheGameUntilItsCloseButton) {
+    Net n;
+    n.net.options().answerDelay = 0;
+    n.net.options().autoCloseAfter = -1;
+    auto ad = n.net.createInterstitial("i");
+    ad->load(AdRequest{});
+    n.run(0.1f);
+    ad->show();
+    Vec2 size = n.e.screenSize();
+    auto press = [&](Vec2 at) {
+        n.e.frame(kDt, {{InputEvent::Kind::pointer, 0, PointerPhase::began, at}});
+        bool seen = n.e.input().mouseButtonDown();
+        n.e.frame(kDt, {{InputEvent::Kind::pointer, 0, PointerPhase::ended, at}});
+        return seen;
+    };
+    EXPECT_FALSE(press({size.x / 2, size.y / 2})) << "the game must not see a press on the ad";
+    EXPECT_EQ(n.net.screen().fullScreen, AdsScreen::FullScreen::interstitial);
+    AdsScreen s = n.net.screen();
+    EXPECT_FALSE(press({s.closeCenter.x * size.x, s.closeCenter.y * size.y}));
+    n.run(0.1f);
+    EXPECT_EQ(n.net.screen().fullScreen, AdsScreen::FullScreen::none);
+    EXPECT_TRUE(n.traced("ads interstitial close-button i"));
+    EXPECT_TRUE(n.traced("ads interstitial closed i"));
+    EXPECT_TRUE(press({size.x / 2, size.y / 2})) << "with the ad gone the game has its presses back";
+}
+
 TEST(SimulatedAdNetwork, BannerShowsOnceLoadedAndHidesAndDestroyedAdsStaySilent) {
     Net n;
     n.net.options().answerDelay = 0.2f;
