@@ -99,9 +99,11 @@ TEST_F(TruckScene, SevenLoadsOntoTheLorryThenOnToScene3) {
     g.up();
     g.run(0.2f);  // the button sends its touch-up once it has scaled back
     float stopped = at("lift").x;
+    float wheel = obj("t1")->transform().eulerAngles().z;
     EXPECT_LT(stopped, 4.172707f);
     g.run(0.5f);
     EXPECT_FLOAT_EQ(at("lift").x, stopped);
+    EXPECT_FLOAT_EQ(obj("t1")->transform().eulerAngles().z, wheel);  // wheels paused too
     EXPECT_FLOAT_EQ(alpha("dr1"), 1.f);
 
     const Vec2 slot[8] = {{}, {0.9191507f, 1.582801f}, {1.87f, 0.721348f}, {0.4f, 0.721348f},
