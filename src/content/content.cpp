@@ -298,10 +298,43 @@ void collectPaths(const ObjectData& o, const std::string& parent, std::set<std::
     for (const auto& c : o.children) collectPaths(c, path, out);
 }
 
+// Names that point into the sprite and sound libraries; a typo would
+// otherwise draw nothing or stay silent without a word.
+std::string checkAssetNames(const Component& c, const SpriteLibrary& sprites, const AudioLibrary& clips,
+                            std::string& field) {
+    auto sprite = [&](const std::string& collection, const std::string& name) -> std::string {
+        if (collection.empty()) {
+            if (name.empty()) return "";
+            field = "collection";
+            return "a sprite needs its collection";
+        }
+        const SpriteCollection* col = sprites.find(collection);
+        if (!col) {
+            field = "collection";
+            return "no sprite collection " + inQuotes(collection) + " (sprites/" + collection + ".json)";
+        }
+        if (!name.empty() && col->find(name) < 0) {
+            field = "sprite";
+            return "no sprite " + inQuotes(name) + " in collection " + inQuotes(collection);
+        }
+        return "";
+    };
+    if (auto* t = dynamic_cast<const ToolkitSprite*>(&c)) return sprite(t->collection, t->sprite);
+    if (auto* r = dynamic_cast<const SpriteRenderer*>(&c)) return sprite(r->collection, r->sprite);
+    if (auto* a = dynamic_cast<const AudioSource*>(&c)) {
+        if (!a->clip.empty() && !clips.find(a->clip)) {
+            field = "clip";
+            return "no sound " + inQuotes(a->clip) + " under audio/";
+        }
+    }
+    return "";
+}
+
 // Creates each component on a throwaway object so its fields are read exactly
 // as a load would read them.
 bool checkComponents(const ObjectData& o, const std::string& parent, const ComponentRegistry& reg,
-                     const Resolver& resolve, std::string& error) {
+                     const Resolver& resolve, const SpriteLibrary& sprites, const AudioLibrary& clips,
+                     std::string& error) {
     std::string path = parent.empty() ? o.name : parent + "/" + o.name;
     for (const auto& cd : o.components) {
         auto where = o.file + ": object " + inQuotes(path) + ", ";
@@ -321,9 +354,14 @@ bool checkComponents(const ObjectData& o, const std::string& parent, const Compo
                 error = where + "field " + inQuotes(cd.type + "." + it.key()) + ": unknown field of " + cd.type;
                 return false;
             }
+        std::string field, why = checkAssetNames(*c, sprites, clips, field);
+        if (!why.empty()) {
+            error = where + "field " + inQuotes(cd.type + "." + field) + ": " + why;
+            return false;
+        }
     }
     for (const auto& c : o.children)
-        if (!checkComponents(c, path, reg, resolve, error)) return false;
+        if (!checkComponents(c, path, reg, resolve, sprites, clips, error)) return false;
     return true;
 }
 
@@ -437,9 +475,9 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
     for (const auto& o : out.templates) collectPaths(o, "", paths);
     Resolver exists = [&](const std::string& p, ObjectRef*) { return paths.count(p) > 0; };
     for (const auto& o : out.objects)
-        if (!checkComponents(o, "", *registry_, exists, error)) return false;
+        if (!checkComponents(o, "", *registry_, exists, sprites_, clips_, error)) return false;
     for (const auto& o : out.templates)
-        if (!checkComponents(o, "", *registry_, exists, error)) return false;
+        if (!checkComponents(o, "", *registry_, exists, sprites_, clips_, error)) return false;
     return true;
 }
 

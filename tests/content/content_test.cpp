@@ -76,6 +76,11 @@ TEST(ContentLoader, BrokenFilesNameFileObjectAndField) {
          {"AllKinds.refs", "\"b\""}},
         {"wrong build index", R"({"name": "Scene3", "buildIndex": 4, "objects": []})", {"Scene3.json", "buildIndex"}},
         {"object without name", sceneWith(R"([{"name": "a", "children": [{"tag": "x"}]}])"), {"\"a/?\"", "name"}},
+        {"unknown sprite collection",
+         sceneWith(R"([{"name": "a", "components": [{"type": "ToolkitSprite", "collection": "nowhere", "sprite": "x"}]}])"),
+         {"\"a\"", "ToolkitSprite.collection", "nowhere"}},
+        {"unknown sound", sceneWith(R"([{"name": "a", "components": [{"type": "AudioSource", "clip": "no_such_clip"}]}])"),
+         {"\"a\"", "AudioSource.clip", "no_such_clip"}},
         {"bad include", R"({"name": "T", "include": ["../secret.json"]})", {"T.json", "include"}},
     };
     for (const auto& c : cases) {
