@@ -135,6 +135,9 @@ bool parseScript(const std::string& text, const Content& content, std::vector<Sc
         if (!shape) return fail("unknown command \"" + cmd.op + "\"");
         std::vector<std::string> args;
         if (!words(rest, args)) return fail("unclosed quote");
+        // A lone object name may have spaces without quotes: "dump Main Camera".
+        if (std::string(shape->args) == "O" && args.size() > 1 && rest.find('"') == std::string::npos)
+            args = {rest};
         std::string spec = shape->args;
         size_t need = 0, most = 0;
         for (size_t i = 0; i < spec.size(); ++i) {

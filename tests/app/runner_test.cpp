@@ -190,7 +190,7 @@ TEST(Runner, FailuresAndTheirExitCodes) {
     }
 }
 
-TEST(Runner, UntilLogTakesQuotedTextEndingInANumber) {
+TEST(Runner, TextsAndNamesWithSpaces) {
     std::vector<ScriptCommand> cmds;
     std::string error;
     ASSERT_TRUE(parseScript("until-log Chummi Number 3 5\nuntil-log \"Chummi Number 3\"\nuntil-log hello world\n",
@@ -201,6 +201,10 @@ TEST(Runner, UntilLogTakesQuotedTextEndingInANumber) {
     EXPECT_EQ(cmds[1].names[0], "Chummi Number 3");
     EXPECT_TRUE(cmds[1].numbers.empty());
     EXPECT_EQ(cmds[2].names[0], "hello world");
+
+    ASSERT_TRUE(parseScript("dump Main Camera\npress \"Main Camera\"\n", *testContent(), cmds, error)) << error;
+    EXPECT_EQ(cmds[0].names[0], "Main Camera");
+    EXPECT_EQ(cmds[1].names[0], "Main Camera");
 }
 
 TEST(Runner, StartingElsewhereKeepsTheFirstScenesSurvivors) {
