@@ -4,17 +4,44 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
 #include "scenes/s3.h"
+#include "app/runner.h"
 #include "support/headless_game.h"
 
 namespace hh {
 namespace {
 
 using test::HeadlessGame;
+
+/// Runs one of the runner scripts under tests/e2e/ on the repository's
+/// content, as `hammerhouse --headless --scene S --script F` does; returns
+/// the exit code, with the trace and the reason of a failure.
+int runE2eScript(const std::string& file, const std::string& scene, std::string& trace, std::string& failure) {
+    std::ifstream in(std::string(HH_SOURCE_DIR) + "/tests/e2e/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<ScriptCommand> commands;
+    if (!parseScript(text.str(), *HeadlessGame::repoContent(), commands, failure)) return 2;
+    std::string dir = test::makeTempDir("hh-e2e");
+    Options o;
+    o.dataDir = dir;
+    Game::Hooks hooks;
+    hooks.trace = [&trace](std::string_view e) { trace += std::string(e) + "\n"; };
+    int code = 2;
+    {
+        Game game(HeadlessGame::repoContent(), o, std::move(hooks));
+        if (game.start(scene, failure)) code = runScript(game, commands, failure);
+    }
+    std::filesystem::remove_all(dir);
+    return code;
+}
 
 std::string num(const char* prefix, int n) { return prefix + std::to_string(n); }
 
@@ -174,6 +201,21 @@ TEST_F(CementScene, LayoutKeepsTargetsInViewAndExitsHidden) {
     float trowelTop = -4.17f + sprite("sandspoon")->def()->size.y / 2;
     EXPECT_LT(trowelTop, grassTop);
     EXPECT_GT(grass->sortingOrder, 59);  // over the trowel and its load
+}
+
+// The same play as a script of the headless runner (tests/e2e/scene3.txt).
+TEST(CementSceneScript, PlaysToScene5) {
+    std::string trace, failure;
+    ASSERT_EQ(runE2eScript("scene3.txt", "Scene3", trace, failure), 0) << failure;
+    for (const char* seat : {"0.76", "0.99", "1.22", "-0.1", "0.05", "0.2"})
+        EXPECT_NE(trace.find(std::string("obj sandspoon active=1 pos=1.22798,") + seat + ",0 "), std::string::npos) << seat;
+    for (int n = 1; n <= 6; ++n) {
+        size_t at = trace.find("obj brick" + std::to_string(n) + " ");
+        ASSERT_NE(at, std::string::npos) << n;
+        std::string line = trace.substr(at, trace.find('\n', at) - at);
+        EXPECT_NE(line.find(" alpha=1 "), std::string::npos) << line;  // the ghost is solid
+    }
+    EXPECT_NE(trace.find("scene Scene5 4"), std::string::npos) << trace;
 }
 
 }  // namespace

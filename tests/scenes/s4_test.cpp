@@ -4,17 +4,44 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <string>
 
 #include "platform/render/sprites.h"
 #include "scenes/s4.h"
+#include "app/runner.h"
 #include "support/headless_game.h"
 
 namespace hh {
 namespace {
 
 using test::HeadlessGame;
+
+/// Runs one of the runner scripts under tests/e2e/ on the repository's
+/// content, as `hammerhouse --headless --scene S --script F` does; returns
+/// the exit code, with the trace and the reason of a failure.
+int runE2eScript(const std::string& file, const std::string& scene, std::string& trace, std::string& failure) {
+    std::ifstream in(std::string(HH_SOURCE_DIR) + "/tests/e2e/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<ScriptCommand> commands;
+    if (!parseScript(text.str(), *HeadlessGame::repoContent(), commands, failure)) return 2;
+    std::string dir = test::makeTempDir("hh-e2e");
+    Options o;
+    o.dataDir = dir;
+    Game::Hooks hooks;
+    hooks.trace = [&trace](std::string_view e) { trace += std::string(e) + "\n"; };
+    int code = 2;
+    {
+        Game game(HeadlessGame::repoContent(), o, std::move(hooks));
+        if (game.start(scene, failure)) code = runScript(game, commands, failure);
+    }
+    std::filesystem::remove_all(dir);
+    return code;
+}
 
 struct PaintingScene : ::testing::Test {
     HeadlessGame g;
@@ -141,6 +168,17 @@ TEST_F(PaintingScene, OfflineBreakShowsLoadingAndStillBringsTheBrush) {
     EXPECT_FALSE(armed());
     ASSERT_TRUE(waitUntilArmed(1.5f));
     EXPECT_TRUE(g.log().contains("Error. Check internet connection!"));
+}
+
+// The same play as a script of the headless runner (tests/e2e/scene4.txt).
+TEST(PaintingSceneScript, PlaysToScene6) {
+    std::string trace, failure;
+    ASSERT_EQ(runE2eScript("scene4.txt", "Scene4", trace, failure), 0) << failure;
+    EXPECT_NE(trace.find("obj brushpaint active=1 "), std::string::npos);
+    EXPECT_NE(trace.find("obj house active=1 pos=0.32,-0.07,0 lpos=0.32,-0.07,0 rot=0 scale=1,1,1 alpha=1.01 "),
+              std::string::npos);
+    EXPECT_NE(trace.find("obj paint active=1 pos=6.06,"), std::string::npos);
+    EXPECT_NE(trace.find("scene Scene6 5"), std::string::npos) << trace;
 }
 
 }  // namespace

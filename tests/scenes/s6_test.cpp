@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -12,6 +15,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "scenes/s6.h"
+#include "app/runner.h"
 #include "support/headless_game.h"
 #include "touch/collision_script.h"
 
@@ -19,6 +23,29 @@ namespace hh {
 namespace {
 
 using test::HeadlessGame;
+
+/// Runs one of the runner scripts under tests/e2e/ on the repository's
+/// content, as `hammerhouse --headless --scene S --script F` does; returns
+/// the exit code, with the trace and the reason of a failure.
+int runE2eScript(const std::string& file, const std::string& scene, std::string& trace, std::string& failure) {
+    std::ifstream in(std::string(HH_SOURCE_DIR) + "/tests/e2e/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<ScriptCommand> commands;
+    if (!parseScript(text.str(), *HeadlessGame::repoContent(), commands, failure)) return 2;
+    std::string dir = test::makeTempDir("hh-e2e");
+    Options o;
+    o.dataDir = dir;
+    Game::Hooks hooks;
+    hooks.trace = [&trace](std::string_view e) { trace += std::string(e) + "\n"; };
+    int code = 2;
+    {
+        Game game(HeadlessGame::repoContent(), o, std::move(hooks));
+        if (game.start(scene, failure)) code = runScript(game, commands, failure);
+    }
+    std::filesystem::remove_all(dir);
+    return code;
+}
 
 std::string num(const char* prefix, int n) { return prefix + std::to_string(n); }
 constexpr float kTrayIn = -4.031732f, kTrayOut = -5.87f;
@@ -269,6 +296,22 @@ TEST_F(FinaleScene, LayoutKeepsTargetsInViewAndExitsHidden) {
     for (float y : {-2.7f, 0.f, 3.17f}) EXPECT_TRUE(covers("tree", 6.06f, y, 0.8f, 1.6f)) << y;
     EXPECT_TRUE(covers("ground", -1.29f, -4.3f, 2.0f, 1.2f));
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(covers("shelf", kTrayOut, at(num("btn", k)).y, 1.5f, 1.4f)) << k;
+}
+
+// The same play as a script of the headless runner (tests/e2e/scene6.txt).
+TEST(FinaleSceneScript, PlaysToScene7) {
+    std::string trace, failure;
+    ASSERT_EQ(runE2eScript("scene6.txt", "Scene6", trace, failure), 0) << failure;
+    for (const char* wall : {"wall1", "wall2"}) {
+        size_t at = trace.find(std::string("obj ") + wall + " ");
+        ASSERT_NE(at, std::string::npos) << wall;
+        std::string line = trace.substr(at, trace.find('\n', at) - at);
+        EXPECT_NE(line.find(" alpha=1.01 "), std::string::npos) << line;  // fully painted
+    }
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_NE(trace.find("log info Chummi Number " + std::to_string(n) + "\n"), std::string::npos) << n;
+    EXPECT_NE(trace.find("obj home active=1 pos=-1.3,-4.4,0 lpos=-1.3,-4.4,0 rot=2.5 scale=1,1,1 "), std::string::npos);
+    EXPECT_NE(trace.find("scene Scene7 6"), std::string::npos) << trace;
 }
 
 }  // namespace
