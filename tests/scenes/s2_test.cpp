@@ -164,6 +164,11 @@ TEST_F(TruckScene, SevenLoadsOntoTheLorryThenOnToScene3) {
     Vec2 half = cam->halfExtents(g->screenSize());
     float left = cam->transform().position().x - half.x;
     for (int n = 1; n <= 7; ++n) EXPECT_LT(at(item(n)).x + 0.3f, left) << n;
+    EXPECT_LT(at("arr1").x + 0.5f, left);
+    for (const char* part : {"carbed", "liftbody"}) {
+        float halfWidth = obj(part)->getComponent<ToolkitSprite>()->def()->size.x / 2;
+        EXPECT_LT(at(part).x + halfWidth, left) << part;
+    }
 
     // Every object and component a step names is in the scene.
     for (const auto& [level, line] : g.log().lines())
