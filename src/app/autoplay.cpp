@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ads/ads_sdk.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
 #include "touch/press_button.h"
 
@@ -28,6 +30,42 @@ Autoplay::~Autoplay() = default;
 
 Autoplay::Status Autoplay::step(std::vector<InputEvent>& out) {
     if (!failure_.empty()) return Status::failed;
+    if (ended_) return Status::finished;
+    const std::string& now = engine_.activeSceneName();
+    if (now != scene_) {
+        scene_ = now;
+        sceneStart_ = engine_.time().time;
+        frames_.clear();
+        nextFrame_ = 0;
+        if (onScene) onScene(scene_, sceneStart_);
+        if (scene_ == settings_.finalScene && ++round_ >= settings_.rounds) {
+            ended_ = true;
+            return Status::finished;
+        }
+        until_ = nullptr;
+        plan_ = planFor(scene_);
+    }
+    if (engine_.time().time - sceneStart_ > settings_.sceneTimeLimit) {
+        failure_ = "\"" + scene_ + "\" did not finish within " + std::to_string(static_cast<int>(settings_.sceneTimeLimit)) +
+                   " s";
+        return Status::failed;
+    }
+    // A full-screen ad waits for its close button, as a child would tap it.
+    AdsScreen ad = engine_.ads().screen();
+    if (ad.fullScreen != AdsScreen::FullScreen::none) {
+        if (frames_.empty()) {
+            Vec2 s = engine_.screenSize();
+            Vec2 at{ad.closeCenter.x * s.x, ad.closeCenter.y * s.y};
+            out.push_back({InputEvent::Kind::pointer, 0, PointerPhase::began, at});
+            out.push_back({InputEvent::Kind::pointer, 0, PointerPhase::ended, at});
+        }
+        return Status::playing;
+    }
+    auto h = plan_.h;
+    if (frames_.empty() && h && !h.done() && (!until_ || until_())) {
+        until_ = nullptr;
+        h.resume();
+    }
     if (nextFrame_ < frames_.size()) {
         for (const Touch& t : frames_[nextFrame_]) {
             Vec2 s;
@@ -37,27 +75,7 @@ Autoplay::Status Autoplay::step(std::vector<InputEvent>& out) {
             frames_.clear();
             nextFrame_ = 0;
         }
-        return Status::playing;  // the plan waits until its input has been given
     }
-    const std::string& now = engine_.activeSceneName();
-    if (now != scene_) {
-        scene_ = now;
-        sceneStart_ = engine_.time().time;
-        if (onScene) onScene(scene_, sceneStart_);
-        if (scene_ == settings_.finalScene && ++round_ >= settings_.rounds) return Status::finished;
-        plan_ = planFor(scene_);
-    }
-    if (engine_.time().time - sceneStart_ > settings_.sceneTimeLimit) {
-        failure_ = "\"" + scene_ + "\" did not finish within " + std::to_string(static_cast<int>(settings_.sceneTimeLimit)) +
-                   " s";
-        return Status::failed;
-    }
-    auto h = plan_.h;
-    if (!h || h.done()) return Status::playing;
-    auto& p = h.promise();
-    if (p.until && !p.until()) return Status::playing;
-    p.until = nullptr;
-    h.resume();
     return Status::playing;
 }
 
@@ -104,9 +122,9 @@ bool Autoplay::toScreen(Vec2 world, Vec2& screen) const {
     return true;
 }
 
-std::function<bool()> Autoplay::seconds(float s) {
+void Autoplay::waitSeconds(float s) {
     double end = engine_.time().realtime + s;
-    return [this, end] { return engine_.time().realtime >= end; };
+    until_ = [this, end] { return engine_.time().realtime >= end; };
 }
 
 void Autoplay::tap(std::string_view name) {
@@ -136,33 +154,299 @@ void Autoplay::dragTo(std::string_view name, Vec2 to, float seconds) {
     frames_.push_back({{PointerPhase::ended, to}});
 }
 
+// ---- what the plans read --------------------------------------------------------
+
+bool Autoplay::shown(std::string_view name) const {
+    GameObject* o = engine_.find(name);
+    if (!o) return false;
+    if (auto* s = o->getComponent<ToolkitSprite>()) return s->color.a > 0.01f;
+    if (auto* s = o->getComponent<SpriteRenderer>()) return s->color.a > 0.01f;
+    return true;
+}
+
+bool Autoplay::armed(std::string_view name) const {
+    GameObject* o = engine_.find(name);
+    return o && o->getComponent("dg") != nullptr;
+}
+
+GameObject* Autoplay::armedItem() const {
+    for (GameObject* o : engine_.objects()) {
+        if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
+        if (o->getComponent("dg") && visible(o->name())) return o;
+    }
+    return nullptr;
+}
+
+namespace {
+Vec2 xy(Vec3 v) { return {v.x, v.y}; }
+}  // namespace
+
+bool Autoplay::targetFor(GameObject* item, Vec2& target, bool& scribble) const {
+    const std::string& name = item->name();
+    const std::string& scene = scene_;
+    scribble = false;
+    auto numbered = [&](const char* prefix) -> int {
+        size_t n = std::char_traits<char>::length(prefix);
+        if (name.compare(0, n, prefix) != 0 || name.size() == n) return 0;
+        for (size_t i = n; i < name.size(); ++i)
+            if (name[i] < '0' || name[i] > '9') return 0;
+        return std::stoi(name.substr(n));
+    };
+    if (scene == "Scene3") {
+        if (name == "sandspoon") {
+            // The hint arrow shown while the trowel is held says where it goes.
+            if (shown("Arrow3")) target = xy(where("cementtub"));
+            else if (shown("Arrow2")) target = {0.5f, 0.f};
+            else target = {0.5f, -0.93f};
+            return true;
+        }
+        if (int n = numbered("b")) {
+            target = xy(where("brick" + std::to_string(n)));
+            return true;
+        }
+    } else if (scene == "Scene4") {
+        if (name == "paint") {
+            if (shown("Arrow1")) {
+                target = xy(where("bucket"));
+            } else {
+                target = xy(where("house"));
+                scribble = true;
+            }
+            return true;
+        }
+    } else if (scene == "Scene5") {
+        if (name == "roopp") {
+            target = xy(where("roophint"));
+            return true;
+        }
+        if (int n = numbered("item")) {
+            target = xy(where("itemhint" + std::to_string(n)));
+            return true;
+        }
+        if (name == "hammer") {
+            for (int k = 1; k <= 4; ++k) {  // the armed nail spot is the one that reacts
+                GameObject* spot = engine_.find("hrcol" + std::to_string(k));
+                auto* box = spot ? spot->getComponent<BoxCollider>() : nullptr;
+                if (box && box->isTrigger) {
+                    target = xy(spot->transform().position());
+                    return true;
+                }
+            }
+        }
+    } else if (scene == "Scene6") {
+        if (name == "paint") {
+            if (shown("dr1")) {
+                target = {-1.3f, -2.1f};  // the paint box's rim, where its arrow points
+            } else {
+                target = xy(where(visible("dr2") ? "wall1" : "wall2"));
+                scribble = true;
+            }
+            return true;
+        }
+        if (int n = numbered("item")) {
+            target = xy(where("hint" + std::to_string(n)));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Autoplay::steerCrane(std::string& arrow, int& item) const {
+    // The pad is on (an arrow that is held is still on).
+    GameObject* pad = visible("arr1");
+    auto* button = pad ? pad->getComponent<PressButton>() : nullptr;
+    if (!button || !button->enabled()) return false;
+    for (int n = 1; n <= 10; ++n) {
+        std::string hook = "itemhint" + std::to_string(n), place = "hint" + std::to_string(n);
+        // The hooked item shows on the rope; its place shows as a ghost.
+        if (!shown(hook) || !engine_.find(place) || shown("item" + std::to_string(n))) continue;
+        Vec3 a = where(hook), b = where(place);
+        float dx = b.x - a.x, dy = b.y - a.y;
+        // Its place takes it anywhere within a hand's width; aim for the middle.
+        if (std::fabs(dx) >= 0.3f) arrow = dx > 0 ? "arr4" : "arr3";
+        else if (std::fabs(dy) >= 0.3f) arrow = dy > 0 ? "arr2" : "arr1";
+        else return false;
+        item = n;
+        return true;
+    }
+    return false;
+}
+
 // ---- plans -------------------------------------------------------------------------
+
+// Waits inside a plan: HH_WAIT(condition), HH_WAIT_SECONDS(s), HH_NEXT_FRAME.
+#define HH_WAIT(...)           \
+    do {                       \
+        waitUntil(__VA_ARGS__); \
+        co_await Pause{};      \
+    } while (0)
+#define HH_WAIT_SECONDS(s)     \
+    do {                       \
+        waitSeconds(s);        \
+        co_await Pause{};      \
+    } while (0)
+#define HH_NEXT_FRAME co_await Pause{}
 
 Autoplay::Plan Autoplay::planFor(const std::string& scene) {
     if (scene == "Scene1") return menu();
     if (scene == "Minigame") return minigame();
+    if (scene == "Scene2") return truck();
+    if (scene == "Scene3" || scene == "Scene4" || scene == "Scene5" || scene == "Scene6") return construction();
     return waitForFinish();
 }
 
 Autoplay::Plan Autoplay::menu() {
-    co_await seconds(0.5f);
+    HH_WAIT_SECONDS(0.5f);
     if (ready("acceptbtn")) {  // first run: consent to personalised ads
         tap("acceptbtn");
-        co_await seconds(0.5f);
+        HH_WAIT_SECONDS(0.5f);
     }
-    co_await until([this] { return ready("okbtn"); });  // the privacy notice
+    HH_WAIT([this] { return ready("okbtn"); });  // the privacy notice
     tap("okbtn");
-    co_await until([this] { return ready("Play"); });
-    co_await seconds(0.5f);
+    HH_WAIT([this] { return ready("Play"); });
+    HH_WAIT_SECONDS(0.5f);
     tap("Play");
 }
 
-Autoplay::Plan Autoplay::minigame() { co_await until([] { return false; }); }
+Autoplay::Plan Autoplay::minigame() {
+    auto runner = [this] { return engine_.find("MainObj"); };
+    auto live = [this] {
+        auto* c = engine_.find("SingleTap") ? engine_.find("SingleTap")->getComponent<BoxCollider>() : nullptr;
+        return c && c->enabled();
+    };
+    for (;;) {
+        HH_WAIT([&] { return visible("NextBtn") || visible("ReplayBtn") || (live() && runner()); });
+        if (visible("NextBtn")) {
+            HH_WAIT_SECONDS(1);
+            tap("NextBtn");
+            co_return;
+        }
+        if (visible("ReplayBtn")) {
+            HH_WAIT_SECONDS(1);
+            tap("ReplayBtn");
+            co_return;
+        }
+        // Wait until the vehicle rests, then aim for the next wall ahead.
+        int still = 0;
+        HH_WAIT([&] {
+            GameObject* r = runner();
+            if (!r || visible("NextBtn") || visible("ReplayBtn")) return true;
+            auto* body = r->getComponent<Rigidbody2D>();
+            still = body && std::fabs(body->velocity.x) + std::fabs(body->velocity.y) < 0.01f ? still + 1 : 0;
+            return still > 6;
+        });
+        GameObject* r = runner();
+        if (!r || visible("NextBtn") || visible("ReplayBtn")) continue;
+        float x = r->transform().position().x;
+        float next = 1e30f;
+        for (GameObject* o : engine_.objects())
+            if (o->activeInHierarchy() && !o->pendingDestroy() && o->transform().find("WallCol")) {
+                float wx = o->transform().position().x;
+                if (wx > x + 1.2f && wx < next) next = wx;
+            }
+        auto* body = r->getComponent<Rigidbody2D>();
+        float g = 9.81f * (body ? body->gravityScale : 1.f);
+        float shortHop = 3.f * 2 * 3.f / g, longJump = 4.f * 2 * 4.1f / g;
+        bool longer = std::fabs(x + longJump - next) < std::fabs(x + shortHop - next);
+        tap(longer ? "DoubelTap" : "SingleTap");
+        HH_WAIT_SECONDS(0.5f);
+    }
+}
+
+Autoplay::Plan Autoplay::truck() {
+    for (;;) {
+        HH_WAIT([this] { return ready("next") || ready("arr1"); });
+        if (ready("next")) break;
+        // Hold the loader's arrow until the gripper touches the load and
+        // the arrow goes inactive.
+        hold("arr1");
+        HH_WAIT_SECONDS(0.3f);
+        HH_WAIT([this] { return !ready("arr1") || engine_.find("arr1") == nullptr; });
+        release();
+        HH_WAIT_SECONDS(0.3f);
+    }
+    HH_WAIT_SECONDS(1.2f);
+    tap("next");
+}
+
+Autoplay::Plan Autoplay::construction() {
+    for (;;) {
+        HH_WAIT([this] {
+            return ready("next") || armedItem() != nullptr || ready("btn") || ready("home") ||
+                   [this] { std::string a; int n; return steerCrane(a, n); }();
+        });
+        if (ready("next") && !armedItem()) break;
+        if (ready("btn")) {  // the light switch
+            HH_WAIT_SECONDS(0.5f);
+            tap("btn");
+            HH_WAIT_SECONDS(1);
+            continue;
+        }
+        if (ready("home") && !armedItem()) {
+            // Round and round the chain: home on odd rounds, retry on even ones.
+            if (round_ + 1 < settings_.rounds) {
+                HH_WAIT_SECONDS(1);
+                tap(round_ % 2 == 0 ? "home" : "retry");
+                co_return;
+            }
+            HH_WAIT([this] { return ready("next"); });
+            break;
+        }
+        std::string arrow;
+        int hooked = 0;
+        if (steerCrane(arrow, hooked)) {
+            hold(arrow);
+            HH_WAIT([this, arrow, hooked] {
+                std::string a;
+                int n = 0;
+                return !steerCrane(a, n) || a != arrow || n != hooked;
+            });
+            release();
+            HH_WAIT_SECONDS(0.2f);
+            continue;
+        }
+        GameObject* item = armedItem();
+        if (!item) continue;
+        std::string name = item->name();
+        HH_WAIT_SECONDS(0.3f);
+        // Press, look at the hint the press shows, then drag a frame at a time
+        // until a drop rule takes the item.
+        Vec3 from = where(name);
+        lastWorld_ = xy(from);
+        frames_.push_back({{PointerPhase::began, lastWorld_}});
+        HH_NEXT_FRAME;
+        Vec2 to;
+        bool scribble = false;
+        if (!targetFor(engine_.find(name), to, scribble)) {
+            release();
+            HH_WAIT_SECONDS(1);
+            continue;
+        }
+        int steps = 45;
+        for (int i = 1; i <= steps && armed(name); ++i) {
+            float t = static_cast<float>(i) / steps;
+            lastWorld_ = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+            frames_.push_back({{PointerPhase::moved, lastWorld_}});
+            HH_NEXT_FRAME;
+        }
+        // Painting: keep the brush moving over the surface until it is done.
+        for (int i = 0; scribble && armed(name) && i < 60 * 12; ++i) {
+            float a = static_cast<float>(i) * 0.15f;
+            lastWorld_ = {to.x + std::sin(a) * 0.6f, to.y + std::cos(a * 0.7f) * 0.8f};
+            frames_.push_back({{PointerPhase::moved, lastWorld_}});
+            HH_NEXT_FRAME;
+        }
+        release();
+        HH_WAIT_SECONDS(0.2f);
+    }
+    HH_WAIT_SECONDS(1.2f);
+    tap("next");
+}
 
 // Plays nothing itself: taps "next" once the scene's finish shows it.
 Autoplay::Plan Autoplay::waitForFinish() {
-    co_await until([this] { return ready("next"); });
-    co_await seconds(1.2f);
+    HH_WAIT([this] { return ready("next"); });
+    HH_WAIT_SECONDS(1.2f);
     tap("next");
 }
 

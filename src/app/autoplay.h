@@ -30,19 +30,18 @@ public:
     /// Called with each scene as it is reached and its game time.
     std::function<void(const std::string& scene, double gameTime)> onScene;
 
-    /// The plan's coroutine type: `co_await` a condition to wait for it.
+    /// What a plan awaits; the condition it waits on is set just before.
+    struct Pause {};
+    /// The plan's coroutine type. Awaited values are trivial on purpose: a
+    /// temporary with a destructor inside co_await trips g++ 12.
     struct Plan {
         struct promise_type {
-            std::function<bool()> until;
             Plan get_return_object() { return Plan(coro::coroutine_handle<promise_type>::from_promise(*this)); }
             coro::suspend_always initial_suspend() noexcept { return {}; }
             coro::suspend_always final_suspend() noexcept { return {}; }
             void return_void() {}
             void unhandled_exception() {}
-            coro::suspend_always await_transform(std::function<bool()> cond) {
-                until = std::move(cond);
-                return {};
-            }
+            coro::suspend_always await_transform(Pause) { return {}; }
         };
         explicit Plan(coro::coroutine_handle<promise_type> h = {}) : h(h) {}
         Plan(Plan&& o) noexcept : h(o.h) { o.h = {}; }
@@ -59,9 +58,9 @@ private:
     GameObject* withComponent(std::string_view typeName) const;
     Vec3 where(std::string_view name) const;
 
-    // Waits, as conditions for co_await.
-    std::function<bool()> seconds(float s);
-    std::function<bool()> until(std::function<bool()> cond) { return cond; }
+    // Waits: set the condition, then `co_await Pause{}` (the HH_WAIT macro does both).
+    void waitSeconds(float s);
+    void waitUntil(std::function<bool()> cond) { until_ = std::move(cond); }
 
     // Input, in world coordinates, mapped to the screen when its frame comes.
     struct Touch {
@@ -75,10 +74,23 @@ private:
     void dragTo(std::string_view name, Vec2 to, float seconds);
     bool toScreen(Vec2 world, Vec2& screen) const;
 
+    /// Is the item offered for dragging (it carries a draggable component)?
+    bool armed(std::string_view name) const;
+    /// An offered item, or null.
+    GameObject* armedItem() const;
+    bool shown(std::string_view name) const;  ///< active with alpha above zero
+
     Plan planFor(const std::string& scene);
     Plan menu();
     Plan minigame();
+    Plan truck();
+    Plan construction();  ///< every scene where items are dragged to targets
+    Plan finale();
     Plan waitForFinish();
+    /// Where the child takes the offered item, judged from the scene and its hints.
+    bool targetFor(GameObject* item, Vec2& target, bool& scribble) const;
+    /// The crane's pad: steers the hooked item over its place. False when idle.
+    bool steerCrane(std::string& arrow, int& item) const;
 
     Engine& engine_;
     std::vector<std::vector<Touch>> frames_;  // input still to give, one entry per frame
@@ -86,9 +98,11 @@ private:
     Vec2 lastWorld_{};
     Settings settings_;
     Plan plan_;
+    std::function<bool()> until_;  // what the plan waits for
     std::string scene_;
     double sceneStart_ = 0;
     int round_ = 0;
+    bool ended_ = false;
     std::string failure_;
 };
 
