@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <system_error>
 
 #include "platform/core/engine.h"
 
@@ -242,7 +243,21 @@ SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, SimulatedAdOptions option
     : engine_(engine), options_(options), core_(std::make_shared<Core>()) {
     core_->owner = this;
     core_->fill = options_.fill;
-    thread_ = std::thread([core = core_.get()] { core->run(); });
+}
+
+bool SimulatedAdNetwork::startThread() {
+    if (threadTried_) return thread_.joinable();
+    threadTried_ = true;
+    if (!options_.useThread) return false;
+    // Started on first use, so engines that never ask for an ad have no thread.
+    // Where threads cannot start (a browser build without them), the hand-over
+    // answers on the frame thread instead.
+    try {
+        thread_ = std::thread([core = core_.get()] { core->run(); });
+    } catch (const std::system_error&) {
+        engine_.log().info("ads: the simulated network answers on the frame thread");
+    }
+    return thread_.joinable();
 }
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
@@ -266,7 +281,12 @@ void SimulatedAdNetwork::setFill(AdFill f) {
 void SimulatedAdNetwork::submit(float delay, std::function<void(AdFill)> deliver) {
     uint64_t id = ++nextId_;
     double due = engine_.time().realtime + std::max(0.f, delay);
-    pending_.push_back({id, due, std::move(deliver)});
+    bool threaded = startThread();
+    pending_.push_back({id, due, std::move(deliver), threaded});
+    if (!threaded) {
+        scheduleHandOver();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(core_->m);
         core_->fill = options_.fill;
@@ -299,7 +319,7 @@ void SimulatedAdNetwork::handOver() {
         std::stable_sort(pending_.begin(), pending_.end(),
                          [](const Pending& a, const Pending& b) { return a.due < b.due; });
         auto ready = [&](const Pending& p) {
-            return options_.engineClock ? p.due <= now + 1e-9 : core_->done.count(p.id) > 0;
+            return options_.engineClock || !p.threaded ? p.due <= now + 1e-9 : core_->done.count(p.id) > 0;
         };
         for (auto it = pending_.begin(); it != pending_.end();) {
             if (ready(*it)) {
@@ -309,12 +329,12 @@ void SimulatedAdNetwork::handOver() {
                 ++it;
             }
         }
-        if (options_.engineClock)
-            for (const auto& p : due) core_->cv.wait(lock, [&] { return core_->stop || core_->done.count(p.id) > 0; });
+        for (const auto& p : due)
+            if (p.threaded) core_->cv.wait(lock, [&] { return core_->stop || core_->done.count(p.id) > 0; });
     }
     for (auto& p : due) {
-        AdFill answer;
-        {
+        AdFill answer = options_.fill;
+        if (p.threaded) {
             std::lock_guard<std::mutex> lock(core_->m);
             auto d = core_->done.find(p.id);
             if (d == core_->done.end()) continue;

@@ -36,6 +36,7 @@ struct SimulatedAdOptions {
     float autoCloseAfter = 2.f;   ///< a shown ad closes by itself after this; < 0: only its close button
     float rewardAfter = 1.f;      ///< a rewarded ad open at least this long earns its reward
     bool engineClock = true;      ///< delays in engine real time (deterministic) or wall clock
+    bool useThread = true;        ///< false: answers at the hand-over on the frame thread (engine clock)
 };
 
 struct RecordedAdRequest {
@@ -83,8 +84,10 @@ private:
         uint64_t id;
         double due;  // engine real time
         std::function<void(AdFill)> deliver;
+        bool threaded;  // answered by the network thread (else at hand-over)
     };
     friend struct Ad;
+    bool startThread();
     void submit(float delay, std::function<void(AdFill)> deliver);
     void scheduleHandOver();
     void handOver();
@@ -96,6 +99,7 @@ private:
     SimulatedAdOptions options_;
     std::shared_ptr<Core> core_;
     std::thread thread_;
+    bool threadTried_ = false;
     std::vector<Pending> pending_;
     bool handOverPosted_ = false;
     uint64_t nextId_ = 0;

@@ -212,6 +212,21 @@ TEST(SimulatedAdNetwork, WallClockModeSleepsOnItsThread) {
     EXPECT_TRUE(loaded);
 }
 
+TEST(SimulatedAdNetwork, WithoutAThreadTheHandOverAnswersAfterTheSameDelay) {
+    Net n;
+    n.net.options().useThread = false;
+    n.net.options().answerDelay = 0.5f;
+    n.net.setFill(AdFill::nofill);
+    auto ad = n.net.createInterstitial("i");
+    int failed = 0;
+    ad->events.failedToLoad = [&](const std::string&) { ++failed; };
+    ad->load(AdRequest{});
+    n.run(0.45f);
+    EXPECT_EQ(failed, 0);
+    n.run(0.1f);
+    EXPECT_EQ(failed, 1);
+}
+
 TEST(SimulatedAdNetwork, ShutsDownWithWorkPending) {
     for (bool engineClock : {true, false}) {
         Engine e;
