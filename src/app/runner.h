@@ -3,6 +3,19 @@
 //   t=<game seconds, 3 decimals> f=<frame> <event>
 // Exit codes: 0 the script ran to its end, 1 an until-* timed out or an
 // expect-* failed, 2 a bad script or bad content.
+//
+// Script: one command per line, '#' starts a comment; coordinates are world
+// coordinates of the current main camera; queued input takes effect on the
+// next frame (input still queued when the script ends is never delivered).
+//   wait S | frames N | until-scene NAME [MAX_S] | until-log TEXT [MAX_S]
+//   down X Y | move X Y | up | tap X Y | drag X1 Y1 X2 Y2 S
+//   press NAME | hold NAME | drag-to NAME X Y S | drag-onto NAME TARGET S
+//   key back | load NAME | set-int KEY VALUE | delete-key KEY | reachable 0|1
+//   dump NAME | expect-scene NAME
+// until-log waits for a line written after it starts; quote a TEXT that ends
+// in a number ("Chummi Number 3"), since a trailing number is the limit.
+// Names with spaces are quoted, or given alone (dump Main Camera). Once the
+// game quits, nothing more runs and the script counts as run to its end.
 #pragma once
 #include <cstdio>
 #include <string>
