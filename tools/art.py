@@ -20,7 +20,8 @@ OUTLINE = 6.0  # world 0.06: thick, and the same on every sprite
 
 
 class Pic:
-    def __init__(self, size, fill):
+    def __init__(self, size, fill, collection=""):
+        self.collection = collection
         self.W = size[0] * 100.0
         self.H = size[1] * 100.0
         self.fill = fill
@@ -111,14 +112,15 @@ def colour_of(name, pic, default=None):
 
 def sky(p, name):
     p.rect(0, 0, p.W, p.H, 0, fill=main("sky"), stroke=None)
-    p.rect(0, p.H * 0.55, p.W, p.H * 0.45, 0, fill="#c9ecff", stroke=None)
+    p.rect(0, p.H * 0.62, p.W, p.H * 0.38, 0, fill="#bfe8ff", stroke=None)
     # clouds kept away from the left and right edges so scrolling copies meet
     n = max(1, int(p.W / 450))
     for i in range(n):
         cx = p.W * (i + 0.5) / n
         cy = p.H * (0.18 + 0.14 * (i % 2))
         cloud(p, cx, cy, min(90, p.H * 0.12))
-    if "background" in name or name == "sky":
+    # a sky that scrolls gets no sun: it would go round with the clouds
+    if p.collection != "minigame":
         p.circle(p.W * 0.88 if n > 1 else p.W * 0.8, p.H * 0.14, min(p.H * 0.08, 70), fill=main("yellow"),
                  sw=p.sw)
 
@@ -363,7 +365,10 @@ def marker(p, name):
 
 def next_button(p, name):
     c = p.col if p.col in ("green", "blue", "orange", "teal") else "green"
-    pill_button(p, c, icon_arrow("right"))
+    if abs(p.W / p.H - 1) < 0.05:
+        round_button(p, c, icon_arrow("right"))
+    else:
+        pill_button(p, c, icon_arrow("right"))
 
 
 # ---------------------------------------------------------------- menu
@@ -634,7 +639,7 @@ def roof(p, name):
         y = H * r / rows
         x0 = W * 0.16 * (1 - y / H) * 0 + (W * 0.16) * (1 - y / H)
         p.line(x0 + sw, y, W - x0 - sw, y, stroke=shade("red"), sw=sw * 0.8)
-    for k in range(1, 9):
+    for k in range(2, 8):  # only where the tiles are, inside the slopes
         x = W * k / 9
         p.line(x, H * 0.05 + sw, x, H * 0.32, stroke=shade("red"), sw=sw * 0.5)
     p.rect(W * 0.12, H - sw * 1.8, W * 0.76, sw, 0, fill=shade("red"), stroke=None)
@@ -972,6 +977,107 @@ def ad_badge(p, name):
     round_button(p, "yellow", icon_ad)
 
 
+# ---------------------------------------------------------------- minigame
+
+def vehicle(p, name):
+    """The runner: a little red dumper truck with big wheels, facing right."""
+    W, H, sw = p.W, p.H, p.sw
+    wr = H * 0.22
+    p.path(f"M{sw/2:.1f},{H*0.22:.1f} L{W*0.55:.1f},{H*0.22:.1f} L{W*0.5:.1f},{H*0.66:.1f} L{W*0.06:.1f},{H*0.66:.1f} Z",
+           fill=main("yellow"))
+    p.path(f"M{W*0.52:.1f},{H*0.66:.1f} L{W*0.56:.1f},{H*0.08:.1f} L{W*0.8:.1f},{H*0.08:.1f} L{W-sw/2:.1f},{H*0.4:.1f} "
+           f"L{W-sw/2:.1f},{H*0.7:.1f} Z", fill=main("red"))
+    p.path(f"M{W*0.62:.1f},{H*0.38:.1f} L{W*0.64:.1f},{H*0.17:.1f} L{W*0.77:.1f},{H*0.17:.1f} L{W*0.88:.1f},{H*0.38:.1f} Z",
+           fill=main("sky"), sw=sw * 0.7)
+    p.rect(sw / 2, H * 0.58, W - sw, H * 0.16, H * 0.06, fill=main("dark"))
+    for x in (W * 0.22, W * 0.78):
+        wheel_at(p, x, H - wr - sw / 2, wr)
+
+
+def runner_wall(p, name):
+    """A tall brick wall to hop over."""
+    W, H, sw = p.W, p.H, p.sw
+    c = "purple" if "2" in name else "red"
+    p.rect(sw / 2, sw / 2, W - sw, H - sw, 6, fill=main(c))
+    rows = 9
+    rh = (H - sw) / rows
+    bw = (W - sw) / 3
+    for r in range(rows):
+        y = sw / 2 + r * rh
+        if r:
+            p.line(sw, y, W - sw, y, stroke=main("cream"), sw=sw * 0.7)
+        off = 0 if r % 2 == 0 else bw / 2
+        x = off + bw
+        while x < W - sw:
+            p.line(x, y + sw * 0.5, x, y + rh - sw * 0.5, stroke=main("cream"), sw=sw * 0.7)
+            x += bw
+    p.rect(sw / 2, sw / 2, W - sw, rh, 6, fill=shade(c))
+    p.rect(sw * 1.5, sw, W * 0.12, H - 2 * sw, 0, fill=WHITE, stroke=None, opacity=0.18)
+
+
+def flag(p, name):
+    W, H, sw = p.W, p.H, p.sw
+    p.rect(W * 0.12, sw / 2, W * 0.12, H - sw, W * 0.06, fill=main("steel"))
+    p.path(f"M{W*0.24:.1f},{H*0.08:.1f} Q{W*0.6:.1f},{H*0.0:.1f} {W-sw/2:.1f},{H*0.14:.1f} L{W*0.8:.1f},{H*0.3:.1f} "
+           f"L{W-sw/2:.1f},{H*0.48:.1f} Q{W*0.6:.1f},{H*0.36:.1f} {W*0.24:.1f},{H*0.46:.1f} Z", fill=main("yellow"))
+    p.circle(W * 0.18, sw, W * 0.1, fill=main("yellow"), sw=sw * 0.6)
+
+
+def icon_jump(times):
+    def draw(p, cx, cy, s):
+        step = s * 0.7
+        y0 = cy + (times - 1) * step / 2
+        for k in range(times):
+            y = y0 - k * step
+            p.poly([(cx - s, y + s * 0.35), (cx, y - s * 0.55), (cx + s, y + s * 0.35), (cx + s * 0.6, y + s * 0.7),
+                    (cx, y + s * 0.05), (cx - s * 0.6, y + s * 0.7)], fill=WHITE, sw=p.sw * 0.9)
+    return draw
+
+
+def hills(p, name):
+    """Rolling hills; a whole number of humps across, so tiled copies meet."""
+    W, H, sw = p.W, p.H, p.sw
+    n = max(1, round(W / 600))
+    step = W / n
+    d = f"M0,{H:.1f} L0,{H*0.55:.1f}"
+    for k in range(n):
+        x = k * step
+        d += (f" C{x + step*0.15:.1f},{H*0.55:.1f} {x + step*0.2:.1f},{sw:.1f} {x + step*0.35:.1f},{sw:.1f}"
+              f" C{x + step*0.5:.1f},{sw:.1f} {x + step*0.55:.1f},{H*0.45:.1f} {x + step*0.7:.1f},{H*0.4:.1f}"
+              f" C{x + step*0.85:.1f},{H*0.35:.1f} {x + step*0.9:.1f},{H*0.55:.1f} {x + step:.1f},{H*0.55:.1f}")
+    d += f" L{W:.1f},{H:.1f} Z"
+    p.path(d, fill=main("grass"), stroke=shade("grass"), sw=sw)
+    for k in range(n):
+        x = k * step
+        p.circle(x + step * 0.3, H * 0.3, min(H * 0.07, 18), fill=WHITE, stroke=None, opacity=0.3)
+
+
+def flying_bird(p, name):
+    W, H, sw = p.W, p.H, p.sw
+    p.path(f"M{sw:.1f},{H*0.35:.1f} Q{W*0.25:.1f},{sw/2:.1f} {W*0.5:.1f},{H*0.6:.1f} Q{W*0.75:.1f},{sw/2:.1f} {W-sw:.1f},{H*0.35:.1f} "
+           f"Q{W*0.75:.1f},{H*0.35:.1f} {W*0.5:.1f},{H-sw:.1f} Q{W*0.25:.1f},{H*0.35:.1f} {sw:.1f},{H*0.35:.1f} Z",
+           fill=main("dark"))
+
+
+def dark_bar(p, name):
+    p.box(r=(p.H - p.sw) / 2, fill=main("dark"), sw=p.sw)
+    p.rect(p.sw * 1.5, p.H * 0.6, p.W - p.sw * 3, p.H * 0.15, p.H * 0.07, fill=shade("dark"), stroke=None)
+
+
+def overlay(p, name):
+    """The loading screen: night blue with a few soft stars."""
+    flat(p, name)
+    for k, (x, y) in enumerate(((0.1, 0.15), (0.3, 0.25), (0.55, 0.12), (0.8, 0.2), (0.9, 0.75), (0.15, 0.8), (0.7, 0.85))):
+        r = 14 + 6 * (k % 3)
+        p.poly(star_points(p.W * x, p.H * y, r), fill=main("yellow"), stroke=None, opacity=0.35)
+
+
+def tool_shelf(p, name):
+    W, H, sw = p.W, p.H, p.sw
+    p.rect(sw / 2, sw / 2, W - sw, H - sw, min(H * 0.3, 6), fill=main("wood"), sw=sw)
+    p.rect(sw, sw, W - 2 * sw, H * 0.25, 0, fill=WHITE, stroke=None, opacity=0.3)
+
+
 # ---------------------------------------------------------------- lookup
 
 RULES = [
@@ -984,7 +1090,7 @@ RULES = [
     (r"^bush$", bush),
     (r"^tree$", tree),
     (r"^grass$", grass),
-    (r"^(dim|darkness|adshade|shade|overlay)$", flat),
+    (r"^(dim|darkness|adshade|shade)$", flat),
     (r"^glow", glow),
     (r"^next$", next_button),
     (r"^arrow (left|right|up|down)$", arrow),
@@ -1051,7 +1157,18 @@ RULES = [
     (r"^flowers", flowers),
     (r"^clock$", clock),
     (r"^roof window$", roof_window),
-    (r"^bird$", bird),
+    (r"^bird$", lambda p, n: flying_bird(p, n) if p.collection == "minigame" else bird(p, n)),
+    (r"^vehicle$", vehicle),
+    (r"^wall\d$", runner_wall),
+    (r"^flag$", flag),
+    (r"^singletap$", menu_button("green", icon_jump(1))),
+    (r"^doubletap$", menu_button("blue", icon_jump(2))),
+    (r"^replay$", menu_button("blue", icon_retry)),
+    (r"^hills$", hills),
+    (r"^(barbg|loadingbarbg)$", dark_bar),
+    (r"^loadingbar$", bar),
+    (r"^overlay$", overlay),
+    (r"^tool shelf$", tool_shelf),
     (r"^star$", star),
     (r"^barframe$", bar_frame),
     (r"^bar$", bar),
@@ -1063,7 +1180,7 @@ def draw(collection, name, size, fill):
     """SVG text for one sprite, or None when no drawing fits the name."""
     for pattern, fn in RULES:
         if re.search(pattern, name):
-            p = Pic(size, fill)
+            p = Pic(size, fill, collection)
             if fn(p, name) is False:
                 return None
             return p.svg()
