@@ -10,6 +10,7 @@
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
 #include "support/headless_game.h"
+#include "support/script_run.h"
 
 namespace hh {
 namespace {
@@ -96,40 +97,11 @@ std::shared_ptr<const Content> testContent() {
     return c;
 }
 
-struct ScriptRun {
-    int code = -1;
-    std::string trace, failure;
-};
+using ScriptRun = test::ScriptResult;
 
-// Runs a script in-process on the test content, as the command does.
 ScriptRun runInProcess(const std::string& script, const std::string& scene = "Play") {
-    ScriptRun r;
-    std::vector<ScriptCommand> commands;
-    std::string error;
-    if (!parseScript(script, *testContent(), commands, error)) {
-        r.code = 2;
-        r.failure = error;
-        return r;
-    }
-    std::string dir = test::makeTempDir("hh-runner");
-    Options o;
-    o.dataDir = dir;
-    Engine* engine = nullptr;
-    Game::Hooks hooks;
-    hooks.trace = [&](std::string_view e) {
-        r.trace += (engine ? tracePrefix(*engine) : std::string("t=0.000 f=0 ")) + std::string(e) + "\n";
-    };
-    {
-        Game game(testContent(), o, std::move(hooks));
-        engine = &game.engine();
-        EXPECT_TRUE(game.start(scene, error)) << error;
-        r.code = runScript(game, commands, r.failure);
-    }
-    std::filesystem::remove_all(dir);
-    return r;
+    return test::runScriptText(script, scene, testContent());
 }
-
-bool has(const std::string& trace, const std::string& line) { return trace.find(line + "\n") != std::string::npos; }
 
 TEST(Runner, DragAndButtonPressShowInTheTrace) {
     ScriptRun r = runInProcess(R"(# drag the box, then press the button
@@ -232,32 +204,11 @@ TEST(Runner, StoreAndReachabilityCommands) {
 
 // ---- the command itself ---------------------------------------------------------
 
-struct Proc {
-    int code;
-    std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-Proc hammerhouse(const std::string& args) {
-    std::string dir = test::makeTempDir("hh-cmd");
-    std::string cmd = std::string(HH_HAMMERHOUSE_EXE) + " " + args + " >" + dir + "/out 2>" + dir + "/err";
-    int status = std::system(cmd.c_str());
-    Proc p{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir + "/out"), slurp(dir + "/err")};
-    std::filesystem::remove_all(dir);
-    return p;
-}
-
+using test::readFile;
+using Proc = test::CommandResult;
+Proc hammerhouse(const std::string& args) { return test::runHammerhouse(args); }
 std::string writeTemp(const std::string& dir, const std::string& name, const std::string& text) {
-    std::string path = dir + "/" + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return test::writeFile(dir, name, text);
 }
 
 TEST(Command, TwoRunsOfOneScriptWriteTheSameTraceFile) {
@@ -269,10 +220,12 @@ TEST(Command, TwoRunsOfOneScriptWriteTheSameTraceFile) {
     Proc b = hammerhouse(common + " --trace " + dir + "/b.txt");
     EXPECT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(b.code, 0) << b.err;
-    std::string ta = slurp(dir + "/a.txt");
+    std::string ta = readFile(dir + "/a.txt");
     EXPECT_NE(ta.find("t=0.000 f=0 scene Scene1 0\n"), std::string::npos) << ta;
     EXPECT_NE(ta.find("obj Main Camera active=1"), std::string::npos) << ta;
-    EXPECT_EQ(ta, slurp(dir + "/b.txt"));
+    EXPECT_EQ(ta, readFile(dir + "/b.txt"));
+    // The in-process helper writes what the program writes.
+    EXPECT_EQ(test::runScriptText(readFile(script), "Scene1", nullptr, 7).trace, ta);
     std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,77 @@
+#include "support/script_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+
+#include "app/game.h"
+#include "app/runner.h"
+#include "support/headless_game.h"
+
+namespace hh::test {
+
+namespace fs = std::filesystem;
+
+ScriptResult runScriptText(const std::string& script, const std::string& startScene,
+                           std::shared_ptr<const Content> content, uint32_t seed) {
+    if (!content) content = HeadlessGame::repoContent();
+    ScriptResult r;
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    if (!parseScript(script, *content, commands, error)) {
+        r.code = 2;
+        r.failure = error;
+        return r;
+    }
+    std::string dir = makeTempDir("hh-script");
+    Options o;
+    o.dataDir = dir;
+    o.seed = seed;
+    Engine* engine = nullptr;
+    Game::Hooks hooks;
+    hooks.trace = [&](std::string_view e) {
+        r.trace += (engine ? tracePrefix(*engine) : std::string("t=0.000 f=0 ")) + std::string(e) + "\n";
+    };
+    {
+        Game game(content, o, std::move(hooks));
+        engine = &game.engine();
+        if (!game.start(startScene, error)) {
+            r.code = 2;
+            r.failure = error;
+        } else {
+            r.code = runScript(game, commands, r.failure);
+        }
+    }
+    fs::remove_all(dir);
+    return r;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string writeFile(const std::string& dir, const std::string& name, const std::string& text) {
+    fs::path p = fs::path(dir) / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+}
+
+CommandResult runHammerhouse(const std::string& args) {
+    std::string dir = makeTempDir("hh-cmd");
+    std::string cmd = std::string(HH_HAMMERHOUSE_EXE) + " " + args + " >" + dir + "/out 2>" + dir + "/err";
+    int status = std::system(cmd.c_str());
+    CommandResult p{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir + "/out"), readFile(dir + "/err")};
+    fs::remove_all(dir);
+    return p;
+}
+
+}  // namespace hh::test
