@@ -121,7 +121,8 @@ def sky(p, name):
         cloud(p, cx, cy, min(90, p.H * 0.12))
     # a sky that scrolls gets no sun: it would go round with the clouds
     if p.collection != "minigame":
-        p.circle(p.W * 0.88 if n > 1 else p.W * 0.8, p.H * 0.14, min(p.H * 0.08, 70), fill=main("yellow"),
+        # between the last two clouds, so none covers it
+        p.circle(p.W * (n - 1) / n if n > 1 else p.W * 0.8, p.H * 0.1, min(p.H * 0.07, 60), fill=main("yellow"),
                  sw=p.sw)
 
 
@@ -525,14 +526,25 @@ def wall_base(p, name):
 
 
 def tree(p, name):
+    """A tall tree: a trunk with a crown of round leaf clumps, as many as the height holds."""
     W, H, sw = p.W, p.H, p.sw
-    p.rect(W * 0.38, H * 0.45, W * 0.24, H * 0.55 - sw / 2, W * 0.06, fill=main("brown"))
-    r = min(W * 0.48, H * 0.3)
-    for x, y, k in ((0.5, 0.25, 1.0), (0.3, 0.42, 0.75), (0.7, 0.42, 0.75)):
-        p.circle(W * x, H * y, r * k, fill=main("green"))
-    for x, y, k in ((0.5, 0.25, 1.0), (0.3, 0.42, 0.75), (0.7, 0.42, 0.75)):
-        p.circle(W * x, H * y, r * k - sw * 0.5, fill=main("green"), stroke=None)
-    p.circle(W * 0.42, H * 0.18, r * 0.22, fill=WHITE, stroke=None, opacity=0.35)
+    r = W * 0.3
+    crown = min(H * 0.55, max(W * 1.2, H * 0.45))
+    p.rect(W * 0.4, crown * 0.6, W * 0.2, H - crown * 0.6 - sw / 2, W * 0.06, fill=main("brown"))
+    blobs = []
+    n = max(1, int((crown - 2 * r) / (r * 0.9)) + 1)
+    for k in range(n):
+        y = r + sw + k * (crown - 2 * r - sw) / max(1, n - 1) if n > 1 else crown / 2
+        if k % 2 == 0:
+            blobs.append((W / 2, y, r * 1.15))
+        else:
+            blobs += [(W * 0.32, y, r), (W * 0.68, y, r)]
+    for x, y, rr in blobs:
+        p.circle(x, y, rr, fill=main("green"))
+    for x, y, rr in blobs:
+        p.circle(x, y, rr - sw * 0.5, fill=main("green"), stroke=None)
+    for x, y, rr in blobs[::3]:
+        p.circle(x - rr * 0.35, y - rr * 0.35, rr * 0.2, fill=WHITE, stroke=None, opacity=0.35)
 
 
 def grass(p, name):
