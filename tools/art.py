@@ -590,9 +590,10 @@ def trowel(p, name):
            stroke=INK)
     p.path(f"M{W*0.32:.1f},{H*0.45:.1f} L{W*0.46:.1f},{H*0.45:.1f} L{W*0.46:.1f},{H*0.62:.1f}", fill="none", sw=sw * 0.7,
            stroke=main("grey"))
-    p.poly([(W * 0.42, H * 0.62), (W - sw / 2, H * 0.62), (W - sw / 2, H - sw / 2), (W * 0.42, H * 0.9)],
-           fill=main("steel"))
-    p.line(W * 0.5, H * 0.7, W * 0.9, H * 0.7, stroke=WHITE, sw=sw * 0.8, opacity=0.8)
+    # a pointed blade, seen a little from above
+    p.path(f"M{W*0.42:.1f},{H*0.58:.1f} L{W*0.62:.1f},{H*0.55:.1f} L{W-sw/2:.1f},{H*0.78:.1f} "
+           f"L{W*0.62:.1f},{H-sw/2:.1f} L{W*0.42:.1f},{H*0.96:.1f} Z", fill=main("steel"))
+    p.line(W * 0.5, H * 0.68, W * 0.8, H * 0.74, stroke=WHITE, sw=sw * 0.8, opacity=0.8)
 
 
 def cement_load(p, name):
