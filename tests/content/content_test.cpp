@@ -8,6 +8,7 @@
 #include "platform/core/script.h"
 #include "platform/physics/collider.h"
 #include "support/headless_game.h"
+#include "support/script_run.h"
 
 namespace hh {
 namespace {
@@ -207,6 +208,31 @@ TEST(ContentLoader, SoundsAreClipsWithHeaderLengthsAndStartedSoundsAreRecorded) 
     std::ofstream(dir + "/scenes/Other.json") << R"({"name": "Room"})";
     EXPECT_FALSE(Content().loadAssets(dir, error));
     EXPECT_NE(error.find("scenes/Other.json: field \"name\""), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ContentLoader, IncludedObjectsComeFirstAndTheirErrorsNameTheirFile) {
+    std::string dir = test::makeTempDir("hh-inc");
+    test::writeFile(dir, "scenes/shared/cues.json", R"({"objects": [{"name": "cue", "components": [
+        {"type": "PressButton", "targetObject": "Room"}]}]})");
+    test::writeFile(dir, "scenes/Room.json", R"({"name": "Room", "include": ["shared/cues.json"],
+        "objects": [{"name": "Room"}]})");
+    auto content = std::make_shared<Content>();
+    std::string error;
+    ASSERT_TRUE(content->loadAssets(dir, error)) << error;
+    test::HeadlessGame g({.content = content});
+    ASSERT_TRUE(g.loadOnly("Room"));
+    const auto& objs = g->objects();
+    ASSERT_GE(objs.size(), 3u);
+    EXPECT_EQ(objs[1]->name(), "cue");  // after the camera, before the scene's own
+    EXPECT_EQ(objs[2]->name(), "Room");
+
+    test::writeFile(dir, "scenes/shared/cues.json", R"({"objects": [{"name": "cue", "components": [
+        {"type": "PressButton", "targetObject": "Hall"}]}]})");
+    EXPECT_FALSE(Content().loadAssets(dir, error));
+    EXPECT_NE(error.find("scenes/shared/cues.json: object \"cue\", field \"PressButton.targetObject\""),
+              std::string::npos)
+        << error;
     std::filesystem::remove_all(dir);
 }
 
