@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/services/time.h"
+
 namespace hh {
 
 namespace {
@@ -42,11 +44,12 @@ const std::vector<Flag>& flags() {
              o.seed = static_cast<uint32_t>(n);
              return true;
          }},
-        {"--dt", "SECONDS", "fixed frame time (default 1/60)",
+        {"--dt", "SECONDS", "fixed frame time, at most 0.1 (default 1/60)",
          [](Options& o, const std::string& v, std::string&) {
              char* end = nullptr;
              float f = std::strtof(v.c_str(), &end);
-             if (v.empty() || *end || !std::isfinite(f) || f <= 0 || f > 1) return false;
+             // The engine clamps longer frames, which would make "wait" lie.
+             if (v.empty() || *end || !std::isfinite(f) || f <= 0 || f > Time::kMaxFrame) return false;
              o.dt = f;
              return true;
          }},

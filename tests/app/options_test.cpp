@@ -37,7 +37,7 @@ TEST(Options, FlagsAndValues) {
 TEST(Options, BadArgumentsAreRejectedWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
         {"--nope"},        {"--seed"},          {"--seed", "-1"},       {"--seed", "12x"}, {"--dt", "0"},
-        {"--dt", "nan"},   {"--loop", "-2"},    {"--ads", "maybe"},     {"--verbose=1"},   {"scene3"},
+        {"--dt", "nan"},   {"--dt", "0.5"},   {"--loop", "-2"},    {"--ads", "maybe"},     {"--verbose=1"},   {"scene3"},
         {"--script", "s"} /* needs --headless */, {"--headless", "--trace", "t"} /* needs --script */,
     };
     for (const auto& args : bad) {
