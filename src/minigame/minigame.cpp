@@ -46,9 +46,12 @@ void Minigame::openButtons() {
         fluent::move(single, {-3.53f, -2.42f, 10}, 1).setEase(Ease::easeInOutBack);
     ObjectRef self(&gameObject());
     if (GameObject* dbl = need("DoubelTap"))
-        fluent::move(dbl, {3.53f, -2.42f, 10}, 1).setEase(Ease::easeInOutBack).setDelay(0.3f).onComplete([this, self] {
-            if (self) barIn();
-        });
+        fluent::move(dbl, {3.53f, -2.42f, 10}, 1)
+            .setEase(Ease::easeInOutBack)
+            .setDelay(0.3f)
+            .onComplete([this, self] {
+                if (self) barIn();
+            });
 }
 
 void Minigame::barIn() {

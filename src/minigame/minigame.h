@@ -13,9 +13,9 @@ class Rigidbody2D;
 class Minigame : public Script, public AdBreak {
     HH_COMPONENT(Minigame)
 public:
-    float speed = 0;    ///< horizontal speed of the last jump
-    float jump = 0;     ///< vertical speed of the last jump
-    ObjectRef rb;       ///< the runner, carrying its Rigidbody2D
+    float speed = 0;        ///< horizontal speed of the last jump
+    float jump = 0;         ///< vertical speed of the last jump
+    ObjectRef rb;           ///< the runner, carrying its Rigidbody2D
     ObjectRef ProgressBar;  ///< sprite renderer whose width is the run's progress
 
     static bool SingleTapButton;

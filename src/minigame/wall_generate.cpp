@@ -67,7 +67,8 @@ void WallGenerate::CreateWalls() {
     GameObject* last = Walls.back().get();
     GameObject* original = static_cast<size_t>(t - 1) < templates.size() ? templates[t - 1].get() : nullptr;
     if (!last || !original) {
-        log().error(std::string("WallGenerate: no ") + (last ? "wall template " + std::to_string(t) : "last wall"));
+        log().error(std::string("WallGenerate: no ") +
+                    (last ? "wall template " + std::to_string(t) : "last wall"));
         return;
     }
     GameObject* wall = engine().instantiate(*original);

@@ -69,7 +69,8 @@ constexpr float kEdge = 1e-4f;
 
 // Largest part of `delta` along `axis` that the body's solid boxes can move
 // before one of them meets an obstacle it does not already overlap.
-float sweep(const std::vector<Box>& mine, const std::vector<Box>& obstacles, int axis, float delta, bool& hit) {
+float sweep(const std::vector<Box>& mine, const std::vector<Box>& obstacles, int axis, float delta,
+            bool& hit) {
     int other = 1 - axis;
     for (const Box& m : mine)
         for (const Box& o : obstacles) {
@@ -98,7 +99,8 @@ void Physics2DWorld::step(float gameDelta) {
     std::vector<Rigidbody2D*> bodies;
     for (GameObject* o : engine_.objects()) {
         if (o->pendingDestroy() || o->isTemplate() || !o->activeInHierarchy()) continue;
-        if (auto* rb = o->getComponent<Rigidbody2D>(); rb && rb->enabled() && rb->type() != Rigidbody2D::Type::statik)
+        if (auto* rb = o->getComponent<Rigidbody2D>();
+            rb && rb->enabled() && rb->type() != Rigidbody2D::Type::statik)
             bodies.push_back(rb);
         for (Collider2D* c : o->getComponents<Collider2D>()) {
             if (!c->enabled()) continue;
@@ -111,7 +113,8 @@ void Physics2DWorld::step(float gameDelta) {
     std::vector<Contact> now;
     auto record = [&](const Entry& a, const Entry& b, bool trigger, Vec2 relVel) {
         for (const Contact& k : now)
-            if ((k.ca == a.collider && k.cb == b.collider) || (k.ca == b.collider && k.cb == a.collider)) return;
+            if ((k.ca == a.collider && k.cb == b.collider) || (k.ca == b.collider && k.cb == a.collider))
+                return;
         now.push_back({ObjectRef(&a.collider->gameObject()), ObjectRef(&b.collider->gameObject()), a.collider,
                        b.collider, trigger, relVel});
     };

@@ -60,7 +60,8 @@ TEST_F(Physics2DTest, NothingPassesThroughAThinWallOrGroundAtTimeScale3) {
         float dt;
         Vec2 v;
     };
-    for (Case c : {Case{1 / 60.f, {40, 0}}, Case{0.1f, {40, 0}}, Case{1 / 60.f, {0, -60}}, Case{0.1f, {25, -25}}}) {
+    for (Case c :
+         {Case{1 / 60.f, {40, 0}}, Case{0.1f, {40, 0}}, Case{1 / 60.f, {0, -60}}, Case{0.1f, {25, -25}}}) {
         SCOPED_TRACE(testing::Message() << "dt " << c.dt << " v " << c.v.x << "," << c.v.y);
         World w;
         w.e.setTimeScale(3);
