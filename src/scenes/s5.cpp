@@ -12,30 +12,36 @@ namespace hh {
 
 namespace {
 
+// need() has already named a missing object; the tween call would only
+// report it a second time.
+void move(GameObject* o, const TweenRequest& r) { if (o) tween::move(o, r); }
+void rotate(GameObject* o, const TweenRequest& r) { if (o) tween::rotate(o, r); }
+void punchScale(GameObject* o, const TweenRequest& r) { if (o) tween::punchScale(o, r); }
+void stop(GameObject* o) { if (o) tween::stop(o); }
+void resume(GameObject* o) { if (o) tween::resume(o); }
+
 std::string named(const char* prefix, int n) { return prefix + std::to_string(n); }
 
-// The press button is reached by type name: this folder does not depend on touch/.
-void enableButton(const Script& s, const std::string& name, bool on) {
-    GameObject* o = s.need(name);
-    if (!o) return;
-    if (Component* b = o->getComponent("PressButton"))
-        b->setEnabled(on);
-    else
-        s.missingComponent(name, "PressButton");
-}
-
+// Switches the four arrows on or off and shows them so. The press button is
+// reached by type name: this folder does not depend on touch/.
 void setPad(const Script& s, bool on) {
+    const Color shade = white(on ? 1.f : 0.5f);
     for (int k = 1; k <= 4; ++k) {
-        enableButton(s, named("arr", k), on);
-        setAlpha(s, named("arr", k), on ? 1.f : 0.5f);
+        GameObject* arrow = s.need(named("arr", k));
+        if (!arrow) continue;
+        if (Component* b = arrow->getComponent("PressButton"))
+            b->setEnabled(on);
+        else
+            s.missingComponent(arrow->name(), "PressButton");
+        if (auto* sp = s.needOn<ToolkitSprite>(arrow)) sp->setColor(shade);
     }
-    setAlpha(s, "arrcenter", on ? 1.f : 0.5f);
+    setAlpha(s, "arrcenter", shade.a);
 }
 
 }  // namespace
 
 void s5::start() {
-    tween::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear, .looptype = LoopType::loop,
+    move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear, .looptype = LoopType::loop,
                                     .islocal = true});
     hammercounter = 0;
     itemmatch = false;
@@ -46,7 +52,7 @@ void s5::start() {
 }
 
 void s5::roopmove() {
-    tween::move(need("roopp"), {.x = -2.7f, .y = -2.575517f, .time = 1, .easetype = Ease::spring,
+    move(need("roopp"), {.x = -2.7f, .y = -2.575517f, .time = 1, .easetype = Ease::spring,
                                 .looptype = LoopType::none, .oncomplete = "rooppDg",
                                 .oncompletetarget = &gameObject()});
 }
@@ -62,13 +68,13 @@ void s5::itemsmovein() {
     roopcounter = false;
     const int n = ++itemcounter;
     if (n <= 10) {
-        tween::move(need(named("item", n)), {.x = -2.7f, .y = -2.575517f, .time = 1, .easetype = Ease::spring,
+        move(need(named("item", n)), {.x = -2.7f, .y = -2.575517f, .time = 1, .easetype = Ease::spring,
                                               .looptype = LoopType::none, .oncomplete = "itemDg",
                                               .oncompletetarget = &gameObject()});
         return;
     }
-    tween::move(need("rope"), {.x = 6.07f, .time = 1, .easetype = Ease::linear, .looptype = LoopType::none});
-    tween::move(need("arrparent"), {.y = -2.87f, .time = 1, .easetype = Ease::linear, .looptype = LoopType::none,
+    move(need("rope"), {.x = 6.07f, .time = 1, .easetype = Ease::linear, .looptype = LoopType::none});
+    move(need("arrparent"), {.y = -2.87f, .time = 1, .easetype = Ease::linear, .looptype = LoopType::none,
                                     .oncomplete = "hammermovein", .oncompletetarget = &gameObject()});
     voiceCue(*this);
 }
@@ -99,14 +105,14 @@ void s5::machinedown(int num) {
         case 4: r.x = 2.8f; break;
         default: return;
     }
-    tween::move(need("rope"), r);
+    move(need("rope"), r);
 }
 
 void s5::machineup() {
     if (roopcounter)
-        tween::resume(need("rope"));
+        resume(need("rope"));
     else
-        tween::stop(need("rope"));
+        stop(need("rope"));
 }
 
 void s5::update() {
@@ -120,14 +126,14 @@ void s5::update() {
     if (!(a.x > b.x - 0.6f && a.y > b.y - 0.6f && a.x < b.x + 0.6f && a.y < b.y + 0.6f)) return;
     setAlpha(*this, named("itemhint", n), 0);
     setAlpha(*this, named("hint", n), 1);
-    tween::punchScale(place, {.x = 1.f, .y = 1.f, .time = 1, .easetype = Ease::spring, .looptype = LoopType::none});
+    punchScale(place, {.x = 1.f, .y = 1.f, .time = 1, .easetype = Ease::spring, .looptype = LoopType::none});
     btnfalse();
     ropereset();
     roopcounter = true;
 }
 
 void s5::ropereset() {
-    tween::move(need("rope"), {.x = 3.04f, .y = 3.89f, .time = 1, .easetype = Ease::linear,
+    move(need("rope"), {.x = 3.04f, .y = 3.89f, .time = 1, .easetype = Ease::linear,
                                .looptype = LoopType::none, .oncomplete = "itemsmovein",
                                .oncompletetarget = &gameObject()});
     itemmatch = false;
@@ -137,11 +143,11 @@ void s5::ropereset() {
 void s5::hammermovein() {
     ++hammercounter;
     if (hammercounter <= 4)
-        tween::move(need("hammer"), {.x = 3.380175f, .y = -2.409531f, .time = 1, .easetype = Ease::spring,
+        move(need("hammer"), {.x = 3.380175f, .y = -2.409531f, .time = 1, .easetype = Ease::spring,
                                      .looptype = LoopType::none, .oncomplete = "hammerDg",
                                      .oncompletetarget = &gameObject()});
     else
-        tween::move(need("hammer"), {.x = 5.94f, .time = 1, .easetype = Ease::linear, .looptype = LoopType::none,
+        move(need("hammer"), {.x = 5.94f, .time = 1, .easetype = Ease::linear, .looptype = LoopType::none,
                                      .oncomplete = "endscene", .oncompletetarget = &gameObject()});
 }
 
@@ -154,7 +160,7 @@ void s5::hammerDg() {
 }
 
 void s5::backscene() {
-    tween::rotate(need("hammer"), {.z = 0.f, .time = 0.2f, .easetype = Ease::linear, .looptype = LoopType::pingPong});
+    rotate(need("hammer"), {.z = 0.f, .time = 0.2f, .easetype = Ease::linear, .looptype = LoopType::pingPong});
     playSound(*this, "hammersound");
     invoke("stophammer", 2);
 }
@@ -162,7 +168,7 @@ void s5::backscene() {
 void s5::stophammer() {
     if (auto* a = need<AudioSource>("hammersound")) a->stop();
     GameObject* hammer = need("hammer");
-    tween::stop(hammer);
+    stop(hammer);
     if (hammer) hammer->transform().setLocalEulerAngles({0, 0, -17});
     hammermovein();
     voiceCue(*this);

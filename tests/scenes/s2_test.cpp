@@ -189,5 +189,27 @@ TEST(TruckSceneScript, PlaysToScene3) {
     EXPECT_NE(trace.find("scene Scene3 "), std::string::npos) << trace;
 }
 
+// A scene that lacks everything the steps name: each step writes one error
+// line per missing object and goes on; nothing crashes.
+TEST(TruckSceneContent, MissingObjectsAreReportedNotTouched) {
+    std::string error;
+    auto content = test::contentFromText(
+        {R"({"name": "Scene2", "buildIndex": 1, "objects": [{"name": "Scene2", "components": [{"type": "s2"}]}]})"},
+        error);
+    ASSERT_NE(content, nullptr) << error;
+    HeadlessGame g(HeadlessGame::Setup{.content = content});
+    ASSERT_TRUE(g.loadOnly("Scene2"));
+    g.frames(2);
+    EXPECT_EQ(g.log().count("s2: no active object \"car\""), 1u);  // the lorry's drive in
+    EXPECT_EQ(g.log().count("s2: no active object \"item1\""), 1u);
+    GameObject* scene = g.find("Scene2");
+    for (const char* step : {"carstop", "truck", "truckstop", "truckbtntrue", "truckdown", "truckup", "backscene",
+                             "pick1", "pushup", "outobj", "resetpart", "carstop2", "outtruck", "endscene",
+                             "nexteffect"})
+        EXPECT_TRUE(g->sendMessage(scene, step)) << step;
+    g.run(1);
+    EXPECT_EQ(g.scene(), "Scene2");
+}
+
 }  // namespace
 }  // namespace hh

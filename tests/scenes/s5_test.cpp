@@ -330,5 +330,27 @@ TEST(CraneSceneScript, PlaysToScene4) {
     CollisionScript::ArrowCheck = 1;
 }
 
+// A scene that lacks everything the steps name: each step writes one error
+// line per missing object and goes on; nothing crashes.
+TEST(CraneSceneContent, MissingObjectsAreReportedNotTouched) {
+    std::string error;
+    auto content = test::contentFromText(
+        {R"({"name": "Scene5", "buildIndex": 4, "objects": [{"name": "Scene5", "components": [{"type": "s5"}]}]})"},
+        error);
+    ASSERT_NE(content, nullptr) << error;
+    HeadlessGame g(HeadlessGame::Setup{.content = content});
+    ASSERT_TRUE(g.loadOnly("Scene5"));
+    g.frames(2);
+    EXPECT_EQ(g.log().count("s5: no active object \"roopp\""), 1u);
+    EXPECT_EQ(g.log().count("s5: no active object \"arr1\""), 1u);
+    GameObject* scene = g.find("Scene5");
+    for (const char* step : {"rooppDg", "itemsmovein", "itemDg", "btntrue", "btnfalse", "machineup", "ropereset",
+                             "hammermovein", "hammerDg", "backscene", "stophammer", "endscene", "nexteffect"})
+        EXPECT_TRUE(g->sendMessage(scene, step)) << step;
+    EXPECT_TRUE(g->sendMessage(scene, "machinedown", 1));
+    g.run(3);  // the placement test runs every frame meanwhile; the delayed stophammer comes
+    EXPECT_EQ(g.scene(), "Scene5");
+}
+
 }  // namespace
 }  // namespace hh
