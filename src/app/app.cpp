@@ -79,30 +79,40 @@ int runScripted(const Options& o, std::shared_ptr<const Content> content) {
         }
     }
     // The sink needs the engine for time and frame; it exists once Game is built.
-    auto engineRef = std::make_shared<Engine*>(nullptr);
+    // Teardown is not part of the run, so the sink closes before the game goes.
+    struct Sink {
+        Engine* engine = nullptr;
+        bool open = true;
+    };
+    auto sink = std::make_shared<Sink>();
     Game::Hooks hooks;
-    hooks.trace = [engineRef, out](std::string_view event) {
-        std::string line = *engineRef ? tracePrefix(**engineRef) : std::string("t=0.000 f=0 ");
+    hooks.trace = [sink, out](std::string_view event) {
+        if (!sink->open) return;
+        std::string line = sink->engine ? tracePrefix(*sink->engine) : std::string("t=0.000 f=0 ");
         line.append(event.data(), event.size());
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), out);
     };
     hooks.log = consoleLog(o.verbose);
-    Game game(std::move(content), o, std::move(hooks));
-    *engineRef = &game.engine();
+    auto game = std::make_unique<Game>(std::move(content), o, std::move(hooks));
+    sink->engine = &game->engine();
 
     int code = 0;
     std::string failure;
-    if (!game.start(o.scene, error)) {
+    if (!game->start(o.scene, error)) {
         std::fprintf(stderr, "hammerhouse: %s\n", error.c_str());
         code = 2;
     } else {
-        code = runScript(game, commands, failure);
+        code = runScript(*game, commands, failure);
         if (code != 0) std::fprintf(stderr, "hammerhouse: %s: %s\n", o.script.c_str(), failure.c_str());
     }
-    std::fflush(out);
-    if (out != stdout && std::fclose(out) != 0) {
-        std::fprintf(stderr, "hammerhouse: cannot write trace %s\n", o.trace.c_str());
+    sink->open = false;
+    game.reset();
+    bool written = std::fflush(out) == 0 && !std::ferror(out);
+    if (out != stdout && std::fclose(out) != 0) written = false;
+    if (!written) {
+        std::fprintf(stderr, "hammerhouse: cannot write the trace%s%s\n", o.trace.empty() ? "" : " ",
+                     o.trace.c_str());
         if (code == 0) code = 2;
     }
     return code;

@@ -33,9 +33,10 @@ ScriptResult runScriptText(const std::string& script, const std::string& startSc
     o.dataDir = dir;
     o.seed = seed;
     Engine* engine = nullptr;
+    bool open = true;  // teardown is not part of the run, as in the program
     Game::Hooks hooks;
     hooks.trace = [&](std::string_view e) {
-        r.trace += (engine ? tracePrefix(*engine) : std::string("t=0.000 f=0 ")) + std::string(e) + "\n";
+        if (open) r.trace += (engine ? tracePrefix(*engine) : std::string("t=0.000 f=0 ")) + std::string(e) + "\n";
     };
     {
         Game game(content, o, std::move(hooks));
@@ -46,6 +47,7 @@ ScriptResult runScriptText(const std::string& script, const std::string& startSc
         } else {
             r.code = runScript(game, commands, r.failure);
         }
+        open = false;
     }
     fs::remove_all(dir);
     return r;
