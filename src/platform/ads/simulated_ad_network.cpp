@@ -17,6 +17,14 @@ std::optional<AdFill> adFillFromName(std::string_view name) {
     return std::nullopt;
 }
 
+bool configureSimulatedAds(Engine& engine, std::string_view fillName) {
+    auto f = adFillFromName(fillName);
+    auto* net = dynamic_cast<SimulatedAdNetwork*>(&engine.ads());
+    if (!f || !net) return false;
+    net->setFill(*f);
+    return true;
+}
+
 namespace {
 const char* fillName(AdFill f) {
     switch (f) {

@@ -30,6 +30,10 @@ enum class AdFill { fill, nofill, offline };
 /// "fill", "nofill" or "offline".
 std::optional<AdFill> adFillFromName(std::string_view name);
 
+/// Applies a fill setting by name (the --ads option) to the engine's simulated
+/// network; false, changing nothing, for an unknown name or another SDK.
+bool configureSimulatedAds(Engine& engine, std::string_view fillName);
+
 struct SimulatedAdOptions {
     AdFill fill = AdFill::fill;
     float answerDelay = 0.5f;     ///< seconds until a load or the initialisation is answered

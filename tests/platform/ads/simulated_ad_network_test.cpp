@@ -71,6 +71,11 @@ TEST(SimulatedAdNetwork, NoFillAndOfflineFailWithTheirMessage) {
     }
     EXPECT_EQ(adFillFromName("nofill"), AdFill::nofill);
     EXPECT_FALSE(adFillFromName("sometimes").has_value());
+    Net n;
+    EXPECT_TRUE(configureSimulatedAds(n.e, "offline"));
+    EXPECT_EQ(n.net.options().fill, AdFill::offline);
+    EXPECT_FALSE(configureSimulatedAds(n.e, "maybe"));
+    EXPECT_EQ(n.net.options().fill, AdFill::offline);
 }
 
 TEST(SimulatedAdNetwork, InitialisationCompletesOnceAndRecordsConsentAndPause) {
