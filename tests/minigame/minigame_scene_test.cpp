@@ -221,8 +221,11 @@ TEST_F(MinigameScene, ButtonsOnlyRespondAfterTheOpening) {
     g.run(3);
     EXPECT_FALSE(buttonsLive());
     EXPECT_TRUE(g.log().contains("progress bar working.."));
+    while (!g.log().contains("in else") && g->time().time < 10) g.frames(1);
+    double requested = g->time().time;
+    while (!buttonsLive() && g->time().time < 15) g.frames(1);
+    EXPECT_NEAR(g->time().time - requested, 2.0, 2.5 / 60);  // 0.3 + 1 + 0.7 after the interstitial request
     waitUntilReady();
-    EXPECT_TRUE(g.log().contains("in else"));
     Vec3 s = g.find("SingleTap")->transform().position();
     Vec3 d = g.find("DoubelTap")->transform().position();
     EXPECT_NEAR(s.x, -3.53f, 1e-3f);
