@@ -26,8 +26,10 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     }
     if (options_.fullscreen) e.app().setFullScreen(true);
     std::string dir = resolveDataDir(options_.dataDir);
-    if (!dir.empty()) e.setStore(std::make_unique<KeyValueStore>(dir + "/settings.json", &e.log()));
-    else e.log().error("no data folder (set HOME or --data-dir); settings are not kept");
+    if (!dir.empty())
+        e.setStore(std::make_unique<KeyValueStore>(dir + "/settings.json", &e.log()));
+    else
+        e.log().error("no data folder (set HOME or --data-dir); settings are not kept");
     setUpSession(*this);
 }
 

@@ -32,11 +32,20 @@ bool toInt(const std::string& s, long long lo, long long hi, long long& out) {
 const std::vector<Flag>& flags() {
     static const std::vector<Flag> table = {
         {"--scene", "NAME", "start at this scene (the surviving objects of Scene1 still come first)",
-         [](Options& o, const std::string& v, std::string&) { o.scene = v; return !v.empty(); }},
+         [](Options& o, const std::string& v, std::string&) {
+             o.scene = v;
+             return !v.empty();
+         }},
         {"--data-dir", "DIR", "folder of the key-value store",
-         [](Options& o, const std::string& v, std::string&) { o.dataDir = v; return !v.empty(); }},
+         [](Options& o, const std::string& v, std::string&) {
+             o.dataDir = v;
+             return !v.empty();
+         }},
         {"--assets", "DIR", "assets folder",
-         [](Options& o, const std::string& v, std::string&) { o.assetsDir = v; return !v.empty(); }},
+         [](Options& o, const std::string& v, std::string&) {
+             o.assetsDir = v;
+             return !v.empty();
+         }},
         {"--seed", "N", "seed of the random source (default 1)",
          [](Options& o, const std::string& v, std::string&) {
              long long n;
@@ -62,9 +71,15 @@ const std::vector<Flag>& flags() {
         {"--headless", nullptr, "run without a window at the fixed frame time",
          [](Options& o, const std::string&, std::string&) { return o.headless = true; }},
         {"--script", "FILE", "input script for the headless runner",
-         [](Options& o, const std::string& v, std::string&) { o.script = v; return !v.empty(); }},
+         [](Options& o, const std::string& v, std::string&) {
+             o.script = v;
+             return !v.empty();
+         }},
         {"--trace", "FILE", "write the trace here (default: standard output)",
-         [](Options& o, const std::string& v, std::string&) { o.trace = v; return !v.empty(); }},
+         [](Options& o, const std::string& v, std::string&) {
+             o.trace = v;
+             return !v.empty();
+         }},
         {"--ads", "fill|nofill|offline", "how the simulated ad network answers (default fill)",
          [](Options& o, const std::string& v, std::string&) {
              o.ads = v;
@@ -80,7 +95,10 @@ const std::vector<Flag>& flags() {
              return true;
          }},
         {"--screenshot-dir", "DIR", "write screenshots into this folder",
-         [](Options& o, const std::string& v, std::string&) { o.screenshotDir = v; return !v.empty(); }},
+         [](Options& o, const std::string& v, std::string&) {
+             o.screenshotDir = v;
+             return !v.empty();
+         }},
         {"--fullscreen", nullptr, "start in full-screen mode",
          [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; }},
     };
@@ -141,12 +159,15 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
 }
 
 std::string usageText() {
-    std::string s = "usage: hammerhouse [options]\n"
-                    "       hammerhouse --headless --script FILE [--trace FILE] [options]\n\noptions:\n";
+    std::string s =
+        "usage: hammerhouse [options]\n"
+        "       hammerhouse --headless --script FILE [--trace FILE] [options]\n\noptions:\n";
     for (const auto& f : flags()) {
         std::string left = std::string("  ") + f.name + (f.arg ? std::string(" ") + f.arg : "");
-        if (left.size() < 32) left.resize(32, ' ');
-        else left += "  ";
+        if (left.size() < 32)
+            left.resize(32, ' ');
+        else
+            left += "  ";
         s += left + f.help + "\n";
     }
     return s;

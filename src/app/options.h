@@ -21,11 +21,11 @@ struct Options {
     std::string trace;             ///< --trace FILE ("" = standard output)
 
     // Read by the ads, autoplay, screenshot and window code.
-    std::string ads = "fill";      ///< --ads fill|nofill|offline: the simulated ad network
-    bool autoplay = false;         ///< --autoplay: the game plays itself
-    int loop = 1;                  ///< --loop N: autoplay rounds (0 = forever)
-    std::string screenshotDir;     ///< --screenshot-dir DIR
-    bool fullscreen = false;       ///< --fullscreen
+    std::string ads = "fill";   ///< --ads fill|nofill|offline: the simulated ad network
+    bool autoplay = false;      ///< --autoplay: the game plays itself
+    int loop = 1;               ///< --loop N: autoplay rounds (0 = forever)
+    std::string screenshotDir;  ///< --screenshot-dir DIR
+    bool fullscreen = false;    ///< --fullscreen
 };
 
 /// Parses argv; false with a one-line reason (the caller prints usage and exits 2).

@@ -52,7 +52,8 @@ std::string stripComment(const std::string& line) {
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '"') quoted = !quoted;
-        if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+        if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
     }
     return line;
 }
@@ -64,11 +65,11 @@ struct Shape {
     const char* args;
 };
 const Shape kShapes[] = {
-    {"wait", "N"},       {"frames", "N"},         {"until-scene", "SN?"}, {"down", "NN"},
-    {"move", "NN"},      {"up", ""},              {"tap", "NN"},          {"drag", "NNNNN"},
-    {"press", "O"},      {"hold", "O"},           {"drag-to", "ONNN"},    {"drag-onto", "OON"},
-    {"key", "O"},        {"load", "S"},           {"set-int", "ON"},      {"delete-key", "O"},
-    {"reachable", "N"},  {"dump", "O"},           {"expect-scene", "S"},
+    {"wait", "N"},      {"frames", "N"}, {"until-scene", "SN?"}, {"down", "NN"},
+    {"move", "NN"},     {"up", ""},      {"tap", "NN"},          {"drag", "NNNNN"},
+    {"press", "O"},     {"hold", "O"},   {"drag-to", "ONNN"},    {"drag-onto", "OON"},
+    {"key", "O"},       {"load", "S"},   {"set-int", "ON"},      {"delete-key", "O"},
+    {"reachable", "N"}, {"dump", "O"},   {"expect-scene", "S"},
 };
 
 std::string fmt(float v) {
@@ -169,10 +170,13 @@ bool parseScript(const std::string& text, const Content& content, std::vector<Sc
             return fail("negative time");
         if (op == "frames" && (cmd.numbers[0] < 0 || std::floor(cmd.numbers[0]) != cmd.numbers[0]))
             return fail("frames takes a whole number");
-        if (op == "until-scene" && cmd.numbers.size() == 1 && cmd.numbers[0] <= 0) return fail("bad time limit");
+        if (op == "until-scene" && cmd.numbers.size() == 1 && cmd.numbers[0] <= 0)
+            return fail("bad time limit");
         if (op == "key" && cmd.names[0] != "back") return fail("the only key is \"back\"");
-        if (op == "reachable" && cmd.numbers[0] != 0 && cmd.numbers[0] != 1) return fail("reachable takes 0 or 1");
-        if (op == "set-int" && (std::floor(cmd.numbers[0]) != cmd.numbers[0] || std::fabs(cmd.numbers[0]) > 2147483647.0))
+        if (op == "reachable" && cmd.numbers[0] != 0 && cmd.numbers[0] != 1)
+            return fail("reachable takes 0 or 1");
+        if (op == "set-int" &&
+            (std::floor(cmd.numbers[0]) != cmd.numbers[0] || std::fabs(cmd.numbers[0]) > 2147483647.0))
             return fail("set-int takes a whole number");
         out.push_back(std::move(cmd));
     }
@@ -205,8 +209,8 @@ std::string describeObject(Engine& engine, const std::string& name) {
         comps += c->typeName();
     }
     return "obj " + name + " active=" + (o->activeInHierarchy() ? "1" : "0") + " pos=" + fmt(t.position()) +
-           " lpos=" + fmt(t.localPosition()) + " rot=" + fmt(t.eulerAngles().z) + " scale=" + fmt(t.localScale()) +
-           " alpha=" + alpha + " order=" + order + " components=" + comps;
+           " lpos=" + fmt(t.localPosition()) + " rot=" + fmt(t.eulerAngles().z) +
+           " scale=" + fmt(t.localScale()) + " alpha=" + alpha + " order=" + order + " components=" + comps;
 }
 
 int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::string& failure) {
@@ -291,7 +295,8 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
             e.trace(describeObject(e, c.names[0]));
         } else if (op == "expect-scene") {
             if (e.activeSceneName() != c.names[0])
-                return fail("the loaded scene is \"" + e.activeSceneName() + "\", not \"" + c.names[0] + "\"");
+                return fail("the loaded scene is \"" + e.activeSceneName() + "\", not \"" + c.names[0] +
+                            "\"");
         }
     }
     return 0;

@@ -89,8 +89,10 @@ public:
 
     void field(const char* n, float& v) override {
         if (const json* x = at(n)) {
-            if (x->is_number()) v = x->get<float>();
-            else fail(n, "expected a number");
+            if (x->is_number())
+                v = x->get<float>();
+            else
+                fail(n, "expected a number");
         }
     }
     void field(const char* n, int& v) override {
@@ -99,35 +101,45 @@ public:
     }
     void field(const char* n, bool& v) override {
         if (const json* x = at(n)) {
-            if (x->is_boolean()) v = x->get<bool>();
-            else fail(n, "expected true or false");
+            if (x->is_boolean())
+                v = x->get<bool>();
+            else
+                fail(n, "expected true or false");
         }
     }
     void field(const char* n, std::string& v) override {
         if (const json* x = at(n)) {
-            if (x->is_string()) v = x->get<std::string>();
-            else fail(n, "expected a text");
+            if (x->is_string())
+                v = x->get<std::string>();
+            else
+                fail(n, "expected a text");
         }
     }
     void field(const char* n, Vec2& v) override {
         if (const json* x = at(n)) {
             float f[2];
-            if (numbers(*x, 2, 2, f)) v = {f[0], f[1]};
-            else fail(n, "expected [x, y]");
+            if (numbers(*x, 2, 2, f))
+                v = {f[0], f[1]};
+            else
+                fail(n, "expected [x, y]");
         }
     }
     void field(const char* n, Vec3& v) override {
         if (const json* x = at(n)) {
             float f[3];
-            if (numbers(*x, 3, 3, f)) v = {f[0], f[1], f[2]};
-            else fail(n, "expected [x, y, z]");
+            if (numbers(*x, 3, 3, f))
+                v = {f[0], f[1], f[2]};
+            else
+                fail(n, "expected [x, y, z]");
         }
     }
     void field(const char* n, Color& v) override {
         if (const json* x = at(n)) {
             float f[4] = {1, 1, 1, 1};
-            if (numbers(*x, 3, 4, f)) v = {f[0], f[1], f[2], f[3]};
-            else fail(n, "expected a colour [r, g, b, a] or [r, g, b]");
+            if (numbers(*x, 3, 4, f))
+                v = {f[0], f[1], f[2], f[3]};
+            else
+                fail(n, "expected a colour [r, g, b, a] or [r, g, b]");
         }
     }
     void field(const char* n, ObjectRef& v) override {
@@ -147,7 +159,8 @@ public:
     void field(const char* n, std::vector<std::string>& v) override {
         const json* x = at(n);
         if (!x) return;
-        bool ok = x->is_array() && std::all_of(x->begin(), x->end(), [](const json& e) { return e.is_string(); });
+        bool ok =
+            x->is_array() && std::all_of(x->begin(), x->end(), [](const json& e) { return e.is_string(); });
         if (!ok) return fail(n, "expected a list of texts");
         v = x->get<std::vector<std::string>>();
     }
@@ -166,7 +179,8 @@ public:
     void field(const char* n, std::vector<float>& v) override {
         const json* x = at(n);
         if (!x) return;
-        bool ok = x->is_array() && std::all_of(x->begin(), x->end(), [](const json& e) { return e.is_number(); });
+        bool ok =
+            x->is_array() && std::all_of(x->begin(), x->end(), [](const json& e) { return e.is_number(); });
         if (!ok) return fail(n, "expected a list of numbers");
         v = x->get<std::vector<float>>();
     }
@@ -250,12 +264,14 @@ bool parseObject(const json& j, const std::string& parentPath, ParseCtx& ctx, Ob
             for (const json& c : v) {
                 if (!c.is_object()) return ctx.fail(path, key, "expected {\"type\": ..., fields...}");
                 auto t = c.find("type");
-                if (t == c.end() || !t->is_string()) return ctx.fail(path, "type", "every component needs a type");
+                if (t == c.end() || !t->is_string())
+                    return ctx.fail(path, "type", "every component needs a type");
                 ComponentData cd;
                 cd.type = t->get<std::string>();
                 auto en = c.find("enabled");
                 if (en != c.end()) {
-                    if (!en->is_boolean()) return ctx.fail(path, cd.type + ".enabled", "expected true or false");
+                    if (!en->is_boolean())
+                        return ctx.fail(path, cd.type + ".enabled", "expected true or false");
                     cd.enabled = en->get<bool>();
                 }
                 cd.fields = json::object();
@@ -351,7 +367,8 @@ bool checkComponents(const ObjectData& o, const std::string& parent, const Compo
         }
         for (auto it = cd.fields.begin(); it != cd.fields.end(); ++it)
             if (!reader.seen.count(it.key())) {
-                error = where + "field " + inQuotes(cd.type + "." + it.key()) + ": unknown field of " + cd.type;
+                error =
+                    where + "field " + inQuotes(cd.type + "." + it.key()) + ": unknown field of " + cd.type;
                 return false;
             }
         std::string field, why = checkAssetNames(*c, sprites, clips, field);
@@ -395,7 +412,8 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
         error = file + ": field " + inQuotes(field) + ": " + why;
         return false;
     };
-    static const std::set<std::string> known = {"name", "buildIndex", "camera", "include", "objects", "templates"};
+    static const std::set<std::string> known = {"name",    "buildIndex", "camera",
+                                                "include", "objects",    "templates"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!known.count(it.key())) return fieldError(it.key(), "unknown field");
 
@@ -425,13 +443,16 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
             const json& v = it.value();
             float f[4] = {1, 1, 1, 1};
             if (k == "orthographicSize" || k == "designAspect") {
-                if (!v.is_number() || v.get<float>() <= 0) return fieldError("camera." + k, "expected a positive number");
-                (k == "orthographicSize" ? out.camera.orthographicSize : out.camera.designAspect) = v.get<float>();
+                if (!v.is_number() || v.get<float>() <= 0)
+                    return fieldError("camera." + k, "expected a positive number");
+                (k == "orthographicSize" ? out.camera.orthographicSize : out.camera.designAspect) =
+                    v.get<float>();
             } else if (k == "position") {
                 if (!numbers(v, 3, 3, f)) return fieldError("camera.position", "expected [x, y, z]");
                 out.camera.position = {f[0], f[1], f[2]};
             } else if (k == "background") {
-                if (!numbers(v, 3, 4, f)) return fieldError("camera.background", "expected a colour [r, g, b, a]");
+                if (!numbers(v, 3, 4, f))
+                    return fieldError("camera.background", "expected a colour [r, g, b, a]");
                 out.camera.background = {f[0], f[1], f[2], f[3]};
             } else {
                 return fieldError("camera." + k, "unknown field");
@@ -679,7 +700,8 @@ bool wavLength(const std::string& path, float& seconds, std::string& error) {
         return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     };
     unsigned char head[12];
-    if (!in.read(reinterpret_cast<char*>(head), 12) || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
+    if (!in.read(reinterpret_cast<char*>(head), 12) ||
+        std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
         std::string(reinterpret_cast<char*>(head) + 8, 4) != "WAVE") {
         error = "not a WAV file";
         return false;

@@ -8,11 +8,10 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "content/registry.h"
 #include "platform/audio/audio.h"
@@ -91,7 +90,8 @@ public:
     static void install(Engine& engine, std::shared_ptr<const Content> content);
 
 private:
-    bool parseScene(const std::string& text, const std::string& file, SceneData& out, std::string& error) const;
+    bool parseScene(const std::string& text, const std::string& file, SceneData& out,
+                    std::string& error) const;
 
     const ComponentRegistry* registry_;
     std::string assetsDir_;

@@ -1,8 +1,8 @@
+#include "app/options.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "app/options.h"
 
 namespace hh {
 namespace {
@@ -10,10 +10,12 @@ namespace {
 TEST(Options, FlagsAndValues) {
     Options o;
     std::string error;
-    ASSERT_TRUE(parseOptions({"--scene", "Scene3", "--data-dir", "/d", "--seed", "42", "--dt=0.02", "--verbose",
-                              "--headless", "--script", "s.txt", "--trace", "t.txt", "--ads", "nofill", "--autoplay",
-                              "--loop", "3", "--screenshot-dir", "shots", "--fullscreen", "--assets", "/a"},
-                             o, error))
+    ASSERT_TRUE(parseOptions(
+        {"--scene",   "Scene3",     "--data-dir", "/d",    "--seed",           "42",    "--dt=0.02",
+         "--verbose", "--headless", "--script",   "s.txt", "--trace",          "t.txt", "--ads",
+         "nofill",    "--autoplay", "--loop",     "3",     "--screenshot-dir", "shots", "--fullscreen",
+         "--assets",  "/a"},
+        o, error))
         << error;
     EXPECT_EQ(o.scene, "Scene3");
     EXPECT_EQ(o.dataDir, "/d");
@@ -36,9 +38,19 @@ TEST(Options, FlagsAndValues) {
 
 TEST(Options, BadArgumentsAreRejectedWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--nope"},        {"--seed"},          {"--seed", "-1"},       {"--seed", "12x"}, {"--dt", "0"},
-        {"--dt", "nan"},   {"--dt", "0.5"},   {"--loop", "-2"},    {"--ads", "maybe"},     {"--verbose=1"},   {"scene3"},
-        {"--script", "s"} /* needs --headless */, {"--headless", "--trace", "t"} /* needs --script */,
+        {"--nope"},
+        {"--seed"},
+        {"--seed", "-1"},
+        {"--seed", "12x"},
+        {"--dt", "0"},
+        {"--dt", "nan"},
+        {"--dt", "0.5"},
+        {"--loop", "-2"},
+        {"--ads", "maybe"},
+        {"--verbose=1"},
+        {"scene3"},
+        {"--script", "s"} /* needs --headless */,
+        {"--headless", "--trace", "t"} /* needs --script */,
     };
     for (const auto& args : bad) {
         Options o;

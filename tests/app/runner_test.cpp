@@ -1,3 +1,5 @@
+#include "app/runner.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -5,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/runner.h"
 #include "platform/core/script.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
@@ -129,7 +130,8 @@ dump gone
 }
 
 TEST(Runner, SameScriptSameSeedSameTrace) {
-    const char* script = "wait 0.25\ndrag-onto box ball 0.3\nup\npress button\nwait 0.7\ndump ball\ndump box\n";
+    const char* script =
+        "wait 0.25\ndrag-onto box ball 0.3\nup\npress button\nwait 0.7\ndump ball\ndump box\n";
     ScriptRun a = runInProcess(script), b = runInProcess(script);
     ASSERT_EQ(a.code, 0) << a.failure;
     EXPECT_EQ(a.trace, b.trace);
@@ -165,8 +167,9 @@ TEST(Runner, FailuresAndTheirExitCodes) {
 TEST(Runner, TextsAndNamesWithSpaces) {
     std::vector<ScriptCommand> cmds;
     std::string error;
-    ASSERT_TRUE(parseScript("until-log Chummi Number 3 5\nuntil-log \"Chummi Number 3\"\nuntil-log hello world\n",
-                            *testContent(), cmds, error))
+    ASSERT_TRUE(
+        parseScript("until-log Chummi Number 3 5\nuntil-log \"Chummi Number 3\"\nuntil-log hello world\n",
+                    *testContent(), cmds, error))
         << error;
     EXPECT_EQ(cmds[0].names[0], "Chummi Number 3");
     EXPECT_EQ(cmds[0].numbers, std::vector<float>{5});
@@ -174,7 +177,8 @@ TEST(Runner, TextsAndNamesWithSpaces) {
     EXPECT_TRUE(cmds[1].numbers.empty());
     EXPECT_EQ(cmds[2].names[0], "hello world");
 
-    ASSERT_TRUE(parseScript("dump Main Camera\npress \"Main Camera\"\n", *testContent(), cmds, error)) << error;
+    ASSERT_TRUE(parseScript("dump Main Camera\npress \"Main Camera\"\n", *testContent(), cmds, error))
+        << error;
     EXPECT_EQ(cmds[0].names[0], "Main Camera");
     EXPECT_EQ(cmds[1].names[0], "Main Camera");
 }
@@ -233,7 +237,8 @@ TEST(Command, BadArgumentsBadScriptsAndBadContentExitTwo) {
     std::string dir = test::makeTempDir("hh-bad");
     std::string script = writeTemp(dir, "bad.txt", "# fine\nwait 1\ndrag 1 2 3\n");
     std::string assets = dir + "/assets";
-    writeTemp(assets, "scenes/Scene1.json", R"({"name": "Scene1", "objects": [{"name": "a", "components": [{"type": "Nope"}]}]})");
+    writeTemp(assets, "scenes/Scene1.json",
+              R"({"name": "Scene1", "objects": [{"name": "a", "components": [{"type": "Nope"}]}]})");
 
     Proc unknown = hammerhouse("--fly");
     EXPECT_EQ(unknown.code, 2);
@@ -253,8 +258,9 @@ TEST(Command, BadArgumentsBadScriptsAndBadContentExitTwo) {
 
     Proc help = hammerhouse("--help");
     EXPECT_EQ(help.code, 0);
-    for (const char* flag : {"--scene", "--data-dir", "--seed", "--dt", "--verbose", "--list-scenes", "--headless",
-                             "--script", "--trace", "--ads", "--autoplay", "--loop", "--screenshot-dir", "--fullscreen"})
+    for (const char* flag :
+         {"--scene", "--data-dir", "--seed", "--dt", "--verbose", "--list-scenes", "--headless", "--script",
+          "--trace", "--ads", "--autoplay", "--loop", "--screenshot-dir", "--fullscreen"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
 
     Proc list = hammerhouse("--list-scenes");

@@ -1,10 +1,11 @@
+#include "content/content.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "content/content.h"
 #include "platform/core/script.h"
 #include "platform/physics/collider.h"
 #include "support/headless_game.h"
@@ -53,34 +54,52 @@ TEST(ContentLoader, BrokenFilesNameFileObjectAndField) {
         std::vector<std::string> mentions;
     };
     const std::vector<Case> cases = {
-        {"bad JSON", R"({"name": "T", "objects": [ {"name": "a",, } ]})", {"inline0.json", "not valid JSON", "line 1"}},
-        {"unknown type", sceneWith(R"([{"name": "a", "children": [{"name": "b", "components": [{"type": "Nope"}]}]}])"),
+        {"bad JSON",
+         R"({"name": "T", "objects": [ {"name": "a",, } ]})",
+         {"inline0.json", "not valid JSON", "line 1"}},
+        {"unknown type",
+         sceneWith(R"([{"name": "a", "children": [{"name": "b", "components": [{"type": "Nope"}]}]}])"),
          {"T.json", "\"a/b\"", "\"type\"", "Nope"}},
-        {"unknown field", sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "colour": [1,1,1]}]}])"),
+        {"unknown field",
+         sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "colour": [1,1,1]}]}])"),
          {"T.json", "\"a\"", "AllKinds.colour", "unknown field"}},
-        {"unknown object key", sceneWith(R"([{"name": "a", "positon": [0, 0]}])"), {"T.json", "\"a\"", "positon"}},
-        {"wrong kind: text for int", sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "i": "3"}]}])"),
+        {"unknown object key",
+         sceneWith(R"([{"name": "a", "positon": [0, 0]}])"),
+         {"T.json", "\"a\"", "positon"}},
+        {"wrong kind: text for int",
+         sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "i": "3"}]}])"),
          {"\"a\"", "AllKinds.i", "whole number"}},
-        {"wrong kind: fraction for int", sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "i": 1.5}]}])"),
+        {"wrong kind: fraction for int",
+         sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "i": 1.5}]}])"),
          {"AllKinds.i"}},
-        {"wrong kind: short vector", sceneWith(R"([{"name": "a", "components": [{"type": "BoxCollider", "size": [1, 2]}]}])"),
+        {"wrong kind: short vector",
+         sceneWith(R"([{"name": "a", "components": [{"type": "BoxCollider", "size": [1, 2]}]}])"),
          {"\"a\"", "BoxCollider.size", "[x, y, z]"}},
-        {"wrong kind: list", sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "ints": [1, "x"]}]}])"),
+        {"wrong kind: list",
+         sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "ints": [1, "x"]}]}])"),
          {"AllKinds.ints"}},
-        {"wrong kind: enabled", sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "enabled": 1}]}])"),
+        {"wrong kind: enabled",
+         sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "enabled": 1}]}])"),
          {"AllKinds.enabled"}},
         {"missing reference",
-         sceneWith(R"([{"name": "a", "children": [{"name": "b"}]}, {"name": "c", "components": [{"type": "AllKinds", "ref": "a/x"}]}])"),
+         sceneWith(
+             R"([{"name": "a", "children": [{"name": "b"}]}, {"name": "c", "components": [{"type": "AllKinds", "ref": "a/x"}]}])"),
          {"T.json", "\"c\"", "AllKinds.ref", "\"a/x\""}},
         {"missing reference in a list",
          sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "refs": ["a", "b"]}]}])"),
          {"AllKinds.refs", "\"b\""}},
-        {"wrong build index", R"({"name": "Scene3", "buildIndex": 4, "objects": []})", {"Scene3.json", "buildIndex"}},
-        {"object without name", sceneWith(R"([{"name": "a", "children": [{"tag": "x"}]}])"), {"\"a/?\"", "name"}},
+        {"wrong build index",
+         R"({"name": "Scene3", "buildIndex": 4, "objects": []})",
+         {"Scene3.json", "buildIndex"}},
+        {"object without name",
+         sceneWith(R"([{"name": "a", "children": [{"tag": "x"}]}])"),
+         {"\"a/?\"", "name"}},
         {"unknown sprite collection",
-         sceneWith(R"([{"name": "a", "components": [{"type": "ToolkitSprite", "collection": "nowhere", "sprite": "x"}]}])"),
+         sceneWith(
+             R"([{"name": "a", "components": [{"type": "ToolkitSprite", "collection": "nowhere", "sprite": "x"}]}])"),
          {"\"a\"", "ToolkitSprite.collection", "nowhere"}},
-        {"unknown sound", sceneWith(R"([{"name": "a", "components": [{"type": "AudioSource", "clip": "no_such_clip"}]}])"),
+        {"unknown sound",
+         sceneWith(R"([{"name": "a", "components": [{"type": "AudioSource", "clip": "no_such_clip"}]}])"),
          {"\"a\"", "AudioSource.clip", "no_such_clip"}},
         {"bad include", R"({"name": "T", "include": ["../secret.json"]})", {"T.json", "include"}},
     };
@@ -89,18 +108,21 @@ TEST(ContentLoader, BrokenFilesNameFileObjectAndField) {
         auto content = test::contentFromText({c.text}, error, testRegistry());
         EXPECT_EQ(content, nullptr) << c.what;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": one line: " << error;
-        for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << c.what << ": " << error;
+        for (const auto& m : c.mentions)
+            EXPECT_NE(error.find(m), std::string::npos) << c.what << ": " << error;
     }
 }
 
 TEST(ContentLoader, EveryFieldKindRoundTrips) {
-    std::string text = sceneWith(R"([
+    std::string text = sceneWith(
+        R"([
       {"name": "holder", "tag": "Player", "position": [1, 2, 3], "rotation": 45, "scale": [2, 3],
        "components": [{"type": "AllKinds", "f": 1.5, "i": -7, "b": true, "s": "hi", "v2": [1, 2],
                        "v3": [1, 2, 3], "c": [0.5, 0.25, 1], "ref": "other/kid", "refs": ["other", null, "Wall"],
                        "texts": ["a", "b"], "ints": [1, 2, 3], "floats": [0.5, 2], "enabled": false}]},
       {"name": "other", "active": false, "children": [{"name": "kid"}]}
-    ])", R"([{"name": "Wall", "components": [{"type": "AllKinds", "ref": "Wall/brick"}], "children": [{"name": "brick"}]}])");
+    ])",
+        R"([{"name": "Wall", "components": [{"type": "AllKinds", "ref": "Wall/brick"}], "children": [{"name": "brick"}]}])");
     std::string error;
     auto content = test::contentFromText({text}, error, testRegistry());
     ASSERT_NE(content, nullptr) << error;
@@ -171,9 +193,10 @@ TEST(ContentLoader, RepositoryContentLoadsWithTheFixedBuildList) {
 void writeWav(const std::string& path, uint32_t sampleRate, uint32_t dataBytes) {
     auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
     auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    std::string h = "RIFF" + u32(36 + dataBytes) + "WAVE" + "LIST" + u32(3) + "abc" + std::string(1, '\0') +  // odd chunk, padded
-                    "fmt " + u32(16) + u16(1) + u16(1) + u32(sampleRate) + u32(sampleRate * 2) + u16(2) + u16(16) +
-                    "data" + u32(dataBytes);
+    std::string h = "RIFF" + u32(36 + dataBytes) + "WAVE" + "LIST" + u32(3) + "abc" +
+                    std::string(1, '\0') +  // odd chunk, padded
+                    "fmt " + u32(16) + u16(1) + u16(1) + u32(sampleRate) + u32(sampleRate * 2) + u16(2) +
+                    u16(16) + "data" + u32(dataBytes);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << h << std::string(dataBytes, '\0');
 }

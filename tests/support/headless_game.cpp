@@ -1,12 +1,11 @@
 #include "support/headless_game.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-
-#include <unistd.h>
 
 namespace hh::test {
 
@@ -135,7 +134,8 @@ void HeadlessGame::press(std::string_view objectName) {
     tap(p.x, p.y);
 }
 
-void HeadlessGame::dragOnto(std::string_view objectName, std::string_view targetName, float seconds, bool release) {
+void HeadlessGame::dragOnto(std::string_view objectName, std::string_view targetName, float seconds,
+                            bool release) {
     Vec3 a = where(objectName), b = where(targetName);
     drag(a.x, a.y, b.x, b.y, seconds, release);
 }

@@ -1,13 +1,12 @@
 #include "support/script_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <sys/wait.h>
 
 #include "app/game.h"
 #include "app/runner.h"
@@ -36,7 +35,8 @@ ScriptResult runScriptText(const std::string& script, const std::string& startSc
     bool open = true;  // teardown is not part of the run, as in the program
     Game::Hooks hooks;
     hooks.trace = [&](std::string_view e) {
-        if (open) r.trace += (engine ? tracePrefix(*engine) : std::string("t=0.000 f=0 ")) + std::string(e) + "\n";
+        if (open)
+            r.trace += (engine ? tracePrefix(*engine) : std::string("t=0.000 f=0 ")) + std::string(e) + "\n";
     };
     {
         Game game(content, o, std::move(hooks));
@@ -71,7 +71,8 @@ CommandResult runHammerhouse(const std::string& args) {
     std::string dir = makeTempDir("hh-cmd");
     std::string cmd = std::string(HH_HAMMERHOUSE_EXE) + " " + args + " >" + dir + "/out 2>" + dir + "/err";
     int status = std::system(cmd.c_str());
-    CommandResult p{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir + "/out"), readFile(dir + "/err")};
+    CommandResult p{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir + "/out"),
+                    readFile(dir + "/err")};
     fs::remove_all(dir);
     return p;
 }

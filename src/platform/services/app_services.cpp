@@ -1,12 +1,12 @@
 #include "platform/services/app_services.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 extern char** environ;
 
@@ -32,8 +32,10 @@ bool desktopOpen(const std::string& address) {
     static std::vector<pid_t> running;
     for (size_t i = 0; i < running.size();) {
         int status = 0;
-        if (waitpid(running[i], &status, WNOHANG) != 0) running.erase(running.begin() + static_cast<long>(i));
-        else ++i;
+        if (waitpid(running[i], &status, WNOHANG) != 0)
+            running.erase(running.begin() + static_cast<long>(i));
+        else
+            ++i;
     }
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
@@ -60,8 +62,8 @@ bool defaultRouteExists(const std::string& routeFile) {
 std::string urlEncode(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                     c == '-' || c == '_' || c == '.' || c == '~';
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '_' || c == '.' || c == '~';
         if (plain) {
             out += static_cast<char>(c);
         } else {

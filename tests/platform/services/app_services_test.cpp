@@ -1,4 +1,7 @@
+#include "platform/services/app_services.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,9 +9,6 @@
 #include <sstream>
 #include <thread>
 
-#include <sys/stat.h>
-
-#include "platform/services/app_services.h"
 #include "support/headless_game.h"
 
 namespace hh {
@@ -24,7 +24,8 @@ std::string slurp(const std::string& path) {
 }
 
 TEST(AppServices, DefaultRouteMustLeaveThroughARealInterface) {
-    const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const std::string header =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
     struct Case {
         const char* what;
         std::string table;
@@ -32,9 +33,12 @@ TEST(AppServices, DefaultRouteMustLeaveThroughARealInterface) {
     };
     const Case cases[] = {
         {"default via eth0", header + "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n", true},
-        {"only a local network", header + "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n", false},
-        {"default via loopback", header + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", false},
-        {"default route down", header + "eth0\t00000000\t0102A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n", false},
+        {"only a local network", header + "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n",
+         false},
+        {"default via loopback", header + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n",
+         false},
+        {"default route down", header + "eth0\t00000000\t0102A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n",
+         false},
         {"empty table", header, false},
     };
     std::string dir = test::makeTempDir("hh-route");
@@ -58,8 +62,8 @@ TEST(AppServices, ReachabilitySettingOverridesTheProbe) {
 TEST(AppServices, DesktopOpenerGetsTheAddressAsOneArgument) {
     std::string dir = test::makeTempDir("hh-open");
     std::string fake = dir + "/xdg-open";
-    std::ofstream(fake) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << dir << "/args.tmp\"\nmv \"" << dir
-                        << "/args.tmp\" \"" << dir << "/args\"\n";
+    std::ofstream(fake) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << dir << "/args.tmp\"\nmv \""
+                        << dir << "/args.tmp\" \"" << dir << "/args\"\n";
     ::chmod(fake.c_str(), 0755);
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
@@ -68,7 +72,8 @@ TEST(AppServices, DesktopOpenerGetsTheAddressAsOneArgument) {
     bool started = desktopOpen(address);
     ::setenv("PATH", oldPath.c_str(), 1);
     ASSERT_TRUE(started);
-    for (int i = 0; i < 500 && !fs::exists(dir + "/args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(dir + "/args"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(slurp(dir + "/args"), "1\n" + address + "\n");
     EXPECT_FALSE(fs::exists(dir + "/pwned"));
     EXPECT_FALSE(desktopOpen("--help"));  // would be read as an option

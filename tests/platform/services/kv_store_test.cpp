@@ -1,10 +1,11 @@
+#include "platform/services/kv_store.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "platform/services/kv_store.h"
 #include "platform/services/log.h"
 #include "support/headless_game.h"
 
