@@ -27,7 +27,8 @@ std::string load(int n) { return "item" + std::to_string(n); }
 
 // Wheels turn two turns forward per run and loop, so the spin never jumps.
 void spin(const Script& s, const char* wheel) {
-    rotate(s.need(wheel), {.z = 1080.f, .speed = 1500.f, .easetype = Ease::linear, .looptype = LoopType::loop});
+    rotate(s.need(wheel),
+           {.z = 1080.f, .speed = 1500.f, .easetype = Ease::linear, .looptype = LoopType::loop});
 }
 
 void enableCollider(const Script& s, const std::string& name, bool on) {
@@ -67,7 +68,7 @@ void s2::backtruck() {
     spin(*this, "tr1");
     spin(*this, "tr2");
     move(need("car"), {.x = 0.84f, .time = 3, .easetype = Ease::linear, .looptype = LoopType::none,
-                              .islocal = false, .oncomplete = "carstop", .oncompletetarget = &gameObject()});
+                       .islocal = false, .oncomplete = "carstop", .oncompletetarget = &gameObject()});
     playSound(*this, "trucksound");
 }
 
@@ -82,7 +83,7 @@ void s2::truck() {
     spin(*this, "t1");
     spin(*this, "t2");
     move(need("lift"), {.x = 4.172707f, .time = 2, .easetype = Ease::linear, .looptype = LoopType::none,
-                               .islocal = false, .oncomplete = "truckstop", .oncompletetarget = &gameObject()});
+                        .islocal = false, .oncomplete = "truckstop", .oncompletetarget = &gameObject()});
     playSound(*this, "trucksound");
 }
 
@@ -125,13 +126,13 @@ void s2::tyreStop() {
 
 void s2::backscene() {
     move(need("part1"), {.x = 0.28f, .time = 0.5f, .easetype = Ease::linear, .islocal = true,
-                                .oncomplete = "pick1", .oncompletetarget = &gameObject()});
+                         .oncomplete = "pick1", .oncompletetarget = &gameObject()});
 }
 
 void s2::pick1() {
     rotate(need("minipart1"), {.z = 5.08f, .time = 0.5f, .easetype = Ease::linear, .islocal = false});
     rotate(need("minipart2"), {.z = -11.72f, .time = 0.5f, .easetype = Ease::linear, .islocal = false,
-                                      .oncomplete = "pushup", .oncompletetarget = &gameObject()});
+                               .oncomplete = "pushup", .oncompletetarget = &gameObject()});
 }
 
 void s2::pushup() {
@@ -139,7 +140,7 @@ void s2::pushup() {
     GameObject* arm = need("part1");
     reparent(*this, load(counter), arm);
     rotate(arm, {.z = -70.48f, .time = 1, .easetype = Ease::linear, .islocal = false,
-                                  .oncomplete = "outobj", .oncompletetarget = &gameObject()});
+                 .oncomplete = "outobj", .oncompletetarget = &gameObject()});
     voiceCue(*this);
 }
 
@@ -156,7 +157,7 @@ void s2::outobj() {
     else if (n == 2) x = 1.87f, y = 0.721348f;
     else if (n == 3 || n == 4) x = 0.4f, y = 0.721348f;
     move(item, {.x = x, .y = y, .time = 1, .easetype = Ease::linear, .islocal = true,
-                       .oncomplete = "resetpart", .oncompletetarget = &gameObject()});
+                .oncomplete = "resetpart", .oncompletetarget = &gameObject()});
     if (auto* sp = needOn<ToolkitSprite>(item)) sp->sortingOrder = 2;
 }
 
@@ -173,12 +174,12 @@ void s2::resetpart() {
         spin(*this, "tr1");
         spin(*this, "tr2");
         move(car, {.x = c == 3 ? 0.f : -1.67f, .time = 2, .easetype = Ease::linear, .islocal = false,
-                                  .oncomplete = "carstop2", .oncompletetarget = &gameObject()});
+                   .oncomplete = "carstop2", .oncompletetarget = &gameObject()});
         playSound(*this, "trucksound");
     }
     rotate(need("part1"), {.z = 11.f, .time = 0.5f, .easetype = Ease::linear, .islocal = true,
-                                  .oncomplete = c <= 7 ? "truckbtntrue" : "outtruck",
-                                  .oncompletetarget = &gameObject()});
+                           .oncomplete = c <= 7 ? "truckbtntrue" : "outtruck",
+                           .oncompletetarget = &gameObject()});
 }
 
 void s2::carstop2() {
@@ -192,9 +193,9 @@ void s2::outtruck() {
     GameObject* car = need("car");
     for (int n = 1; n <= 7; ++n) reparent(*this, load(n), car);
     move(need("lift"), {.x = -6.49f, .time = 2, .easetype = Ease::linear, .islocal = false,
-                               .oncomplete = "", .oncompletetarget = &gameObject()});
+                        .oncomplete = "", .oncompletetarget = &gameObject()});
     move(car, {.x = -6.51f, .time = 3, .easetype = Ease::linear, .islocal = false,
-                              .oncomplete = "endscene", .oncompletetarget = &gameObject()});
+               .oncomplete = "endscene", .oncompletetarget = &gameObject()});
     move(need("arr1"), {.x = -5.15f, .time = 1, .easetype = Ease::linear, .islocal = false});
     playSound(*this, "trucksound");
     tyreResume();
@@ -202,9 +203,9 @@ void s2::outtruck() {
 
 SceneFinish::Finish s2::finish() const { return {.x = 3.775702f, .y = -0.8414562f, .particles = {"starpar1"}, .stopTruckSound = true, .nextScene = "Scene3"}; }
 
-HH_MESSAGES(s2, backtruck, carstop, truck, truckstop, truckbtntrue, truckbtnfalse, truckdown, truckup, tyreResume,
-            tyreStop, backscene, pick1, pushup, outobj, resetpart, carstop2, outtruck, showad, outobj2, endscene,
-            nexteffect, next)
+HH_MESSAGES(s2, backtruck, carstop, truck, truckstop, truckbtntrue, truckbtnfalse, truckdown, truckup,
+            tyreResume, tyreStop, backscene, pick1, pushup, outobj, resetpart, carstop2, outtruck, showad,
+            outobj2, endscene, nexteffect, next)
 HH_FIELDS(s2)
 
 }  // namespace hh

@@ -42,7 +42,7 @@ void setPad(const Script& s, bool on) {
 
 void s5::start() {
     move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear, .looptype = LoopType::loop,
-                                    .islocal = true});
+                             .islocal = true});
     hammercounter = 0;
     itemmatch = false;
     roopcounter = false;
@@ -53,8 +53,8 @@ void s5::start() {
 
 void s5::roopmove() {
     move(need("roopp"), {.x = -2.7f, .y = -2.575517f, .time = 1, .easetype = Ease::spring,
-                                .looptype = LoopType::none, .oncomplete = "rooppDg",
-                                .oncompletetarget = &gameObject()});
+                         .looptype = LoopType::none, .oncomplete = "rooppDg",
+                         .oncompletetarget = &gameObject()});
 }
 
 void s5::rooppDg() {
@@ -69,13 +69,13 @@ void s5::itemsmovein() {
     const int n = ++itemcounter;
     if (n <= 10) {
         move(need(named("item", n)), {.x = -2.7f, .y = -2.575517f, .time = 1, .easetype = Ease::spring,
-                                              .looptype = LoopType::none, .oncomplete = "itemDg",
-                                              .oncompletetarget = &gameObject()});
+                                      .looptype = LoopType::none, .oncomplete = "itemDg",
+                                      .oncompletetarget = &gameObject()});
         return;
     }
     move(need("rope"), {.x = 6.07f, .time = 1, .easetype = Ease::linear, .looptype = LoopType::none});
     move(need("arrparent"), {.y = -2.87f, .time = 1, .easetype = Ease::linear, .looptype = LoopType::none,
-                                    .oncomplete = "hammermovein", .oncompletetarget = &gameObject()});
+                             .oncomplete = "hammermovein", .oncompletetarget = &gameObject()});
     voiceCue(*this);
 }
 
@@ -134,8 +134,8 @@ void s5::update() {
 
 void s5::ropereset() {
     move(need("rope"), {.x = 3.04f, .y = 3.89f, .time = 1, .easetype = Ease::linear,
-                               .looptype = LoopType::none, .oncomplete = "itemsmovein",
-                               .oncompletetarget = &gameObject()});
+                        .looptype = LoopType::none, .oncomplete = "itemsmovein",
+                        .oncompletetarget = &gameObject()});
     itemmatch = false;
     voiceCue(*this);
 }
@@ -144,11 +144,11 @@ void s5::hammermovein() {
     ++hammercounter;
     if (hammercounter <= 4)
         move(need("hammer"), {.x = 3.380175f, .y = -2.409531f, .time = 1, .easetype = Ease::spring,
-                                     .looptype = LoopType::none, .oncomplete = "hammerDg",
-                                     .oncompletetarget = &gameObject()});
+                              .looptype = LoopType::none, .oncomplete = "hammerDg",
+                              .oncompletetarget = &gameObject()});
     else
         move(need("hammer"), {.x = 5.94f, .time = 1, .easetype = Ease::linear, .looptype = LoopType::none,
-                                     .oncomplete = "endscene", .oncompletetarget = &gameObject()});
+                              .oncomplete = "endscene", .oncompletetarget = &gameObject()});
 }
 
 void s5::hammerDg() {
@@ -160,7 +160,8 @@ void s5::hammerDg() {
 }
 
 void s5::backscene() {
-    rotate(need("hammer"), {.z = 0.f, .time = 0.2f, .easetype = Ease::linear, .looptype = LoopType::pingPong});
+    rotate(need("hammer"),
+           {.z = 0.f, .time = 0.2f, .easetype = Ease::linear, .looptype = LoopType::pingPong});
     playSound(*this, "hammersound");
     invoke("stophammer", 2);
 }
