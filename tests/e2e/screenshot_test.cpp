@@ -1,14 +1,18 @@
-// Frames drawn by the software renderer, as a headless machine sees the game.
+// Frames drawn by the software renderer, as a headless machine sees the game:
+// every scene draws something, and what a step brings into view shows up in
+// the picture. Set HH_SCREENSHOT_DIR to keep the pictures.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/render/sprites.h"
 #include "support/headless_game.h"
-
 
 namespace hh {
 namespace {
@@ -22,14 +26,79 @@ std::string shotDir() {
     return dir;
 }
 
-TEST(Screenshots, EveryMainSceneDraws) {
+struct Picture {
+    SDL_Surface* s = nullptr;
+    explicit Picture(const std::string& path) : s(IMG_Load(path.c_str())) {}
+    ~Picture() { SDL_FreeSurface(s); }
+    Uint32 at(int x, int y) const {
+        SDL_Surface* c = s;
+        const Uint8* p = static_cast<const Uint8*>(c->pixels) + y * c->pitch + x * c->format->BytesPerPixel;
+        Uint32 v = 0;
+        std::memcpy(&v, p, c->format->BytesPerPixel);
+        return v;
+    }
+    /// Distinct colours on a coarse grid: a blank frame has one or two.
+    size_t colours() const {
+        std::set<Uint32> seen;
+        for (int y = 0; y < s->h; y += 8)
+            for (int x = 0; x < s->w; x += 8) seen.insert(at(x, y));
+        return seen.size();
+    }
+};
+
+std::string shoot(HeadlessGame& g, const std::string& name) {
+    SdlScreenshots shots(HH_SOURCE_DIR "/assets", g.log());
+    std::string path = shotDir() + "/" + name + ".png";
+    EXPECT_TRUE(shots.save(g.engine(), g->ads().screen(), path)) << name;
+    return path;
+}
+
+// Share of pixels in the object's screen box that differ between two pictures.
+float changedAround(HeadlessGame& g, const std::string& object, const Picture& a, const Picture& b) {
+    GameObject* o = g.find(object);
+    if (!o) return 0;
+    Vec2 c = g->mainCamera()->worldToScreen(o->transform().position(), g->screenSize());
+    int cx = static_cast<int>(c.x), cy = a.s->h - static_cast<int>(c.y);
+    int changed = 0, total = 0;
+    for (int y = cy - 20; y <= cy + 20; y += 2)
+        for (int x = cx - 20; x <= cx + 20; x += 2) {
+            if (x < 0 || y < 0 || x >= a.s->w || y >= a.s->h) continue;
+            ++total;
+            if (a.at(x, y) != b.at(x, y)) ++changed;
+        }
+    return total ? static_cast<float>(changed) / total : 0;
+}
+
+TEST(Screenshots, EverySceneDrawsAFullPicture) {
     for (const char* scene : {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"}) {
+        SCOPED_TRACE(scene);
         HeadlessGame g;
-        ASSERT_TRUE(g.load(scene)) << scene;
-        g.run(5);
-        SdlScreenshots shots(HH_SOURCE_DIR "/assets", g.log());
-        std::string path = shotDir() + "/" + scene + ".png";
-        ASSERT_TRUE(shots.save(g.engine(), g->ads().screen(), path)) << scene;
+        ASSERT_TRUE(g.load(scene));
+        g.run(6);
+        Picture p(shoot(g, scene));
+        ASSERT_NE(p.s, nullptr);
+        EXPECT_GT(p.colours(), 20u);
+    }
+}
+
+TEST(Screenshots, WhatAStepBringsInShowsUp) {
+    struct Case {
+        const char* scene;
+        const char* object;  // made visible by the scene's opening steps
+        float after;         // seconds
+    };
+    for (const Case& c : {Case{"Minigame", "SingleTap", 7.f}, Case{"Scene3", "sandspoon", 4.f},
+                          Case{"Scene2", "car", 4.f}}) {
+        SCOPED_TRACE(c.scene);
+        HeadlessGame g;
+        ASSERT_TRUE(g.load(c.scene));
+        g.frames(1);
+        std::string before = shoot(g, std::string(c.scene) + "-start");
+        g.run(c.after);
+        std::string after = shoot(g, std::string(c.scene) + "-" + c.object);
+        Picture a(before), b(after);
+        ASSERT_TRUE(a.s && b.s);
+        EXPECT_GT(changedAround(g, c.object, a, b), 0.3f) << c.object << " does not show where it now stands";
     }
 }
 
