@@ -88,9 +88,7 @@ int runScripted(const Options& o, std::shared_ptr<const Content> content) {
     Game::Hooks hooks;
     hooks.trace = [sink, out](std::string_view event) {
         if (!sink->open) return;
-        std::string line = sink->engine ? tracePrefix(*sink->engine) : std::string("t=0.000 f=0 ");
-        line.append(event.data(), event.size());
-        line += '\n';
+        std::string line = traceLine(sink->engine, event);
         std::fwrite(line.data(), 1, line.size(), out);
     };
     hooks.log = consoleLog(o.verbose);

@@ -183,11 +183,22 @@ bool parseScript(const std::string& text, const Content& content, std::vector<Sc
     return true;
 }
 
-std::string tracePrefix(const Engine& engine) {
+std::string traceLine(const Engine* engine, std::string_view event) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "t=%.3f f=%llu ", engine.time().time,
-                  static_cast<unsigned long long>(engine.time().frameCount));
-    return buf;
+    double t = engine ? engine->time().time : 0.0;
+    unsigned long long f = engine ? static_cast<unsigned long long>(engine->time().frameCount) : 0;
+    std::snprintf(buf, sizeof buf, "t=%.3f f=%llu ", t, f);
+    std::string line = buf;
+    for (char ch : event) {
+        if (ch == '\n')
+            line += "\\n";
+        else if (ch == '\r')
+            line += "\\r";
+        else
+            line += ch;
+    }
+    line += '\n';
+    return line;
 }
 
 std::string describeObject(Engine& engine, const std::string& name) {

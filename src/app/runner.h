@@ -37,8 +37,10 @@ struct ScriptCommand {
 bool parseScript(const std::string& text, const Content& content, std::vector<ScriptCommand>& out,
                  std::string& error);
 
-/// Formats a trace line's prefix for the engine's current time and frame.
-std::string tracePrefix(const Engine& engine);
+/// One trace line with its newline, for the engine's current time and frame
+/// (time and frame 0 without an engine). Line breaks inside the event are
+/// written as "\n" so that every event stays on one line.
+std::string traceLine(const Engine* engine, std::string_view event);
 
 /// The `obj` line of `dump`, without the prefix.
 std::string describeObject(Engine& engine, const std::string& name);

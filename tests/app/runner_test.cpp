@@ -201,9 +201,33 @@ TEST(Runner, QuittingEndsTheRun) {
     EXPECT_NE(u.failure.find("quit"), std::string::npos) << u.failure;
 }
 
+TEST(Runner, EveryEventStaysOnOneLine) {
+    Engine e;
+    EXPECT_EQ(traceLine(nullptr, "log info two\nlines"), "t=0.000 f=0 log info two\\nlines\n");
+    e.frame(0.25f);
+    EXPECT_EQ(traceLine(&e, "quit"), "t=0.100 f=1 quit\n");  // the frame was clamped to 0.1 s
+}
+
 TEST(Runner, StoreAndReachabilityCommands) {
-    ScriptRun r = runInProcess("set-int ConsentSet 1\nset-int Concent 0\ndelete-key Concent\nreachable 0\n");
-    EXPECT_EQ(r.code, 0) << r.failure;
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    ASSERT_TRUE(parseScript("set-int ConsentSet 1\nset-int Concent 0\ndelete-key Concent\nreachable 0\n",
+                            *testContent(), cmds, error))
+        << error;
+    std::string dir = test::makeTempDir("hh-store");
+    Options o;
+    o.dataDir = dir;
+    {
+        Game game(testContent(), o);
+        ASSERT_TRUE(game.start("Play", error)) << error;
+        std::string failure;
+        EXPECT_EQ(runScript(game, cmds, failure), 0) << failure;
+        EXPECT_FALSE(game.engine().app().internetReachable());
+    }
+    Game again(testContent(), o);  // the store is on disk
+    EXPECT_EQ(again.engine().store().getInt("ConsentSet", -1), 1);
+    EXPECT_FALSE(again.engine().store().hasKey("Concent"));
+    std::filesystem::remove_all(dir);
 }
 
 // ---- the command itself ---------------------------------------------------------

@@ -35,8 +35,7 @@ ScriptResult runScriptText(const std::string& script, const std::string& startSc
     bool open = true;  // teardown is not part of the run, as in the program
     Game::Hooks hooks;
     hooks.trace = [&](std::string_view e) {
-        if (open)
-            r.trace += (engine ? tracePrefix(*engine) : std::string("t=0.000 f=0 ")) + std::string(e) + "\n";
+        if (open) r.trace += traceLine(engine, e);
     };
     {
         Game game(content, o, std::move(hooks));
