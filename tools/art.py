@@ -444,6 +444,17 @@ def lorry_bed(p, name):
     p.rect(sw / 2, sw / 2, W - sw, H * 0.16, H * 0.05, fill=shade("orange"))
 
 
+def steel_bar(p, name):
+    """A plain steel part (the lorry's rack and posts)."""
+    sw = max(1.0, min(p.sw, 0.25 * min(p.W, p.H)))
+    r = min(p.W, p.H) / 2 - sw / 2
+    p.rect(sw / 2, sw / 2, p.W - sw, p.H - sw, r, fill=main("grey"), stroke=INK, sw=sw)
+    if p.W > p.H:
+        p.rect(sw, sw, p.W - 2 * sw, (p.H - 2 * sw) * 0.35, 0, fill=WHITE, stroke=None, opacity=0.35)
+    else:
+        p.rect(sw, sw, (p.W - 2 * sw) * 0.35, p.H - 2 * sw, 0, fill=WHITE, stroke=None, opacity=0.35)
+
+
 def loader_body(p, name):
     W, H, sw = p.W, p.H, p.sw
     p.path(f"M{sw/2:.1f},{H*0.3:.1f} L{W*0.7:.1f},{H*0.3:.1f} L{W*0.78:.1f},{sw/2:.1f} L{W-sw/2:.1f},{sw/2:.1f} "
@@ -1124,6 +1135,7 @@ RULES = [
     (r"^lorry cab$", lorry_cab),
     (r"^lorry window$", lorry_window),
     (r"^lorry bed$", lorry_bed),
+    (r"^lorry (rack|post)$", steel_bar),
     (r"^loader body$", loader_body),
     (r"^loader cab$", loader_cab),
     (r"^arm$", loader_arm),
