@@ -108,6 +108,7 @@ AdRequest MobAdsNetwork::CreateAdRequest() const {
 void MobAdsNetwork::loadBanner() {
     if (bannerView) bannerView->destroy();
     bannerView = engine().ads().createBanner(BannerID, AdSize::smartBanner, AdPosition::top);
+    if (!bannerView) return;  // an SDK that cannot make one
     bannerView->events = {[this] { HandleAdLoaded(); },
                           [this](const std::string& m) { HandleAdFailedToLoad(m); },
                           [this] { HandleAdOpened(); },
@@ -138,6 +139,7 @@ void MobAdsNetwork::LoadInterstitial(int id) {
     }
     if (interstitial) interstitial->destroy();
     interstitial = engine().ads().createInterstitial(InterstitialIds[static_cast<size_t>(id)]);
+    if (!interstitial) return;
     attachInterstitialEvents();
     interstitial->load(CreateAdRequest());
 }
@@ -169,6 +171,7 @@ void MobAdsNetwork::ShowInterstitial() {
 
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
     rewardedAd = engine().ads().createRewarded(RewardedVideoId);
+    if (!rewardedAd) return;
     attachRewardedEvents();
     rewardedAd->load(CreateAdRequest());
 }
