@@ -127,12 +127,12 @@ def sky(p, name):
 
 
 def cloud(p, cx, cy, s):
-    for dx, dy, r in ((-1.0, 0.2, 0.55), (-0.35, -0.2, 0.75), (0.45, -0.05, 0.65), (1.0, 0.25, 0.45)):
-        p.circle(cx + dx * s, cy + dy * s, r * s, fill=WHITE, sw=p.sw * 0.8)
-    for dx, dy, r in ((-1.0, 0.2, 0.55), (-0.35, -0.2, 0.75), (0.45, -0.05, 0.65), (1.0, 0.25, 0.45)):
-        p.circle(cx + dx * s, cy + dy * s, r * s - p.sw * 0.4, fill=WHITE, stroke=None)
-    p.rect(cx - 1.0 * s, cy + 0.1 * s, 2.0 * s, 0.55 * s, 0.27 * s, fill=WHITE, stroke=None)
-    p.line(cx - 1.1 * s, cy + 0.66 * s, cx + 1.1 * s, cy + 0.66 * s, sw=p.sw * 0.8)
+    # outline layer first, then the same shapes in white on top: one clean outline round the union
+    lobes = ((-1.0, 0.2, 0.55), (-0.35, -0.2, 0.75), (0.45, -0.05, 0.65), (1.0, 0.25, 0.45))
+    for stroke, sw in ((INK, p.sw * 1.6), (None, 0)):
+        for dx, dy, r in lobes:
+            p.circle(cx + dx * s, cy + dy * s, r * s, fill=WHITE, stroke=stroke, sw=sw)
+        p.rect(cx - 1.0 * s, cy + 0.1 * s, 2.0 * s, 0.6 * s, 0.3 * s, fill=WHITE, stroke=stroke, sw=sw)
 
 
 def ground(p, name):
