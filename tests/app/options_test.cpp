@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include "app/game.h"
+#include "platform/ads/simulated_ad_network.h"
+#include "support/headless_game.h"
 
 namespace hh {
 namespace {
@@ -73,6 +78,21 @@ TEST(Options, DataFolderFollowsXdgThenHome) {
     EXPECT_EQ(resolveDataDir(""), "/home/kid/.local/share/hammerhouse");
     if (!oldXdg.empty()) ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
     ::setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST(Options, AdsSettingReachesTheSimulatedNetwork) {
+    for (const char* fill : {"fill", "nofill", "offline"}) {
+        Options o;
+        o.ads = fill;
+        o.dataDir = test::makeTempDir("hh-ads");
+        {
+            Game g(test::HeadlessGame::repoContent(), o);
+            auto* net = SimulatedAdNetwork::of(g.engine());
+            ASSERT_NE(net, nullptr);
+            EXPECT_EQ(net->options().fill, *adFillFromName(fill)) << fill;
+        }
+        std::filesystem::remove_all(o.dataDir);
+    }
 }
 
 }  // namespace
