@@ -1071,9 +1071,6 @@ def hills(p, name):
               f" C{x + step*0.85:.1f},{H*0.35:.1f} {x + step*0.9:.1f},{H*0.55:.1f} {x + step:.1f},{H*0.55:.1f}")
     d += f" L{W:.1f},{H:.1f} Z"
     p.path(d, fill=main("grass"), stroke=shade("grass"), sw=sw)
-    for k in range(n):
-        x = k * step
-        p.circle(x + step * 0.3, H * 0.3, min(H * 0.07, 18), fill=WHITE, stroke=None, opacity=0.3)
 
 
 def flying_bird(p, name):
