@@ -37,8 +37,7 @@ void addSpriteCollider(const Script& s, GameObject* obj) {
 }
 }  // namespace
 
-void s6::setButtonEnabled(const char* objectName, bool on) {
-    GameObject* obj = need(objectName);
+void s6::setButtonEnabled(GameObject* obj, bool on) {
     if (!obj) return;
     if (Component* button = obj->getComponent("PressButton"))
         button->setEnabled(on);
@@ -51,8 +50,9 @@ void s6::awake() { adBreakCheckInternet(*this); }
 void s6::start() {
     adBreakStart(*this);
     for (const char* name : {"home", "retry"}) {
-        removeCollider(*this, need(name));
-        setButtonEnabled(name, false);
+        GameObject* button = need(name);
+        removeCollider(*this, button);
+        setButtonEnabled(button, false);
     }
     btncounter = 0;
     value = 0;
@@ -77,14 +77,15 @@ void s6::update() {
 }
 
 void s6::lighton() {
-    if (auto* sw = need<ToolkitSprite>("btn")) {
-        int id = sw->getSpriteIdByName("light off b");
+    GameObject* sw = need("btn");
+    if (auto* sprite = needOn<ToolkitSprite>(sw)) {
+        int id = sprite->getSpriteIdByName("light off b");
         if (id < 0)
             log().error("s6: sprite light off b missing from the collection of btn");
         else
-            sw->setSpriteId(id);
+            sprite->setSpriteId(id);
     }
-    setButtonEnabled("btn", false);
+    setButtonEnabled(sw, false);
     setAlpha(*this, "Arrow2", 0);
     setAlpha(*this, "black", 0);
     setAlpha(*this, "lite1", 1);
@@ -195,8 +196,8 @@ void s6::stopbtn() {
         log().error("s6: IconAdCanvas is not set");
     voiceCue(*this);
     for (const char* name : {"home", "retry"}) {
-        setButtonEnabled(name, true);
         GameObject* obj = need(name);
+        setButtonEnabled(obj, true);
         addSpriteCollider(*this, obj);
         attach(*this, obj, "ButtonEffect");
     }

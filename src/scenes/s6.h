@@ -51,7 +51,7 @@ protected:
     Finish finish() const override;
 
 private:
-    void setButtonEnabled(const char* objectName, bool on);
+    void setButtonEnabled(GameObject* obj, bool on);
 };
 
 }  // namespace hh

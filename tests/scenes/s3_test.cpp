@@ -218,5 +218,25 @@ TEST(CementSceneScript, PlaysToScene5) {
     EXPECT_NE(trace.find("scene Scene5 4"), std::string::npos) << trace;
 }
 
+// A scene that lacks everything the steps name: each step writes one error
+// line per missing object and goes on; nothing crashes.
+TEST(CementSceneContent, MissingObjectsAreReportedNotTouched) {
+    std::string error;
+    auto content = test::contentFromText(
+        {R"({"name": "Scene3", "buildIndex": 2, "objects": [{"name": "Scene3", "components": [{"type": "s3"}]}]})"},
+        error);
+    ASSERT_NE(content, nullptr) << error;
+    HeadlessGame g(HeadlessGame::Setup{.content = content});
+    ASSERT_TRUE(g.loadOnly("Scene3"));
+    g.frames(2);
+    EXPECT_EQ(g.log().count("s3: no active object \"carparent\""), 1u);
+    EXPECT_GE(g.log().count("s3: no active object \"sandspoon\""), 1u);
+    GameObject* scene = g.find("Scene3");
+    for (const char* step : {"spoonmovein", "spoonDg", "moveitem", "spoonmove2", "moveitem2", "parstart", "parstop", "outspoon", "BricksScenario", "BricksDg", "endscene", "nexteffect"})
+        EXPECT_TRUE(g->sendMessage(scene, step)) << step;
+    g.run(1);
+    EXPECT_EQ(g.scene(), "Scene3");
+}
+
 }  // namespace
 }  // namespace hh

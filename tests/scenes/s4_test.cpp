@@ -181,5 +181,25 @@ TEST(PaintingSceneScript, PlaysToScene6) {
     EXPECT_NE(trace.find("scene Scene6 5"), std::string::npos) << trace;
 }
 
+// A scene that lacks everything the steps name: each step writes one error
+// line per missing object and goes on; nothing crashes.
+TEST(PaintingSceneContent, MissingObjectsAreReportedNotTouched) {
+    std::string error;
+    auto content = test::contentFromText(
+        {R"({"name": "Scene4", "buildIndex": 3, "objects": [{"name": "Scene4", "components": [{"type": "s4"}]}]})"},
+        error);
+    ASSERT_NE(content, nullptr) << error;
+    HeadlessGame g(HeadlessGame::Setup{.content = content});
+    ASSERT_TRUE(g.loadOnly("Scene4"));
+    g.frames(2);
+    EXPECT_GE(g.log().count("s4: ad break has no bar"), 1u);  // the break ends at once
+    EXPECT_GE(g.log().count("s4: no active object \"paint\""), 1u);
+    GameObject* scene = g.find("Scene4");
+    for (const char* step : {"paintmove", "PaintDg", "moveitem", "brushout", "endscene", "nexteffect"})
+        EXPECT_TRUE(g->sendMessage(scene, step)) << step;
+    g.run(1);
+    EXPECT_EQ(g.scene(), "Scene4");
+}
+
 }  // namespace
 }  // namespace hh

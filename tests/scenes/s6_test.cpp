@@ -314,5 +314,25 @@ TEST(FinaleSceneScript, PlaysToScene7) {
     EXPECT_NE(trace.find("scene Scene7 6"), std::string::npos) << trace;
 }
 
+// A scene that lacks everything the steps name: each step writes one error
+// line per missing object and goes on; nothing crashes.
+TEST(FinaleSceneContent, MissingObjectsAreReportedNotTouched) {
+    std::string error;
+    auto content = test::contentFromText(
+        {R"({"name": "Scene6", "buildIndex": 5, "objects": [{"name": "Scene6", "components": [{"type": "s6"}]}]})"},
+        error);
+    ASSERT_NE(content, nullptr) << error;
+    HeadlessGame g(HeadlessGame::Setup{.content = content});
+    ASSERT_TRUE(g.loadOnly("Scene6"));
+    g.frames(2);
+    EXPECT_EQ(g.log().count("s6: no active object \"home\""), 1u);
+    EXPECT_GE(g.log().count("s6: no active object \"circle1\""), 1u);
+    GameObject* scene = g.find("Scene6");
+    for (const char* step : {"lighton", "paintmove", "PaintDg", "moveitem", "butonsin", "btndg", "butonsout", "finalbuttons", "scalebtns", "retrysscale", "stopbtn", "paintDg", "rateus", "rateusscale", "endscene", "nexteffect"})
+        EXPECT_TRUE(g->sendMessage(scene, step)) << step;
+    g.run(1);
+    EXPECT_EQ(g.scene(), "Scene6");
+}
+
 }  // namespace
 }  // namespace hh
