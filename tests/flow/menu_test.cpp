@@ -218,6 +218,18 @@ TEST(Music, SurvivesAReturnToTheMenuWithoutRestartingAndTheCopyGoes) {
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "bgsound"), 1) << "started once, never restarted";
 }
 
+TEST(ExitDialog, ClosedAtTenItLiesWhollyOutsideTheView) {
+    HeadlessGame g;
+    g.load("Scene1");
+    g.run(0.1f);
+    Vec2 half = g->mainCamera()->halfExtents(g->screenSize());
+    for (const char* part : {"exitbg", "yesbtn", "nobtn"}) {
+        Vec2 lo, hi;
+        g.find(part)->getComponent<BoxCollider>()->worldBounds(lo, hi);
+        EXPECT_GT(lo.x, half.x) << part;
+    }
+}
+
 TEST(ExitDialog, TheBackKeyDoesNothingOutsideTheMenu) {
     HeadlessGame g;
     g.load("Scene7");
