@@ -38,7 +38,10 @@ void put(float* dst, Vec3 v) {
 }
 }  // namespace
 
-TweenSystem::TweenSystem(Engine& engine) : engine_(engine) { systems().push_back(this); }
+TweenSystem::TweenSystem(Engine& engine) : engine_(engine) {
+    static_assert(sizeof(Hot) <= 64, "a tween's per-frame data fits one cache line");
+    systems().push_back(this);
+}
 
 TweenSystem::~TweenSystem() {
     auto& s = systems();
@@ -66,9 +69,9 @@ uint64_t TweenSystem::push(Hot h, Cold c, const GameObject& obj) {
         slots_.push_back({});
     }
     if (!advancing_ && dead_ > 64 && dead_ > live_) compact();
-    h.slot = slot;
+    c.slot = slot;
     h.obj = ObjectRef(&obj);
-    h.createdFrame = engine_.time().frameCount;
+    h.createdFrame = static_cast<uint32_t>(engine_.time().frameCount);
     c.objKey = keyOf(obj);
     hot_.push_back(h);
     cold_.push_back(std::move(c));
@@ -92,11 +95,11 @@ void TweenSystem::kill(uint32_t d) {
         v.erase(std::remove(v.begin(), v.end(), id), v.end());
         if (v.empty()) byObject_.erase(it);
     }
-    Slot& s = slots_[h.slot];
+    Slot& s = slots_[cold_[d].slot];
     s.dense = -1;
     ++s.gen;
     if (s.gen == 0) s.gen = 1;
-    freeSlots_.push_back(h.slot);
+    freeSlots_.push_back(cold_[d].slot);
 }
 
 void TweenSystem::compact() {
@@ -107,7 +110,7 @@ void TweenSystem::compact() {
             hot_[j] = hot_[i];
             cold_[j] = std::move(cold_[i]);
         }
-        slots_[hot_[j].slot].dense = static_cast<int32_t>(j);
+        slots_[cold_[j].slot].dense = static_cast<int32_t>(j);
         ++j;
     }
     hot_.resize(j);
@@ -126,13 +129,13 @@ uint64_t TweenSystem::add(Kind kind, GameObject& obj, const TweenRequest& r) {
     Hot h;
     h.kind = kind;
     h.duration = r.time.value_or(1.f);
-    h.delay = r.delay.value_or(0.f);
-    h.wait = h.delay;
-    h.ease = r.easetype.value_or(Ease::easeOutExpo);
-    h.loop = r.looptype.value_or(LoopType::none);
+    h.clock = r.delay.value_or(0.f);
+    h.ease = static_cast<uint8_t>(r.easetype.value_or(Ease::easeOutExpo));
+    h.loop = static_cast<LoopType8>(r.looptype.value_or(LoopType::none));
     h.islocal = r.islocal.value_or(false) && kind != Kind::scale && kind != Kind::punch;
     Cold c;
     c.request = r;
+    c.delay = static_cast<float>(h.clock);
     return push(h, std::move(c), obj);
 }
 
@@ -140,7 +143,7 @@ uint64_t TweenSystem::addFluentMove(GameObject& obj, Vec3 endWorld, float durati
     Hot h;
     h.kind = Kind::fluentMove;
     h.duration = duration;
-    h.ease = Ease::easeOutQuad;
+    h.ease = static_cast<uint8_t>(Ease::easeOutQuad);
     put(h.target, endWorld);
     return push(h, Cold{}, obj);
 }
@@ -149,7 +152,7 @@ uint64_t TweenSystem::addFluentColor(SpriteRenderer& renderer, Color end, float 
     Hot h;
     h.kind = Kind::fluentColor;
     h.duration = duration;
-    h.ease = Ease::easeOutQuad;
+    h.ease = static_cast<uint8_t>(Ease::easeOutQuad);
     h.target[0] = end.r;
     h.target[1] = end.g;
     h.target[2] = end.b;
@@ -161,14 +164,14 @@ uint64_t TweenSystem::addFluentColor(SpriteRenderer& renderer, Color end, float 
 
 void TweenSystem::setFluentEase(uint64_t id, Ease e) {
     int32_t d = denseOf(id);
-    if (d >= 0) hot_[d].ease = e;
+    if (d >= 0) hot_[d].ease = static_cast<uint8_t>(e);
 }
 
 void TweenSystem::setFluentDelay(uint64_t id, float seconds) {
     int32_t d = denseOf(id);
     if (d < 0 || hot_[d].phase != Phase::pending) return;
-    hot_[d].delay = seconds;
-    hot_[d].wait = seconds;
+    cold_[d].delay = seconds;
+    hot_[d].clock = seconds;
 }
 
 void TweenSystem::setFluentLoops(uint64_t id, int count, int mode) {
@@ -272,7 +275,7 @@ void TweenSystem::apply(uint32_t i, GameObject& obj, float p) {
         case Kind::scale:
         case Kind::rotate:
         case Kind::fluentMove: {
-            float f = ease(h.ease, p);
+            float f = ease(static_cast<Ease>(h.ease), p);
             Vec3 v{h.start[0] + (h.target[0] - h.start[0]) * f, h.start[1] + (h.target[1] - h.start[1]) * f,
                    h.start[2] + (h.target[2] - h.start[2]) * f};
             if (h.kind == Kind::scale) t.setLocalScale(v);
@@ -286,7 +289,7 @@ void TweenSystem::apply(uint32_t i, GameObject& obj, float p) {
             break;
         }
         case Kind::fluentColor: {
-            float f = ease(h.ease, p);
+            float f = ease(static_cast<Ease>(h.ease), p);
             float v[4];
             for (int k = 0; k < 4; ++k) v[k] = h.start[k] + (h.target[k] - h.start[k]) * f;
             cold_[i].renderer->color = {v[0], v[1], v[2], v[3]};  // objectGone() saw it attached
@@ -312,7 +315,7 @@ void TweenSystem::applyEnd(uint32_t i, GameObject& obj, bool atTarget) {
 }
 
 void TweenSystem::advance(float gameDelta) {
-    const uint64_t frame = engine_.time().frameCount;
+    const auto frame = static_cast<uint32_t>(engine_.time().frameCount);
     advancing_ = true;
     const size_t n = hot_.size();  // tweens started while advancing wait for the next frame
     for (uint32_t i = 0; i < n; ++i) {
@@ -327,17 +330,16 @@ void TweenSystem::advance(float gameDelta) {
 
         double step = gameDelta;
         if (h.phase != Phase::running) {
-            h.wait -= step;
-            if (h.wait > kEps) continue;
-            step = h.wait < 0 ? -h.wait : 0;  // what is left of this frame after the delay
-            h.wait = 0;
+            h.clock -= step;
+            if (h.clock > kEps) continue;
+            step = h.clock < 0 ? -h.clock : 0;  // what is left of this frame after the delay
             if (h.phase == Phase::pending && !begin(i, *obj)) continue;
             h.phase = Phase::running;
-            h.elapsed = 0;
+            h.clock = 0;
         }
-        h.elapsed += step;
-        if (h.elapsed + kEps < h.duration) {
-            auto p = static_cast<float>(h.elapsed / h.duration);
+        h.clock += step;
+        if (h.clock + kEps < h.duration) {
+            auto p = static_cast<float>(h.clock / h.duration);
             apply(i, *obj, h.backward ? 1 - p : p);
             continue;
         }
@@ -346,9 +348,9 @@ void TweenSystem::advance(float gameDelta) {
         applyEnd(i, *obj, !h.backward);
         bool over;
         if (keyed(h.kind)) {
-            over = h.loop == LoopType::none;
-            if (h.loop == LoopType::loop) applyEnd(i, *obj, false);
-            else if (h.loop == LoopType::pingPong) h.backward = !h.backward;
+            over = h.loop == LoopType8::none;
+            if (h.loop == LoopType8::loop) applyEnd(i, *obj, false);
+            else if (h.loop == LoopType8::pingPong) h.backward = !h.backward;
         } else {
             Cold& c = cold_[i];
             if (c.loopsLeft > 0) --c.loopsLeft;
@@ -367,10 +369,10 @@ void TweenSystem::advance(float gameDelta) {
                 }
             }
         }
-        h.elapsed = 0;
-        if (!over && keyed(h.kind) && h.delay > 0) {
+        h.clock = 0;
+        if (!over && keyed(h.kind) && cold_[i].delay > 0) {
             h.phase = Phase::between;
-            h.wait = h.delay;
+            h.clock = cold_[i].delay;
         }
 
         if (keyed(h.kind)) {

@@ -67,23 +67,28 @@ public:
 
 private:
     enum class Phase : uint8_t { pending, running, between };
+    enum class LoopType8 : uint8_t { none, loop, pingPong };
+    // One cache line per tween: what the per-frame pass reads and writes.
     struct Hot {
         ObjectRef obj;
-        uint64_t createdFrame = 0;
         float start[4] = {0, 0, 0, 0};
         float target[4] = {0, 0, 0, 0};
-        double elapsed = 0, wait = 0;  // seconds; double so long runs end on the right frame
-        float duration = 1, delay = 0;
+        // Seconds: the delay still to wait while waiting, the elapsed time
+        // while running. Double, so that long runs end on the right frame.
+        double clock = 0;
+        float duration = 1;
+        uint32_t createdFrame = 0;  // low bits of the frame count
         Kind kind = Kind::move;
         Phase phase = Phase::pending;
-        Ease ease = Ease::easeOutExpo;
-        LoopType loop = LoopType::none;
+        uint8_t ease = static_cast<uint8_t>(Ease::easeOutExpo);
+        LoopType8 loop = LoopType8::none;
         bool paused = false, backward = false, islocal = false, dead = false;
-        uint32_t slot = 0;  // id slot, for the id -> dense map
     };
     struct Cold {
         TweenRequest request;  // keyed kinds: compared for the identical-request rule
         uint64_t objKey = 0;
+        uint32_t slot = 0;              // id slot, for the id -> dense map
+        float delay = 0;                // before the first run; keyed: before every run
         SpriteRenderer* renderer = nullptr;  // fluent colour
         std::function<void()> done;     // fluent completion
         int loopsLeft = 1;              // fluent: runs still to go, -1 endless
@@ -96,7 +101,7 @@ private:
 
     static uint64_t keyOf(const GameObject& o) { return (uint64_t(o.generation()) << 32) | o.slot(); }
     int32_t denseOf(uint64_t id) const;
-    uint64_t idOf(uint32_t dense) const { return (uint64_t(slots_[hot_[dense].slot].gen) << 32) | hot_[dense].slot; }
+    uint64_t idOf(uint32_t dense) const { return (uint64_t(slots_[cold_[dense].slot].gen) << 32) | cold_[dense].slot; }
     uint64_t push(Hot h, Cold c, const GameObject& obj);
     void kill(uint32_t dense);
     void compact();
