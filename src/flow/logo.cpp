@@ -7,14 +7,22 @@ namespace hh {
 
 namespace {
 TweenRequest popIn(const char* next, GameObject& self) {
-    return {.x = 1, .y = 1, .time = 0.5f, .easetype = Ease::easeOutElastic, .oncomplete = next,
+    return {.x = 1,
+            .y = 1,
+            .time = 0.5f,
+            .easetype = Ease::easeOutElastic,
+            .oncomplete = next,
             .oncompletetarget = &self};
 }
 }  // namespace
 
-void Logo::StartLogo() { tween::scale(need("Tomble"), popIn("ScaleQuib", gameObject())); }
-void Logo::ScaleQuib() { tween::scale(need("Quib"), popIn("ScaleVarnel", gameObject())); }
-void Logo::ScaleVarnel() { tween::scale(need("Varnel"), popIn("AnimHat", gameObject())); }
+void Logo::popWord(const char* word, const char* next) {
+    if (GameObject* w = need(word)) tween::scale(w, popIn(next, gameObject()));
+}
+
+void Logo::StartLogo() { popWord("Tomble", "ScaleQuib"); }
+void Logo::ScaleQuib() { popWord("Quib", "ScaleVarnel"); }
+void Logo::ScaleVarnel() { popWord("Varnel", "AnimHat"); }
 
 void Logo::AnimHat() {
     auto* hat = need<AnimatedSprite>("HatAnim");
@@ -27,8 +35,13 @@ void Logo::AnimHat() {
 }
 
 void Logo::LoadNextObject(AnimatedSprite&, const AnimatedSprite::Clip&) {
-    tween::move(need("MainMenu"), {.position = Vec3{0, 0, 0}, .time = 1, .easetype = Ease::linear,
-                                   .oncomplete = "StartMenu", .oncompletetarget = &gameObject()});
+    GameObject* menu = need("MainMenu");
+    if (!menu) return;
+    tween::move(menu, {.position = Vec3{0, 0, 0},
+                       .time = 1,
+                       .easetype = Ease::linear,
+                       .oncomplete = "StartMenu",
+                       .oncompletetarget = &gameObject()});
 }
 
 void Logo::StartMenu() {
@@ -37,7 +50,8 @@ void Logo::StartMenu() {
 
 void StartLogoOnShow::start() {
     GameObject* t = target ? target.get() : &gameObject();
-    if (!engine().sendMessage(t, "StartLogo")) log().error("StartLogoOnShow: no StartLogo on \"" + t->name() + "\"");
+    if (!engine().sendMessage(t, "StartLogo"))
+        log().error("StartLogoOnShow: no StartLogo on \"" + t->name() + "\"");
 }
 
 HH_MESSAGES(Logo, StartLogo, ScaleQuib, ScaleVarnel, AnimHat, StartMenu)

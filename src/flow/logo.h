@@ -19,6 +19,7 @@ private:
     void AnimHat();
     void LoadNextObject(AnimatedSprite& animator, const AnimatedSprite::Clip& clip);
     void StartMenu();
+    void popWord(const char* word, const char* next);
 };
 
 /// Sends "StartLogo" to `target` (its own object when unset) in its start step,

@@ -32,13 +32,25 @@ void s1::update() { engine().app().setOrientation(ScreenOrientation::landscapeLe
 void s1::StartMenuObjects() { scalebtns(); }
 
 void s1::scalebtns() {
-    tween::scale(need("Play"), {.x = 1, .y = 1, .time = 0.5f, .easetype = Ease::spring, .oncomplete = "rateusscale",
-                                .oncompletetarget = &gameObject()});
+    GameObject* p = need("Play");
+    if (!p) return;
+    tween::scale(p, {.x = 1,
+                     .y = 1,
+                     .time = 0.5f,
+                     .easetype = Ease::spring,
+                     .oncomplete = "rateusscale",
+                     .oncompletetarget = &gameObject()});
 }
 
 void s1::rateusscale() {
-    tween::scale(need("rate"), {.x = 1, .y = 1, .time = 0.5f, .easetype = Ease::spring, .oncomplete = "btneffect",
-                                .oncompletetarget = &gameObject()});
+    GameObject* r = need("rate");
+    if (!r) return;
+    tween::scale(r, {.x = 1,
+                     .y = 1,
+                     .time = 0.5f,
+                     .easetype = Ease::spring,
+                     .oncomplete = "btneffect",
+                     .oncompletetarget = &gameObject()});
 }
 
 void s1::btneffect() {
@@ -77,11 +89,14 @@ void s1::privacyBtn() {
 
 void s1::play() { engine().loadScene("Minigame"); }
 
-void s1::rate() { engine().app().openURL(storeAddress(engine().app().settings.storeWebAddress, engine().app())); }
+void s1::rate() {
+    engine().app().openURL(storeAddress(engine().app().settings.storeWebAddress, engine().app()));
+}
 
 void s1::rateus() {}
 
-HH_MESSAGES(s1, StartMenuObjects, scalebtns, rateusscale, btneffect, Banner_Ad, okBtn, privacyBtn, play, rate, rateus)
+HH_MESSAGES(s1, StartMenuObjects, scalebtns, rateusscale, btneffect, Banner_Ad, okBtn, privacyBtn, play, rate,
+            rateus)
 HH_FIELDS(s1, privacyBtnCheck)
 
 }  // namespace hh

@@ -11,8 +11,13 @@ void SceneFinish::endscene() {
     Finish f = finish();
     if (f.stopTruckSound)
         if (auto* a = need<AudioSource>("trucksound")) a->stop();
-    tween::move(need("next"), {.x = f.x, .y = f.y, .time = 1, .easetype = Ease::easeOutBounce,
-                               .oncomplete = "nexteffect", .oncompletetarget = &gameObject()});
+    if (GameObject* arrow = need("next"))
+        tween::move(arrow, {.x = f.x,
+                            .y = f.y,
+                            .time = 1,
+                            .easetype = Ease::easeOutBounce,
+                            .oncomplete = "nexteffect",
+                            .oncompletetarget = &gameObject()});
     for (const auto& p : f.particles) playParticles(*this, p);
     playSound(*this, "task5");
     playSound(*this, "task4");
