@@ -163,8 +163,9 @@ int runInteractive(const Options& o, std::shared_ptr<const Content> content) {
         std::fprintf(stderr, "hammerhouse: %s\n", error.c_str());
         return 2;
     }
-    runGameLoop(game.engine(), *backend, sessionLoopHooks(game));
-    return 0;
+    SessionLoop session(game);
+    runGameLoop(game.engine(), *backend, session.hooks());
+    return session.exitCode();
 }
 
 }  // namespace

@@ -387,6 +387,7 @@ Autoplay::Plan Autoplay::construction() {
             if (round_ + 1 < settings_.rounds) {
                 HH_WAIT_SECONDS(1);
                 tap(round_ % 2 == 0 ? "home" : "retry");
+                ++round_;
                 co_return;
             }
             HH_WAIT([this] { return ready("next"); });

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/driver.h"
+#include "app/screenshots.h"
 #include "platform/render/sprites.h"
 
 namespace hh {
@@ -69,7 +70,7 @@ const Shape kShapes[] = {
     {"move", "NN"},     {"up", ""},      {"tap", "NN"},          {"drag", "NNNNN"},
     {"press", "O"},     {"hold", "O"},   {"drag-to", "ONNN"},    {"drag-onto", "OON"},
     {"key", "O"},       {"load", "S"},   {"set-int", "ON"},      {"delete-key", "O"},
-    {"reachable", "N"}, {"dump", "O"},   {"expect-scene", "S"},
+    {"reachable", "N"}, {"dump", "O"},   {"expect-scene", "S"},  {"screenshot", "O"},
 };
 
 std::string fmt(float v) {
@@ -228,6 +229,9 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
     Engine& e = game.engine();
     InputDriver drive(e, game.options().dt);
     drive.setStopOnQuit(true);
+    std::unique_ptr<ScreenshotWriter> shots;
+    if (!game.options().screenshotDir.empty())
+        shots = std::make_unique<ScreenshotWriter>(e, game.content().assetsDir(), game.options().screenshotDir);
 
     // Log lines written while an until-log runs.
     auto watched = std::make_shared<std::string>();
@@ -294,6 +298,9 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
             if (!ok) return fail(noCamera);
         } else if (op == "key") {
             drive.backKey();
+        } else if (op == "screenshot") {
+            // Without --screenshot-dir the command draws nothing and is no failure.
+            if (shots && !shots->save(c.names[0])) return fail("cannot write \"" + c.names[0] + "\"");
         } else if (op == "load") {
             if (!e.loadSceneNow(c.names[0])) return fail("cannot load \"" + c.names[0] + "\"");
         } else if (op == "set-int") {

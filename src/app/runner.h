@@ -11,7 +11,7 @@
 //   down X Y | move X Y | up | tap X Y | drag X1 Y1 X2 Y2 S
 //   press NAME | hold NAME | drag-to NAME X Y S | drag-onto NAME TARGET S
 //   key back | load NAME | set-int KEY VALUE | delete-key KEY | reachable 0|1
-//   dump NAME | expect-scene NAME
+//   dump NAME | expect-scene NAME | screenshot NAME (DIR/NAME.png with --screenshot-dir)
 // until-log waits for a line written after it starts; quote a TEXT that ends
 // in a number ("Chummi Number 3"), since a trailing number is the limit.
 // Names with spaces are quoted, or given alone (dump Main Camera). Once the

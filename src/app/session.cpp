@@ -1,6 +1,10 @@
 #include "app/session.h"
 
+#include <cstdio>
+
+#include "app/autoplay.h"
 #include "app/game.h"
+#include "app/screenshots.h"
 #include "platform/ads/simulated_ad_network.h"
 
 namespace hh {
@@ -10,9 +14,59 @@ void setUpSession(Game& game) {
     configureSimulatedAds(game.engine(), game.options().ads);
 }
 
-LoopHooks sessionLoopHooks(Game& game) {
-    (void)game;
-    return {};
+SessionLoop::SessionLoop(Game& game) : game_(game) {
+    const Options& o = game.options();
+    if (!o.screenshotDir.empty())
+        shots_ = std::make_unique<ScreenshotWriter>(game.engine(), game.content().assetsDir(), o.screenshotDir);
+    if (!o.autoplay) return;
+    Autoplay::Settings s;
+    s.rounds = o.loop;
+    autoplay_ = std::make_unique<Autoplay>(game.engine(), s);
+    autoplay_->onScene = [](const std::string& scene, double t) {
+        std::printf("autoplay: %s at %.3f s\n", scene.c_str(), t);
+        std::fflush(stdout);
+    };
+}
+
+SessionLoop::~SessionLoop() = default;
+
+LoopHooks SessionLoop::hooks() {
+    LoopHooks h;
+    if (autoplay_) {
+        h.input = [this](std::vector<InputEvent>& events) {
+            switch (autoplay_->step(events)) {
+                case Autoplay::Status::playing: break;
+                case Autoplay::Status::finished:
+                    over_ = true;
+                    break;
+                case Autoplay::Status::failed:
+                    std::fprintf(stderr, "hammerhouse: autoplay: %s\n", autoplay_->failure().c_str());
+                    exitCode_ = 1;
+                    over_ = true;
+                    break;
+            }
+        };
+    }
+    h.done = [this] {
+        afterFrame();
+        return over_;
+    };
+    return h;
+}
+
+// A picture of each scene a little after it starts, and of the last frame.
+void SessionLoop::afterFrame() {
+    if (!shots_) return;
+    Engine& e = game_.engine();
+    if (e.activeSceneName() != scene_) {
+        scene_ = e.activeSceneName();
+        sceneStart_ = e.time().time;
+        shotTaken_ = false;
+    }
+    if (!shotTaken_ && (e.time().time - sceneStart_ >= 3 || over_)) {
+        shotTaken_ = true;
+        if (shots_->save(scene_)) std::printf("screenshot: %s/%s.png\n", shots_->dir().c_str(), scene_.c_str());
+    }
 }
 
 }  // namespace hh

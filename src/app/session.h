@@ -4,16 +4,40 @@
 // scripted runner, test fixture — passes through here, so a feature that
 // reads an option is wired in one place.
 #pragma once
+#include <memory>
+#include <string>
+
 #include "app/game_loop.h"
 
 namespace hh {
 
 class Game;
+class Autoplay;
+class ScreenshotWriter;
 
 /// Called once the engine exists, before the first scene loads.
 void setUpSession(Game& game);
 
-/// Hooks for the free-running game loop (not the scripted runner).
-LoopHooks sessionLoopHooks(Game& game);
+/// The free-running game loop's extras (not the scripted runner's): autoplay
+/// input, and with it a picture of every scene it reaches.
+class SessionLoop {
+public:
+    explicit SessionLoop(Game& game);
+    ~SessionLoop();
+    LoopHooks hooks();
+    /// 0, or 1 when autoplay did not get through.
+    int exitCode() const { return exitCode_; }
+
+private:
+    void afterFrame();
+    Game& game_;
+    std::unique_ptr<Autoplay> autoplay_;
+    std::unique_ptr<ScreenshotWriter> shots_;
+    std::string scene_;
+    double sceneStart_ = 0;
+    bool shotTaken_ = false;
+    bool over_ = false;
+    int exitCode_ = 0;
+};
 
 }  // namespace hh

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "minigame/minigame.h"
 #include "support/headless_game.h"
+#include "touch/collision_script.h"
+#include "support/script_run.h"
 
 namespace hh {
 namespace {
@@ -19,6 +22,9 @@ struct Played {
 };
 
 Played playThrough(HeadlessGame& g, int rounds, float limitSeconds) {
+    // Statics outlive scenes, and so tests in one program: start as a fresh run does.
+    CollisionScript::ArrowCheck = 1;
+    Minigame::isGrounded = false;
     Played p;
     Autoplay::Settings s;
     s.rounds = rounds;
@@ -44,6 +50,28 @@ TEST(Autoplay, PlaysFromTheLogoToScene7) {
                                                   "Scene6", "Scene7"}));
     for (const auto& [level, line] : g.log().lines())
         if (level == LogLevel::error) ADD_FAILURE() << line;
+}
+
+TEST(Autoplay, GoesRoundThroughHomeAndRetry) {
+    HeadlessGame g;
+    ASSERT_TRUE(g.load("Scene1"));
+    Played p = playThrough(g, 3, 3000);
+    EXPECT_EQ(p.status, Autoplay::Status::finished) << p.failure;
+    // Round one ends at home (the menu again), round two at retry (the truck scene).
+    const std::vector<std::string> want{"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6",
+                                        "Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6",
+                                        "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"};
+    EXPECT_EQ(p.scenes, want);
+}
+
+TEST(Autoplay, TheProgramPlaysHeadlessAndSaysWhereItIs) {
+    std::string dir = ::testing::TempDir() + "hh-autoplay";
+    auto r = test::runHammerhouse("--headless --autoplay --data-dir " + dir + "/data --screenshot-dir " + dir +
+                                  "/shots");
+    EXPECT_EQ(r.code, 0) << r.err;
+    for (const char* scene : {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"})
+        EXPECT_NE(r.out.find(std::string("autoplay: ") + scene + " at "), std::string::npos) << scene << "\n" << r.out;
+    EXPECT_NE(r.out.find("screenshot: " + dir + "/shots/Scene5.png"), std::string::npos) << r.out;
 }
 
 }  // namespace
