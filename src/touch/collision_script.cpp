@@ -82,7 +82,9 @@ void CollisionScript::gripperContact(BoxCollider& load) {
     for (const char* tyre : {"t1", "t2"})
         if (GameObject* t = need(tyre)) tween::pause(t);
     if (GameObject* lift = need("lift")) tween::stop(lift);
-    if (GameObject* arrow = need("arr1")) {
+    // One lookup for both steps on the arrow: a missing one is reported once.
+    GameObject* arrow = need("arr1");
+    if (arrow) {
         tween::stop(arrow);
         arrow->transform().setLocalEulerAngles({0, 0, 0});
         if (Component* effect = arrow->getComponent("ButtonEffect")) engine().removeComponent(effect);
@@ -92,7 +94,7 @@ void CollisionScript::gripperContact(BoxCollider& load) {
     if (auto* truck = need<AudioSource>("trucksound")) truck->stop();
     voiceCue(*this);
 
-    if (GameObject* arrow = need("arr1")) {
+    if (arrow) {
         if (auto* button = needOn<PressButton>(arrow)) button->setEnabled(false);
         if (auto* sprite = needOn<ToolkitSprite>(arrow)) sprite->setColor(white(0.5f));
     }

@@ -151,3 +151,21 @@ TEST_F(Contact, GripperTakesItsLoad) {
 
 }  // namespace
 }  // namespace hh::touchtest
+
+namespace hh::touchtest {
+namespace {
+
+TEST_F(Contact, AGripperWithoutItsArrowReportsItOnceAndStillHandsOver) {
+    load(1, [](Engine& en) {
+        GameObject* jaw = box(en, "minipart1", {0, 0, 0}, "Untagged", false);
+        jaw->addComponent<Rigidbody>();
+        jaw->addComponent<CollisionScript>();
+        box(en, "wood1", {0, 0, 0}, "woods", true);
+    });
+    e.frame(kFrame);
+    EXPECT_EQ(e.log().count("CollisionScript: no active object \"arr1\""), 1u);
+    EXPECT_EQ(calls(), std::vector<std::string>{"backscene"});
+}
+
+}  // namespace
+}  // namespace hh::touchtest
