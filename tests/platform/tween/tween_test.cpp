@@ -331,13 +331,14 @@ TEST_F(TweenTest, DestroyedObjectEndsItsTweensWithoutCompletion) {
     GameObject* other = e.createObject("other");
     tween::move(other, {.x = 1, .time = 0.1f, .oncomplete = "done", .oncompletetarget = o});
     frames(3);
+    const ObjectRef gone(other);
     e.destroy(other);
     frames(10);
     EXPECT_TRUE(rec->calls.empty());
     EXPECT_EQ(e.tweens().size(), 0u);
     // a completion target that is gone: nothing happens
     GameObject* third = e.createObject("third");
-    tween::move(third, {.x = 1, .time = 0.1f, .oncomplete = "done", .oncompletetarget = other});
+    tween::move(third, {.x = 1, .time = 0.1f, .oncomplete = "done", .oncompletetarget = gone});
     frames(10);
     EXPECT_EQ(third->transform().position().x, 1);
 }
