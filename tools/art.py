@@ -558,6 +558,26 @@ def tree(p, name):
         p.circle(x - rr * 0.35, y - rr * 0.35, rr * 0.2, fill=WHITE, stroke=None, opacity=0.35)
 
 
+def hedge(p, name):
+    """A tall clipped hedge at the edge of the scene: green, with leafy bumps along its sides."""
+    W, H, sw = p.W, p.H, p.sw
+    r = W * 0.16
+    n = max(2, int(H / (r * 1.6)))
+    step = H / n
+    bumps = [(x, step * (k + 0.5)) for k in range(n) for x in (r + sw, W - r - sw)]
+    bumps += [(W / 2, r + sw)]
+    body = (r * 0.6 + sw, r * 0.4 + sw, W - 2 * (r * 0.6 + sw), H - r * 0.4 - sw)
+    for stroke, w in ((INK, sw * 2), (None, 0)):
+        for x, y in bumps:
+            p.circle(x, y, r, fill=main("green"), stroke=stroke, sw=w)
+        p.rect(*body, r, fill=main("green"), stroke=stroke, sw=w)
+    for k in range(int(H / 40)):
+        x = W * (0.25 + 0.5 * ((k * 37) % 11) / 10)
+        y = 20 + k * 40
+        p.ellipse(x, y, W * 0.05, W * 0.035, fill=shade("green"), stroke=None)
+    p.rect(W * 0.2, sw * 2, W * 0.1, H - sw * 4, W * 0.05, fill=WHITE, stroke=None, opacity=0.15)
+
+
 def grass(p, name):
     W, H, sw = p.W, p.H, p.sw
     p.rect(0, H * 0.3, W, H * 0.7, 0, fill=main("grass"), stroke=None)
@@ -1110,6 +1130,7 @@ RULES = [
     (r"^small wheel$|^wheel", wheel),
     (r"^bush$", bush),
     (r"^tree$", tree),
+    (r"^hedge$", hedge),
     (r"^grass$", grass),
     (r"^(dim|darkness|adshade|shade)$", flat),
     (r"^glow", glow),
