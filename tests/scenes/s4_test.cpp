@@ -129,7 +129,7 @@ TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
     float leaveY = at("paint").y;
     g.up();
 
-    // The brush leaves to the right at its height, behind the tree; the finish follows.
+    // The brush leaves to the right at its height, behind the hedge; the finish follows.
     g.run(1.05f);
     EXPECT_NEAR(at("paint").x, 6.06f, 1e-4f);
     EXPECT_NEAR(at("paint").y, leaveY, 1e-4f);
@@ -142,13 +142,13 @@ TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
     EXPECT_NE(std::find(played.begin(), played.end(), "task4"), played.end());
     EXPECT_EQ(voiceCues(), 1) << "the brush's arrivals play no voice cue";
 
-    // Hidden: the tree covers the brush wherever it left.
-    Vec3 tree = at("tree");
-    const SpriteDef* t = obj("tree")->getComponent<ToolkitSprite>()->def();
+    // Hidden: the hedge covers the brush wherever it left.
+    Vec3 hedge = at("hedge");
+    const SpriteDef* t = obj("hedge")->getComponent<ToolkitSprite>()->def();
     const SpriteDef* b = obj("paint")->getComponent<SpriteRenderer>()->def();
-    EXPECT_LT(tree.x - t->size.x / 2, 6.06f - b->size.x / 2);
-    EXPECT_GT(tree.x + t->size.x / 2, 6.06f + b->size.x / 2);
-    EXPECT_GT(obj("tree")->getComponent<ToolkitSprite>()->sortingOrder, 51);
+    EXPECT_LT(hedge.x - t->size.x / 2, 6.06f - b->size.x / 2);
+    EXPECT_GT(hedge.x + t->size.x / 2, 6.06f + b->size.x / 2);
+    EXPECT_GT(obj("hedge")->getComponent<ToolkitSprite>()->sortingOrder, 51);
 
     for (const auto& [level, line] : g.log().lines())
         if (level == LogLevel::error) ADD_FAILURE() << line;

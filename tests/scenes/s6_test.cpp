@@ -235,6 +235,12 @@ TEST_F(FinaleScene, LightsWallsTraysThenNextLoadsScene7) {
         EXPECT_EQ(obj(n)->getComponent<BoxCollider>(), nullptr) << n;
         EXPECT_FALSE(buttonOn(n)) << n;
     }
+    // The overlay covers the switch while the bar grows.
+    g.run(1);
+    g.press("btn");
+    g.run(0.5f);
+    EXPECT_TRUE(buttonOn("btn"));
+    EXPECT_FLOAT_EQ(alpha("black"), 1.f);
     playToFinale();
     if (HasFatalFailure()) return;
     g.press("next");
@@ -272,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(HomeAndRetry, FinaleLeave,
                          [](const auto& info) { return std::string(info.param.button); });
 
 // Every zone, settle point and target lies in view; what leaves goes behind
-// the foreground (the tree, the lawn, the shelf).
+// the foreground (the hedge, the lawn, the shelf).
 TEST_F(FinaleScene, LayoutKeepsTargetsInViewAndExitsHidden) {
     ASSERT_TRUE(g.load("Scene6"));
     Camera* cam = g->mainCamera();
@@ -293,7 +299,7 @@ TEST_F(FinaleScene, LayoutKeepsTargetsInViewAndExitsHidden) {
                c.y + d->size.y / 2 > y + h / 2;
     };
     // The brush leaves at any height it may finish wall 2 at.
-    for (float y : {-2.7f, 0.f, 3.17f}) EXPECT_TRUE(covers("tree", 6.06f, y, 0.8f, 1.6f)) << y;
+    for (float y : {-2.7f, 0.f, 3.17f}) EXPECT_TRUE(covers("hedge", 6.06f, y, 0.8f, 1.6f)) << y;
     EXPECT_TRUE(covers("ground", -1.29f, -4.3f, 2.0f, 1.2f));
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(covers("shelf", kTrayOut, at(num("btn", k)).y, 1.5f, 1.4f)) << k;
 }
