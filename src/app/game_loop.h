@@ -18,10 +18,6 @@ struct LoopHooks {
     long maxFrames = -1;
 };
 
-/// While the ads SDK shows something that takes presses, presses that begin
-/// go to it instead of the game.
-void routeAdPresses(Engine& engine, std::vector<InputEvent>& events);
-
 /// Runs until the backend closes, the game quits, `done` says so or the
 /// frame limit is reached. Returns the number of frames run.
 long runGameLoop(Engine& engine, Backend& backend, const LoopHooks& hooks = {});

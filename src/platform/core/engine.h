@@ -125,6 +125,7 @@ public:
     AdsSdk& ads() { return *ads_; }
     void setAds(std::unique_ptr<AdsSdk> ads);
     RatingPopup& rating() { return *rating_; }
+    const RatingPopup& rating() const { return *rating_; }
     /// Screen size in pixels, as the backend reports it.
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s) { screen_ = s; }

@@ -20,22 +20,6 @@ bool sameKey(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A step like tween::move(need("x"), ...) has already said that "x" is
-// missing; one line per missing thing is enough.
-bool alreadyReported(const Log& log) {
-    if (log.lines().empty()) return false;
-    const auto& [level, text] = log.lines().back();
-    return level == LogLevel::error &&
-           (text.find("no active object") != std::string::npos || text.find(" has no ") != std::string::npos);
-}
-
-void reportMissing(const char* what) {
-    TweenSystem* sys = TweenSystem::current();
-    if (!sys) return;
-    Log& log = sys->engine().log();
-    if (!alreadyReported(log)) log.error(what);
-}
-
 bool parseFloats(std::string_view text, float* out, int n) {
     std::string s(text);
     for (char& ch : s)
@@ -139,34 +123,30 @@ bool setTweenKey(TweenRequest& r, std::string_view key, GameObject* value, Log* 
 
 namespace tween {
 namespace {
-void start(const char* what, TweenSystem::Kind kind, GameObject* obj, const TweenRequest& r) {
-    if (!obj) return reportMissing(what);
-    obj->engine().tweens().add(kind, *obj, r);
+// A null object does nothing: the lookup that found nothing has said so.
+void start(TweenSystem::Kind kind, GameObject* obj, const TweenRequest& r) {
+    if (obj) obj->engine().tweens().add(kind, *obj, r);
 }
 }  // namespace
 
-void move(GameObject* obj, const TweenRequest& r) { start("tween move: no object to tween", TweenSystem::Kind::move, obj, r); }
-void scale(GameObject* obj, const TweenRequest& r) { start("tween scale: no object to tween", TweenSystem::Kind::scale, obj, r); }
-void rotate(GameObject* obj, const TweenRequest& r) { start("tween rotate: no object to tween", TweenSystem::Kind::rotate, obj, r); }
+void move(GameObject* obj, const TweenRequest& r) { start(TweenSystem::Kind::move, obj, r); }
+void scale(GameObject* obj, const TweenRequest& r) { start(TweenSystem::Kind::scale, obj, r); }
+void rotate(GameObject* obj, const TweenRequest& r) { start(TweenSystem::Kind::rotate, obj, r); }
 void punchScale(GameObject* obj, const TweenRequest& r) {
-    start("tween punch scale: no object to tween", TweenSystem::Kind::punch, obj, r);
+    start(TweenSystem::Kind::punch, obj, r);
 }
 
 void pause(GameObject* obj) {
-    if (!obj) return reportMissing("tween pause: no object given");
-    obj->engine().tweens().pause(*obj);
+    if (obj) obj->engine().tweens().pause(*obj);
 }
 void resume(GameObject* obj) {
-    if (!obj) return reportMissing("tween resume: no object given");
-    obj->engine().tweens().resume(*obj);
+    if (obj) obj->engine().tweens().resume(*obj);
 }
 void stop(GameObject* obj) {
-    if (!obj) return reportMissing("tween stop: no object given");
-    obj->engine().tweens().stop(*obj);
+    if (obj) obj->engine().tweens().stop(*obj);
 }
 void discardOldest(GameObject* obj) {
-    if (!obj) return reportMissing("tween discard oldest: no object given");
-    obj->engine().tweens().discardOldest(*obj);
+    if (obj) obj->engine().tweens().discardOldest(*obj);
 }
 int count(GameObject* obj) { return obj ? obj->engine().tweens().count(*obj) : 0; }
 }  // namespace tween
@@ -192,19 +172,13 @@ FluentTween& FluentTween::onComplete(std::function<void()> fn) {
 
 namespace fluent {
 FluentTween move(GameObject* obj, Vec3 endWorld, float duration) {
-    if (!obj) {
-        reportMissing("fluent move: no object to tween");
-        return {};
-    }
+    if (!obj) return {};
     TweenSystem& sys = obj->engine().tweens();
     return FluentTween(&sys, sys.addFluentMove(*obj, endWorld, duration));
 }
 
 FluentTween color(SpriteRenderer* renderer, Color end, float duration) {
-    if (!renderer) {
-        reportMissing("fluent colour: no sprite renderer to tween");
-        return {};
-    }
+    if (!renderer) return {};
     TweenSystem& sys = renderer->engine().tweens();
     return FluentTween(&sys, sys.addFluentColor(*renderer, end, duration));
 }

@@ -62,8 +62,8 @@ bool setTweenKey(TweenRequest& request, std::string_view key, std::string_view v
 bool setTweenKey(TweenRequest& request, std::string_view key, GameObject* value, Log* log);
 
 namespace tween {
-// A null object writes one error line (unless the lookup that gave the null
-// has just reported the missing object) and does nothing.
+// A null object does nothing: the lookup that found nothing (Script::need)
+// has already written the one error line that names it.
 void move(GameObject* obj, const TweenRequest& r);
 void scale(GameObject* obj, const TweenRequest& r);
 void rotate(GameObject* obj, const TweenRequest& r);

@@ -15,11 +15,6 @@ namespace {
 // duration: sums of frame times never land exactly on it.
 constexpr double kEps = 1e-6;
 
-std::vector<TweenSystem*>& systems() {
-    static std::vector<TweenSystem*> s;
-    return s;
-}
-
 bool keyed(TweenSystem::Kind k) { return k <= TweenSystem::Kind::punch; }
 
 // Angle rule: one correction of 360 at most, so targets beyond a turn spin.
@@ -40,15 +35,9 @@ void put(float* dst, Vec3 v) {
 
 TweenSystem::TweenSystem(Engine& engine) : engine_(engine) {
     static_assert(sizeof(Hot) <= 64, "a tween's per-frame data fits one cache line");
-    systems().push_back(this);
 }
 
-TweenSystem::~TweenSystem() {
-    auto& s = systems();
-    s.erase(std::remove(s.begin(), s.end(), this), s.end());
-}
-
-TweenSystem* TweenSystem::current() { return systems().empty() ? nullptr : systems().back(); }
+TweenSystem::~TweenSystem() = default;
 
 // ---- storage ------------------------------------------------------------------------
 

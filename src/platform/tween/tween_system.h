@@ -61,9 +61,6 @@ public:
     bool alive(uint64_t id) const { return denseOf(id) >= 0; }
 
     Engine& engine() { return engine_; }
-    /// The facility of the most recently created engine still alive; lets a
-    /// call on a null object still report itself.
-    static TweenSystem* current();
 
 private:
     enum class Phase : uint8_t { pending, running, between };

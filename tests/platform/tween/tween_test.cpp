@@ -358,17 +358,14 @@ TEST_F(TweenTest, IsLocalWorksInTheParentsSpace) {
     EXPECT_NEAR(child->transform().position().x, 12, 1e-4);
 }
 
-TEST_F(TweenTest, CallsOnNothingWriteOneErrorLine) {
+TEST_F(TweenTest, CallsOnNothingDoNothingAndTheLookupReportsOnce) {
     tween::move(nullptr, {.x = 1});
-    EXPECT_EQ(errors(), 1u);
-    EXPECT_TRUE(e.log().contains("tween move: no object to tween"));
     fluent::color(nullptr, white(0), 1).setEase(Ease::linear).setDelay(1);
-    EXPECT_EQ(errors(), 2u);
     tween::stop(nullptr);
-    EXPECT_EQ(errors(), 3u);
-    // a lookup that reported the missing name already: no second line
+    frames(2);
+    EXPECT_EQ(errors(), 0u);
     tween::scale(rec->need("nowhere"), {.x = 1});
-    EXPECT_EQ(errors(), 4u);
+    EXPECT_EQ(errors(), 1u);
     EXPECT_TRUE(e.log().contains("Recorder: no active object \"nowhere\""));
 }
 

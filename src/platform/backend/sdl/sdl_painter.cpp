@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/rating/rating_popup.h"
 
 namespace hh {
 
@@ -158,12 +159,31 @@ void SdlPainter::drawOverlay(const ScreenOverlay& o, int w, int h) {
     }
 }
 
+// The rating popup: a small card with five stars, over the scene.
+void SdlPainter::drawRating(int w, int h) {
+    SDL_FRect card{w * 0.33f, h * 0.3f, w * 0.34f, h * 0.34f};
+    SDL_SetRenderDrawColor(r_, 255, 248, 225, 245);
+    SDL_RenderFillRectF(r_, &card);
+    SDL_SetRenderDrawColor(r_, 60, 45, 70, 255);
+    SDL_RenderDrawRectF(r_, &card);
+    drawText("Do you like the game?", card.x + card.w / 2, card.y + card.h * 0.28f, static_cast<int>(card.h * 0.13f),
+             {60, 45, 70, 255});
+    float s = card.w / 8;
+    for (int i = 0; i < 5; ++i) {
+        SDL_FRect star{card.x + card.w / 2 + (static_cast<float>(i) - 2.5f) * s * 1.2f + s * 0.1f,
+                       card.y + card.h * 0.55f, s, s};
+        SDL_SetRenderDrawColor(r_, 255, 196, 0, 255);
+        SDL_RenderFillRectF(r_, &star);
+    }
+}
+
 void SdlPainter::paint(const Engine& engine, const ScreenOverlay& overlay, int w, int h) {
     View v = currentView(engine, {static_cast<float>(w), static_cast<float>(h)});
     SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
     SDL_RenderClear(r_);
     buildDrawList(engine, items_);
     for (const DrawItem& d : items_) drawItem(d, v, w, h);
+    if (engine.rating().visible()) drawRating(w, h);
     drawOverlay(overlay, w, h);
 }
 

@@ -29,6 +29,7 @@ private:
     void drawItem(const DrawItem& d, const View& v, int w, int h);
     void drawText(const std::string& text, float cx, float cy, int pixelHeight, SDL_Color c);
     void drawOverlay(const ScreenOverlay& overlay, int w, int h);
+    void drawRating(int w, int h);
 
     SDL_Renderer* r_;
     std::string assets_;
