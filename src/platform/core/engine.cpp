@@ -313,6 +313,16 @@ void Engine::runPointer() {
             if (c->started_ && c->isActiveAndEnabled()) (c->*step)();
         }
     };
+    auto release = [&] {
+        if (GameObject* o = pointerTarget_.get(); o && !o->pendingDestroy_) sendAll(o, &Component::onMouseUp);
+        pointerTarget_ = ObjectRef();
+    };
+    // A release that ended the previous press comes before this frame's new press.
+    bool released = input_.mouseButtonUp();
+    if (released && input_.releasedBeforePress()) {
+        release();
+        released = false;
+    }
     if (input_.mouseButtonDown()) {
         pointerTarget_ = ObjectRef();
         if (Camera* cam = mainCamera()) {
@@ -327,10 +337,7 @@ void Engine::runPointer() {
     } else if (input_.mouseButton()) {
         if (GameObject* o = pointerTarget_.get(); o && !o->pendingDestroy_) sendAll(o, &Component::onMouseDrag);
     }
-    if (input_.mouseButtonUp()) {
-        if (GameObject* o = pointerTarget_.get(); o && !o->pendingDestroy_) sendAll(o, &Component::onMouseUp);
-        pointerTarget_ = ObjectRef();
-    }
+    if (released) release();
 }
 
 void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {

@@ -5,7 +5,7 @@
 namespace hh {
 
 void Input::beginFrame(const std::vector<InputEvent>& events) {
-    mouseDown_ = mouseUp_ = back_ = false;
+    mouseDown_ = mouseUp_ = back_ = releasedFirst_ = false;
     // Touches that ended last frame are gone; the rest are stationary until moved.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {
@@ -44,6 +44,7 @@ void Input::beginFrame(const std::vector<InputEvent>& events) {
             if (mouseHeld_ && (e.phase == PointerPhase::ended || e.phase == PointerPhase::cancelled)) {
                 mouseHeld_ = false;
                 mouseUp_ = true;
+                releasedFirst_ = !mouseDown_;
                 primaryFinger_ = -1;
             }
         }

@@ -36,6 +36,8 @@ public:
     bool mouseButtonDown() const { return mouseDown_; }  ///< went down this frame
     bool mouseButton() const { return mouseHeld_; }      ///< held now
     bool mouseButtonUp() const { return mouseUp_; }      ///< went up this frame
+    /// Both happened this frame and the release ended an earlier press.
+    bool releasedBeforePress() const { return releasedFirst_; }
     /// Touches this frame; with multi-touch off, only the first finger.
     const std::vector<Touch>& touches() const { return touches_; }
     bool backKeyDown() const { return back_; }
@@ -48,6 +50,7 @@ public:
 private:
     Vec2 mouse_{};
     bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false, back_ = false;
+    bool releasedFirst_ = false;
     bool multiTouch_ = true;
     bool cursorVisible_ = true;
     std::vector<Touch> touches_;

@@ -2,6 +2,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/script.h"
+#include "platform/physics/collider.h"
+#include "platform/render/sprites.h"
 
 namespace hh {
 namespace {
@@ -77,6 +79,46 @@ TEST(Transform, ReparentKeepsWorldPose) {
     EXPECT_NEAR(w.y, 3, 1e-5);
     EXPECT_NEAR(c->transform().eulerAngles().z, 0, 1e-4);
     EXPECT_NEAR(c->transform().localEulerAngles().z, 270, 1e-4);  // -90 wrapped
+}
+
+}  // namespace
+}  // namespace hh
+
+namespace hh {
+namespace {
+
+class PointerProbe : public Script {
+    HH_COMPONENT(PointerProbe)
+public:
+    std::vector<std::string>* log = nullptr;
+    void onMouseDown() override { log->push_back(gameObject().name() + " down"); }
+    void onMouseDrag() override { log->push_back(gameObject().name() + " drag"); }
+    void onMouseUp() override { log->push_back(gameObject().name() + " up"); }
+};
+HH_MESSAGES(PointerProbe)
+HH_FIELDS(PointerProbe)
+
+TEST(Engine, AReleaseAndANewPressInOneFrameEndTheOldPressFirst) {
+    Engine e;
+    GameObject* cam = e.createObject("cam");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();
+    cam->transform().setPosition({0, 0, -10});
+    std::vector<std::string> log;
+    for (float x : {-3.f, 3.f}) {
+        GameObject* o = e.createObject(x < 0 ? "left" : "right");
+        o->transform().setPosition({x, 0, 0});
+        o->addComponent<BoxCollider>();
+        o->addComponent<PointerProbe>()->log = &log;
+    }
+    e.frame(1 / 60.f);
+    auto at = [&](float x) { return e.mainCamera()->worldToScreen({x, 0, 0}, e.screenSize()); };
+    using K = InputEvent::Kind;
+    e.frame(1 / 60.f, {{K::pointer, 0, PointerPhase::began, at(-3)}});
+    e.frame(1 / 60.f, {{K::pointer, 0, PointerPhase::ended, at(-3)}, {K::pointer, 0, PointerPhase::began, at(3)}});
+    e.frame(1 / 60.f);
+    e.frame(1 / 60.f, {{K::pointer, 0, PointerPhase::ended, at(3)}});
+    EXPECT_EQ(log, (std::vector<std::string>{"left down", "left up", "right down", "right drag", "right up"}));
 }
 
 }  // namespace
