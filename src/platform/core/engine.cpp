@@ -73,7 +73,7 @@ Engine::~Engine() {
     std::vector<GameObject*> roots;
     for (GameObject* o : order_)
         if (!o->transform().parent()) roots.push_back(o);
-    for (GameObject* o : roots) destroyNow(o);
+    destroyNow(roots);
     scheduler_->clear();
 }
 
@@ -415,13 +415,23 @@ void Engine::flushDestroyed() {
         }
         std::vector<GameObject*> doomed;
         doomed.swap(pendingDestroy_);
-        for (GameObject* o : doomed) destroyNow(o);
+        destroyNow(doomed);
     }
 }
 
-void Engine::destroyNow(GameObject* obj) {
+void Engine::destroyNow(const std::vector<GameObject*>& roots) {
+    // One pass over the engine's lists for the whole batch: a scene unload
+    // destroys every root at once. A root may lie inside another's subtree.
     std::vector<GameObject*> sub;
-    collectSubtree(obj, sub);
+    std::unordered_set<GameObject*> gone;
+    for (GameObject* r : roots) {
+        if (gone.count(r)) continue;
+        size_t from = sub.size();
+        collectSubtree(r, sub);
+        for (size_t i = from; i < sub.size(); ++i) gone.insert(sub[i]);
+    }
+    sub.assign(gone.begin(), gone.end());
+    std::sort(sub.begin(), sub.end(), [](GameObject* a, GameObject* b) { return a->slot() < b->slot(); });
     for (GameObject* o : sub) o->pendingDestroy_ = true;
     for (GameObject* o : sub)
         for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -437,19 +447,19 @@ void Engine::destroyNow(GameObject* obj) {
     pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), doomed), pendingWake_.end());
     pendingRemove_.erase(std::remove_if(pendingRemove_.begin(), pendingRemove_.end(), doomed), pendingRemove_.end());
     pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
-                                         [&](GameObject* g) { return g != obj && g->pendingDestroy_ &&
-                                             std::find(sub.begin(), sub.end(), g) != sub.end(); }),
+                                         [&](GameObject* g) { return gone.count(g) > 0; }),
                           pendingDestroy_.end());
-    if (obj->transform().parent()) {
-        auto& sib = obj->transform_.parent_->transform_.children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
-        obj->transform_.parent_ = nullptr;
+    for (GameObject* o : sub) {
+        GameObject* parent = o->transform_.parent_;
+        if (parent && !gone.count(parent)) {
+            auto& sib = parent->transform_.children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+            o->transform_.parent_ = nullptr;
+        }
+        unindexName(o);
     }
-    std::unordered_set<GameObject*> gone(sub.begin(), sub.end());
-    for (GameObject* o : sub) unindexName(o);
     order_.erase(std::remove_if(order_.begin(), order_.end(), [&](GameObject* g) { return gone.count(g) > 0; }),
                  order_.end());
-    // Children are freed with their parent; components go before the object.
     owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](const auto& p) { return gone.count(p.get()) > 0; }),
                  owned_.end());
 }
@@ -490,7 +500,7 @@ void Engine::unloadScene() {
     std::vector<GameObject*> roots;
     for (GameObject* o : order_)
         if (!o->transform().parent() && !o->persistent_) roots.push_back(o);
-    for (GameObject* o : roots) destroyNow(o);
+    destroyNow(roots);
     pointerTarget_ = ObjectRef();
 }
 

@@ -150,7 +150,7 @@ private:
     void runStarts();
     void runPointer();
     void flushDestroyed();
-    void destroyNow(GameObject* obj);
+    void destroyNow(const std::vector<GameObject*>& roots);
     void unloadScene();
     bool buildScene(const std::string& name);
 

@@ -123,3 +123,24 @@ TEST(Engine, AReleaseAndANewPressInOneFrameEndTheOldPressFirst) {
 
 }  // namespace
 }  // namespace hh
+
+namespace hh {
+namespace {
+
+TEST(Engine, AParentAndItsChildDestroyedInOneFrameGoTogether) {
+    Engine e;
+    GameObject* parent = e.createObject("parent");
+    GameObject* child = e.createObject("child", &parent->transform());
+    GameObject* other = e.createObject("other");
+    ObjectRef p(parent), c(child);
+    e.destroy(child);
+    e.destroy(parent);
+    e.frame(1 / 60.f);
+    EXPECT_FALSE(p);
+    EXPECT_FALSE(c);
+    EXPECT_EQ(e.find("other"), other);
+    EXPECT_EQ(e.objects().size(), 1u);
+}
+
+}  // namespace
+}  // namespace hh
