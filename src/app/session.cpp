@@ -54,19 +54,28 @@ LoopHooks SessionLoop::hooks() {
     return h;
 }
 
-// A picture of each scene a little after it starts, and of the last frame.
+// Pictures of each scene: a little after it starts, and once it is in play.
 void SessionLoop::afterFrame() {
     if (!shots_) return;
     Engine& e = game_.engine();
     if (e.activeSceneName() != scene_) {
         scene_ = e.activeSceneName();
         sceneStart_ = e.time().time;
-        shotTaken_ = false;
+        shotsTaken_ = 0;
     }
-    if (!shotTaken_ && (e.time().time - sceneStart_ >= 3 || over_)) {
-        shotTaken_ = true;
+    struct Moment {
+        double at;
+        const char* suffix;
+    };
+    static constexpr Moment kMoments[] = {{3, ""}, {12, "-play"}};
+    if (over_ && shotsTaken_ == 0) {  // the last scene, reached as the run ends
+        shotsTaken_ = 2;
         if (shots_->save(scene_)) std::printf("screenshot: %s/%s.png\n", shots_->dir().c_str(), scene_.c_str());
+        return;
     }
+    if (shotsTaken_ >= 2 || e.time().time - sceneStart_ < kMoments[shotsTaken_].at) return;
+    std::string name = scene_ + kMoments[shotsTaken_++].suffix;
+    if (shots_->save(name)) std::printf("screenshot: %s/%s.png\n", shots_->dir().c_str(), name.c_str());
 }
 
 }  // namespace hh

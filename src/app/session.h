@@ -35,7 +35,7 @@ private:
     std::unique_ptr<ScreenshotWriter> shots_;
     std::string scene_;
     double sceneStart_ = 0;
-    bool shotTaken_ = false;
+    int shotsTaken_ = 0;
     bool over_ = false;
     int exitCode_ = 0;
 };
