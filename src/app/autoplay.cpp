@@ -38,7 +38,7 @@ Autoplay::Status Autoplay::step(std::vector<InputEvent>& out) {
         frames_.clear();
         nextFrame_ = 0;
         if (onScene) onScene(scene_, sceneStart_);
-        if (scene_ == settings_.finalScene && ++round_ >= settings_.rounds) {
+        if (scene_ == settings_.finalScene && ++round_ >= settings_.rounds && settings_.rounds > 0) {
             ended_ = true;
             return Status::finished;
         }
@@ -384,7 +384,7 @@ Autoplay::Plan Autoplay::construction() {
         }
         if (ready("home") && !armedItem()) {
             // Round and round the chain: home on odd rounds, retry on even ones.
-            if (round_ + 1 < settings_.rounds) {
+            if (settings_.rounds <= 0 || round_ + 1 < settings_.rounds) {
                 HH_WAIT_SECONDS(1);
                 tap(round_ % 2 == 0 ? "home" : "retry");
                 ++round_;

@@ -15,7 +15,7 @@ namespace hh {
 class Autoplay {
 public:
     struct Settings {
-        int rounds = 1;                 ///< times round the chain (through "home" and "retry")
+        int rounds = 1;                 ///< times round the chain (through "home" and "retry"); 0: forever
         float sceneTimeLimit = 300;     ///< game seconds a scene may take
         std::string finalScene = "Scene7";
     };
