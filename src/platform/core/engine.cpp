@@ -48,8 +48,6 @@ void collectSubtree(GameObject* obj, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-class AdsSdkNone : public AdsSdk {};
-
 Engine::Engine()
     : store_(std::make_unique<KeyValueStore>()),
       audio_(std::make_unique<SilentAudioDevice>()),
