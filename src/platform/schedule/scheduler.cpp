@@ -9,12 +9,14 @@ namespace hh {
 
 namespace {
 // Sums of frame times miss a wait's end by rounding; a wait of 0.1 s at 60
-// frames a second must end on the sixth frame, not the seventh.
-constexpr float kDueEps = 1e-5f;
+// frames a second must end on the sixth frame, not the seventh. The countdown
+// is a double: a float one drifts a frame late on waits of 12 s and more.
+constexpr double kDueEps = 1e-6;
 }  // namespace
 
 bool Scheduler::Owner::alive() const {
     GameObject* o = object.get();
+    if (!script) return false;
     if (!o || o->pendingDestroy()) return false;
     for (const auto& c : o->components())
         if (c.get() == script) return !c->pendingRemoval();
@@ -39,7 +41,7 @@ void Scheduler::advance(float gameDelta, float realDelta, uint64_t frame) {
     for (size_t i = 0; i < n && i < calls_.size(); ++i) {
         Call& c = calls_[i];
         if (!c.owner.alive()) {
-            c.remaining = -1e30f;  // drop
+            c.remaining = -1e30;  // drop
             c.method.clear();
             continue;
         }
@@ -49,12 +51,12 @@ void Scheduler::advance(float gameDelta, float realDelta, uint64_t frame) {
             std::string method = std::move(c.method);
             Owner owner = c.owner;
             c.method.clear();
-            c.remaining = -1e30f;
+            c.remaining = -1e30;
             const MessageTable* table = owner.script->messages();
             if (const MessageEntry* e = table ? table->find(method) : nullptr) e->call(*owner.script, std::nullopt);
         }
     }
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.remaining <= -1e29f; }),
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.remaining <= -1e29; }),
                  calls_.end());
 
     n = routines_.size();
@@ -80,6 +82,20 @@ void Scheduler::advance(float gameDelta, float realDelta, uint64_t frame) {
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return r.routine.done(); }),
                     routines_.end());
+}
+
+void Scheduler::forget(const Component* script) {
+    // Marked rather than erased while advancing: the loops above hold indices.
+    for (Call& c : calls_)
+        if (c.owner.script == script) {
+            c.owner.script = nullptr;
+            c.owner.object = ObjectRef();
+        }
+    for (Running& r : routines_)
+        if (r.owner.script == script) {
+            r.owner.script = nullptr;
+            r.owner.object = ObjectRef();
+        }
 }
 
 void Scheduler::clear() {

@@ -71,6 +71,9 @@ public:
     /// `frame` is the engine's frame number: work created in this frame waits for the next.
     void advance(float gameDelta, float realDelta, uint64_t frame);
     size_t pendingCount() const { return calls_.size() + routines_.size(); }
+    /// Drops the work of a script that is being removed from its living
+    /// object, before its memory can be reused by a new script there.
+    void forget(const Component* script);
     void clear();
 
 private:
@@ -82,14 +85,14 @@ private:
     struct Call {
         Owner owner;
         std::string method;
-        float remaining;
+        double remaining;
         uint64_t createdFrame;
     };
     struct Running {
         Owner owner;
         Routine routine;
         uint64_t createdFrame = 0;
-        float remaining = 0;
+        double remaining = 0;
     };
     std::vector<Call> calls_;
     std::vector<Running> routines_;

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/core/engine.h"
+#include "platform/core/script.h"
+
+namespace hh {
+namespace {
+
+constexpr float kFrame = 1 / 60.f;
+
+// Counts the delayed calls and routine steps that reach this one instance.
+class Caller : public Script {
+    HH_COMPONENT(Caller)
+public:
+    int hits = 0, steps = 0;
+    uint64_t hitFrame = 0;
+    void hit() {
+        ++hits;
+        hitFrame = engine().time().frameCount;
+    }
+    Routine ticks(float wait) {
+        for (;;) {
+            ++steps;
+            co_await seconds(wait);
+        }
+    }
+};
+HH_MESSAGES(Caller, hit)
+HH_FIELDS(Caller)
+
+// Runs a hook in its late step, after the frame's delayed calls and routines.
+class Late : public Script {
+    HH_COMPONENT(Late)
+public:
+    std::function<void()> fn;
+    void lateUpdate() override {
+        if (fn) std::exchange(fn, nullptr)();
+    }
+};
+HH_MESSAGES(Late)
+HH_FIELDS(Late)
+
+struct SchedulerTest : ::testing::Test {
+    Engine e;
+    GameObject* o = e.createObject("o");
+    Caller* c = o->addComponent<Caller>();
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) e.frame(kFrame);
+    }
+};
+
+TEST_F(SchedulerTest, DelayedCallRunsOnceOnTimeEvenAfterLongWaits) {
+    // 720 frames of 1/60 s make 12 s; a float countdown ran a frame late here.
+    for (float wait : {0.1f, 1.f, 12.f, 30.f}) {
+        c->hits = 0;
+        const uint64_t from = e.time().frameCount;
+        c->invoke("hit", wait);
+        c->invoke("nothing", wait);  // no such method: nothing happens
+        frames(static_cast<int>(std::lround(wait * 60)) + 5);
+        EXPECT_EQ(c->hits, 1) << wait;
+        EXPECT_EQ(c->hitFrame - from, static_cast<uint64_t>(std::lround(wait * 60))) << wait;
+    }
+    EXPECT_EQ(e.scheduler().pendingCount(), 0u);
+}
+
+TEST_F(SchedulerTest, GameTimeWaitsFollowTheTimeScale) {
+    e.setTimeScale(2);
+    c->invoke("hit", 1);
+    c->startRoutine(c->ticks(0.5f));
+    frames(29);
+    EXPECT_EQ(c->hits, 0);
+    frames(1);  // 0.5 s of real time
+    EXPECT_EQ(c->hits, 1);
+    EXPECT_EQ(c->steps, 3);  // first step at once, then every 15 frames
+}
+
+TEST_F(SchedulerTest, OnlyThatInstanceAndNotAfterItsObjectOrItselfIsGone) {
+    Caller* twin = o->addComponent<Caller>();
+    c->invoke("hit", 0.5f);
+    frames(30);
+    EXPECT_EQ(c->hits, 1);
+    EXPECT_EQ(twin->hits, 0);
+
+    GameObject* doomed = e.createObject("doomed");
+    auto* d = doomed->addComponent<Caller>();
+    d->invoke("hit", 0.5f);
+    d->startRoutine(d->ticks(0.1f));
+    twin->startRoutine(twin->ticks(0.1f));
+    frames(6);
+    EXPECT_EQ(twin->steps, 2);
+    e.destroy(doomed);
+    e.removeComponent(twin);
+    frames(60);
+    EXPECT_EQ(e.scheduler().pendingCount(), 0u);
+}
+
+TEST_F(SchedulerTest, ARemovedScriptsWorkDoesNotPassToANewOneInItsPlace) {
+    // Removed after this frame's calls ran, then a fresh script of the same
+    // type is added on the next frame, likely at the freed address.
+    auto* late = o->addComponent<Late>();
+    c->invoke("hit", 0.5f);
+    c->startRoutine(c->ticks(0.1f));
+    frames(2);
+    late->fn = [&] { e.removeComponent(c); };
+    frames(1);
+    Caller* fresh = o->addComponent<Caller>();
+    frames(60);
+    EXPECT_EQ(fresh->hits, 0);
+    EXPECT_EQ(fresh->steps, 0);
+    EXPECT_EQ(e.scheduler().pendingCount(), 0u);
+}
+
+}  // namespace
+}  // namespace hh
