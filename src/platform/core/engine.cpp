@@ -406,7 +406,8 @@ void Engine::flushDestroyed() {
                 c->onDisable();
             }
             c->onDestroy();
-            scheduler_->forget(c);  // its routines and delayed calls end with it
+            scheduler_->forget(c);  // its routines, delayed calls and colour tweens end with it
+            tweens_->forget(*c);
             pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
             pendingWake_.erase(std::remove(pendingWake_.begin(), pendingWake_.end(), c), pendingWake_.end());
             auto& v = o->components_;

@@ -416,6 +416,15 @@ void TweenSystem::discardOldest(GameObject& obj) {
         }
 }
 
+void TweenSystem::forget(const Component& c) {
+    auto it = byObject_.find(keyOf(c.gameObject()));
+    if (it == byObject_.end()) return;
+    std::vector<uint32_t> doomed;
+    for (uint64_t id : it->second)
+        if (int32_t d = denseOf(id); d >= 0 && cold_[d].renderer == &c) doomed.push_back(static_cast<uint32_t>(d));
+    for (uint32_t d : doomed) kill(d);
+}
+
 int TweenSystem::count(const GameObject& obj) const {
     auto it = byObject_.find(keyOf(obj));
     return it == byObject_.end() ? 0 : static_cast<int>(it->second.size());

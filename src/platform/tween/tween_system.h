@@ -58,6 +58,9 @@ public:
     void discardOldest(GameObject& obj);
     /// Tweens (keyed or fluent) on the object that have not ended.
     int count(const GameObject& obj) const;
+    /// Ends the fluent colours of a renderer that is being removed from its
+    /// living object, before a new component can take its address.
+    void forget(const Component& c);
     bool alive(uint64_t id) const { return denseOf(id) >= 0; }
 
     Engine& engine() { return engine_; }

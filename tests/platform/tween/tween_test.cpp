@@ -418,5 +418,20 @@ TEST_F(TweenTest, CompletionMayStopAndStartTweensOnItsOwnObject) {
     EXPECT_EQ(e.tweens().size(), 0u);
 }
 
+TEST_F(TweenTest, AFluentColourEndsWithItsRendererNotOnANewOneInItsPlace) {
+    auto* sr = o->addComponent<SpriteRenderer>();
+    sr->color = white(1);
+    fluent::color(sr, white(0), 1).setEase(Ease::linear);
+    // removed by a completion, after the colour's step of that frame
+    rec->onDone = [&] { e.removeComponent(sr); };
+    tween::move(o, {.x = 1, .time = 0.05f, .oncomplete = "done"});
+    frames(3);
+    auto* fresh = o->addComponent<SpriteRenderer>();  // likely at the freed address
+    fresh->color = white(1);
+    frames(10);
+    EXPECT_EQ(fresh->color.a, 1);
+    EXPECT_EQ(tween::count(o), 0);
+}
+
 }  // namespace
 }  // namespace hh
