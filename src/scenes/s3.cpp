@@ -94,9 +94,10 @@ void s3::BricksScenario() {
     int n = ++brickcounter;
     log().info(std::to_string(n));
     std::string name = "b" + std::to_string(n);
-    tween::move(need(name), {.y = -2.6f, .time = 1, .easetype = Ease::spring,
-                             .oncomplete = "BricksDg", .oncompletetarget = &gameObject()});
-    if (auto* sprite = need<ToolkitSprite>(name)) {
+    GameObject* brick = need(name);
+    tween::move(brick, {.y = -2.6f, .time = 1, .easetype = Ease::spring,
+                        .oncomplete = "BricksDg", .oncompletetarget = &gameObject()});
+    if (auto* sprite = needOn<ToolkitSprite>(brick)) {
         int id = sprite->getSpriteIdByName(brickLook(n));
         if (id < 0)
             log().error("s3: sprite " + std::string(brickLook(n)) + " missing from the collection of " + name);

@@ -234,6 +234,8 @@ TEST(CementSceneContent, MissingObjectsAreReportedNotTouched) {
     GameObject* scene = g.find("Scene3");
     for (const char* step : {"spoonmovein", "spoonDg", "moveitem", "spoonmove2", "moveitem2", "parstart", "parstop", "outspoon", "BricksScenario", "BricksDg", "endscene", "nexteffect"})
         EXPECT_TRUE(g->sendMessage(scene, step)) << step;
+    // One line per step that names the brick: BricksScenario and BricksDg.
+    EXPECT_EQ(g.log().count("s3: no active object \"b1\""), 2u);
     g.run(1);
     EXPECT_EQ(g.scene(), "Scene3");
 }
