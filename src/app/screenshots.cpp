@@ -5,6 +5,10 @@
 #include "platform/core/engine.h"
 #if defined(HH_HAVE_SDL)
 #include "platform/backend/sdl/sdl_backend.h"
+#else
+namespace hh {
+class SdlScreenshots {};  // builds without a drawing backend hold none
+}  // namespace hh
 #endif
 
 namespace hh {

@@ -1,0 +1,324 @@
+#include "platform/backend/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ads/ads_sdk.h"
+#include "platform/core/engine.h"
+#include "platform/rating/rating_popup.h"
+
+// The page side of drawing. Canvas 2D has no colour modulation, so a tint
+// reaches images only as its alpha; fill rectangles take the whole colour.
+// Images come from the virtual file system, decoded once and kept by path.
+// (No line comments inside EM_JS: its body becomes one line.)
+
+EM_JS(int, hh_canvas_init, (const char* selector, const char* assets), {
+    var c = document.querySelector(UTF8ToString(selector));
+    var H = Module.hhDraw = { canvas: c, ctx: c ? c.getContext('2d') : null, images: {},
+                              assets: UTF8ToString(assets), font: 'sans-serif' };
+    if (!H.ctx) return 0;
+    try {
+        var bytes = FS.readFile(H.assets + '/fonts/DejaVuSans-Bold.ttf');
+        var face = new FontFace('HammerHouse', bytes);
+        face.load().then(function(f) { document.fonts.add(f); H.font = 'HammerHouse, sans-serif'; },
+                         function() {});
+    } catch (e) { }
+    return 1;
+});
+
+EM_JS(void, hh_canvas_begin, (float r, float g, float b), {
+    var H = Module.hhDraw;
+    if (!H || !H.ctx) return;
+    var x = H.ctx;
+    x.setTransform(1, 0, 0, 1, 0, 0);
+    x.globalAlpha = 1;
+    x.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
+    x.fillRect(0, 0, H.canvas.width, H.canvas.height);
+});
+
+/* 1 drawn, 0 still loading, -1 missing (the caller fills its colour). */
+EM_JS(int, hh_canvas_image, (const char* path, float cx, float cy, float w, float h, float rot, int flipX,
+                             int flipY, float alpha, float scroll), {
+    var H = Module.hhDraw;
+    if (!H || !H.ctx) return -1;
+    var key = UTF8ToString(path);
+    var e = H.images[key];
+    if (!e) {
+        e = H.images[key] = { img: null, state: 0 };
+        try {
+            var data = FS.readFile(H.assets + '/' + key);
+            var url = URL.createObjectURL(new Blob([data], { type: 'image/png' }));
+            var img = new Image();
+            img.onload = function() { e.img = img; e.state = 1; URL.revokeObjectURL(url); };
+            img.onerror = function() { e.state = -1; URL.revokeObjectURL(url); console.error('cannot decode image ' + key); };
+            img.src = url;
+        } catch (err) { e.state = -1; console.error('no image ' + key); }
+    }
+    if (e.state !== 1) return e.state;
+    var x = H.ctx;
+    x.save();
+    x.globalAlpha = Math.max(0, Math.min(1, alpha));
+    x.translate(cx, cy);
+    if (rot) x.rotate(-rot * Math.PI / 180);
+    if (flipX || flipY) x.scale(flipX ? -1 : 1, flipY ? -1 : 1);
+    if (scroll) {
+        var o = scroll - Math.floor(scroll), iw = e.img.width, ih = e.img.height;
+        var cut = Math.floor(o * iw), split = w * (1 - o);
+        if (iw - cut > 0) x.drawImage(e.img, cut, 0, iw - cut, ih, -w / 2, -h / 2, split, h);
+        if (cut > 0) x.drawImage(e.img, 0, 0, cut, ih, -w / 2 + split, -h / 2, w - split, h);
+    } else {
+        x.drawImage(e.img, -w / 2, -h / 2, w, h);
+    }
+    x.restore();
+    return 1;
+});
+
+EM_JS(void, hh_canvas_rect, (float cx, float cy, float w, float h, float rot, float r, float g, float b, float a), {
+    var H = Module.hhDraw;
+    if (!H || !H.ctx) return;
+    var x = H.ctx;
+    x.save();
+    x.globalAlpha = Math.max(0, Math.min(1, a));
+    x.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
+    x.translate(cx, cy);
+    if (rot) x.rotate(-rot * Math.PI / 180);
+    x.fillRect(-w / 2, -h / 2, w, h);
+    x.restore();
+});
+
+EM_JS(void, hh_canvas_text, (const char* text, float cx, float cy, float px, float r, float g, float b, float a), {
+    var H = Module.hhDraw;
+    if (!H || !H.ctx) return;
+    var x = H.ctx;
+    x.save();
+    x.globalAlpha = Math.max(0, Math.min(1, a));
+    x.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
+    x.font = 'bold ' + Math.max(6, Math.round(px)) + 'px ' + H.font;
+    x.textAlign = 'center';
+    x.textBaseline = 'middle';
+    x.fillText(UTF8ToString(text), cx, cy);
+    x.restore();
+});
+
+/* Sound may start only inside a touch or click: resume on each until it runs. */
+EM_JS(void, hh_page_unlock_audio, (), {
+    if (Module.hhAudioUnlock) Module.hhAudioUnlock();
+});
+
+namespace hh {
+
+namespace {
+
+std::function<void()>& loopBody() {
+    static std::function<void()> body;
+    return body;
+}
+
+void loopTrampoline() {
+    if (loopBody()) loopBody()();
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    auto* b = static_cast<WebBackend*>(user);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART || type == EMSCRIPTEN_EVENT_TOUCHEND) hh_page_unlock_audio();
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        Vec2 at{static_cast<float>(t.targetX), static_cast<float>(t.targetY)};
+        switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART: b->pointer(b->fingers().begin(t.identifier), PointerPhase::began, at); break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE: {
+                int id = b->fingers().find(t.identifier);
+                if (id >= 0) b->pointer(id, PointerPhase::moved, at);
+                break;
+            }
+            case EMSCRIPTEN_EVENT_TOUCHEND:
+            case EMSCRIPTEN_EVENT_TOUCHCANCEL: {
+                int id = b->fingers().end(t.identifier);
+                if (id >= 0)
+                    b->pointer(id, type == EMSCRIPTEN_EVENT_TOUCHEND ? PointerPhase::ended : PointerPhase::cancelled, at);
+                break;
+            }
+            default: break;
+        }
+    }
+    return EM_TRUE;  // no emulated mouse events, no scrolling or zooming
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    auto* b = static_cast<WebBackend*>(user);
+    Vec2 at{static_cast<float>(e->targetX), static_cast<float>(e->targetY)};
+    switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            if (e->button != 0) return EM_FALSE;
+            hh_page_unlock_audio();
+            b->pointer(0, PointerPhase::began, at);
+            return EM_TRUE;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            if (e->button != 0) return EM_FALSE;
+            hh_page_unlock_audio();
+            b->pointer(0, PointerPhase::ended, at);
+            return EM_TRUE;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE: b->pointer(0, PointerPhase::moved, at); return EM_TRUE;
+        default: return EM_FALSE;
+    }
+}
+
+EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* user) {
+    if (std::strcmp(e->key, "Escape") != 0) return EM_FALSE;  // leave the browser's own keys alone
+    if (!e->repeat) static_cast<WebBackend*>(user)->back();
+    return EM_TRUE;
+}
+
+float byteless(float v) { return std::clamp(v, 0.f, 1.f); }
+
+}  // namespace
+
+WebBackend::WebBackend(std::string canvasSelector, std::string assetsDir, Log& log)
+    : selector_(std::move(canvasSelector)), assets_(std::move(assetsDir)), log_(log) {
+    if (!hh_canvas_init(selector_.c_str(), assets_.c_str())) log_.error("nothing is drawn: no 2D canvas at " + selector_);
+    const char* s = selector_.c_str();
+    emscripten_set_touchstart_callback(s, this, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(s, this, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback(s, this, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback(s, this, EM_TRUE, onTouch);
+    emscripten_set_mousedown_callback(s, this, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(s, this, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback(s, this, EM_TRUE, onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    fitCanvas();
+}
+
+WebBackend::~WebBackend() {
+    const char* s = selector_.c_str();
+    emscripten_set_touchstart_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousedown_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(s, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+}
+
+void WebBackend::pointer(int id, PointerPhase phase, Vec2 css) {
+    pending_.push_back({InputEvent::Kind::pointer, id, phase, web::cssToScreen(css, css_, canvas_)});
+}
+
+void WebBackend::back() { pending_.push_back({InputEvent::Kind::back, 0, PointerPhase::began, {}}); }
+
+// The canvas follows the window (CSS size × capped pixel ratio); the engine's
+// camera shows more of the scene on shapes other than its own.
+void WebBackend::fitCanvas() {
+    double w = 0, h = 0;
+    if (emscripten_get_element_css_size(selector_.c_str(), &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    css_ = {static_cast<float>(w), static_cast<float>(h)};
+    Vec2 want = web::canvasSizeFor(css_, emscripten_get_device_pixel_ratio());
+    int cw = 0, ch = 0;
+    emscripten_get_canvas_element_size(selector_.c_str(), &cw, &ch);
+    if (cw != static_cast<int>(want.x) || ch != static_cast<int>(want.y))
+        emscripten_set_canvas_element_size(selector_.c_str(), static_cast<int>(want.x), static_cast<int>(want.y));
+    canvas_ = want;
+}
+
+bool WebBackend::pollEvents(std::vector<InputEvent>& out) {
+    fitCanvas();
+    out.insert(out.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+    return true;  // a page is never closed from inside
+}
+
+float WebBackend::frameTime() {
+    double now = emscripten_get_now() / 1000.0;
+    float dt = last_ < 0 ? 1.f / 60.f : static_cast<float>(now - last_);
+    last_ = now;
+    return dt;  // a tab in the background stalls; the engine clamps the jump
+}
+
+void WebBackend::drawItem(const DrawItem& d, const View& v) {
+    float w = canvas_.x, h = canvas_.y;
+    float ppu = h / (2.f * v.halfExtents.y);  // pixels per world unit
+    float cx = (d.center.x - v.center.x) * ppu + w * 0.5f;
+    float cy = h * 0.5f - (d.center.y - v.center.y) * ppu;
+    if (d.kind == DrawItem::Kind::text) {
+        // One line per "\n", the block centred on the object.
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t nl; (nl = d.text.find('\n', start)) != std::string::npos; start = nl + 1)
+            lines.push_back(d.text.substr(start, nl - start));
+        lines.push_back(d.text.substr(start));
+        float lineH = d.size.y * ppu;
+        float top = cy - lineH * (static_cast<float>(lines.size()) - 1) / 2;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (!lines[i].empty())
+                hh_canvas_text(lines[i].c_str(), cx, top + lineH * static_cast<float>(i), lineH * 0.8f, d.tint.r,
+                               d.tint.g, d.tint.b, d.tint.a);
+        return;
+    }
+    float pw = d.size.x * ppu, ph = d.size.y * ppu;
+    if (pw < 0.5f || ph < 0.5f || d.tint.a <= 0) return;
+    if (!d.image.empty()) {
+        float scroll = d.tiled ? d.uvOffset.x : 0;
+        int got = hh_canvas_image(d.image.c_str(), cx, cy, pw, ph, d.rotation, d.flipX, d.flipY, d.tint.a, scroll);
+        if (got >= 0) return;  // drawn, or shown once it has loaded
+    }
+    hh_canvas_rect(cx, cy, pw, ph, d.rotation, byteless(d.fill.r * d.tint.r), byteless(d.fill.g * d.tint.g),
+                   byteless(d.fill.b * d.tint.b), d.fill.a * d.tint.a);
+}
+
+namespace {
+// Axis-aligned screen rectangles in canvas pixels (origin top left).
+void rect(float x, float y, float w, float h, float r, float g, float b, float a) {
+    hh_canvas_rect(x + w / 2, y + h / 2, w, h, 0, r, g, b, a);
+}
+
+void drawOverlay(const AdsScreen& o, float w, float h) {
+    if (o.banner) {
+        float sw = w * 0.5f, sh = h * o.bannerHeight, sx = w * 0.25f;
+        rect(sx, 0, sw, sh, 40 / 255.f, 40 / 255.f, 60 / 255.f, 230 / 255.f);
+        hh_canvas_text("Ad", sx + sw / 2, sh / 2, sh * 0.6f, 1, 1, 1, 1);
+    }
+    if (o.fullScreen != AdsScreen::FullScreen::none) {
+        rect(0, 0, w, h, 30 / 255.f, 30 / 255.f, 50 / 255.f, 245 / 255.f);
+        hh_canvas_text("Ad", w / 2, h / 2, h / 6, 1, 1, 1, 1);
+        // The close button's place is the SDK's (fractions, origin bottom left).
+        float cx = (o.closeCenter.x - o.closeHalfSize.x) * w, cy = (1 - o.closeCenter.y - o.closeHalfSize.y) * h;
+        float cw = 2 * o.closeHalfSize.x * w, ch = 2 * o.closeHalfSize.y * h;
+        rect(cx, cy, cw, ch, 230 / 255.f, 230 / 255.f, 230 / 255.f, 1);
+        hh_canvas_text("X", cx + cw / 2, cy + ch / 2, ch * 2 / 3, 30 / 255.f, 30 / 255.f, 50 / 255.f, 1);
+    }
+}
+
+// The rating popup: a small card with five stars, over the scene.
+void drawRating(float w, float h) {
+    float x = w * 0.33f, y = h * 0.3f, cw = w * 0.34f, ch = h * 0.34f;
+    rect(x - 1, y - 1, cw + 2, ch + 2, 60 / 255.f, 45 / 255.f, 70 / 255.f, 1);
+    rect(x, y, cw, ch, 1, 248 / 255.f, 225 / 255.f, 245 / 255.f);
+    hh_canvas_text("Do you like the game?", x + cw / 2, y + ch * 0.28f, ch * 0.13f, 60 / 255.f, 45 / 255.f,
+                   70 / 255.f, 1);
+    float s = cw / 8;
+    for (int i = 0; i < 5; ++i)
+        rect(x + cw / 2 + (static_cast<float>(i) - 2.5f) * s * 1.2f + s * 0.1f, y + ch * 0.55f, s, s, 1,
+             196 / 255.f, 0, 1);
+}
+}  // namespace
+
+void WebBackend::draw(Engine& engine) {
+    View v = currentView(engine, canvas_);
+    hh_canvas_begin(v.background.r, v.background.g, v.background.b);
+    buildDrawList(engine, items_);
+    for (const DrawItem& d : items_) drawItem(d, v);
+    if (engine.rating().visible()) drawRating(canvas_.x, canvas_.y);
+    drawOverlay(engine.ads().screen(), canvas_.x, canvas_.y);
+}
+
+void WebBackend::runForever(std::function<void()> frame) {
+    loopBody() = std::move(frame);
+    // 0: the browser's own refresh rate (requestAnimationFrame).
+    emscripten_set_main_loop(loopTrampoline, 0, 1);
+}
+
+}  // namespace hh

@@ -1,0 +1,64 @@
+// The browser backend: a <canvas> drawn with Canvas 2D, touch and mouse from
+// the page, Escape as the back key, sound through Web Audio, the frame loop
+// driven by the browser. No emscripten type appears here.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/web/web_input.h"
+#include "platform/render/draw_list.h"
+
+namespace hh {
+
+class Log;
+
+class WebBackend : public Backend {
+public:
+    /// Draws into the element `canvasSelector` (a CSS selector, "#canvas");
+    /// images and the font are read from `assetsDir` in the virtual file system.
+    WebBackend(std::string canvasSelector, std::string assetsDir, Log& log);
+    ~WebBackend() override;
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+
+    bool pollEvents(std::vector<InputEvent>& out) override;
+    float frameTime() override;
+    Vec2 screenSize() const override { return canvas_; }
+    void draw(Engine& engine) override;
+    void present() override {}
+
+    /// Hands `frame` to the browser, once per display refresh, for ever.
+    /// Does not return to the caller (the browser owns the loop), so what
+    /// `frame` uses must outlive the caller's stack.
+    static void runForever(std::function<void()> frame);
+
+    // Called from the page's event handlers.
+    void pointer(int id, PointerPhase phase, Vec2 css);
+    void back();
+    web::FingerIds& fingers() { return fingers_; }
+    const std::string& selector() const { return selector_; }
+
+private:
+    void fitCanvas();
+    void drawItem(const DrawItem& d, const View& v);
+
+    std::string selector_;
+    std::string assets_;
+    Log& log_;
+    Vec2 canvas_{1280, 720};
+    Vec2 css_{1280, 720};
+    std::vector<InputEvent> pending_;
+    web::FingerIds fingers_;
+    double last_ = -1;
+    std::vector<DrawItem> items_;
+};
+
+/// Web Audio: each WAV is decoded on first use; sound starts after the first
+/// touch or click (looping sounds asked for before it wait and start then).
+std::unique_ptr<AudioDevice> makeWebAudio(const std::string& assetsDir);
+
+}  // namespace hh

@@ -1,0 +1,72 @@
+// The browser backend's arithmetic, free of browser headers so the desktop
+// tests check it: the canvas size for a window, CSS pixels to engine screen
+// pixels (origin bottom left), and finger ids for browser touch identifiers.
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/core/math.h"
+
+namespace hh::web {
+
+/// Device pixels per CSS pixel we draw at: phones report up to 3 or 4, and
+/// Canvas 2D fill rate does not keep up beyond 2.
+inline float drawScale(double devicePixelRatio) {
+    if (!(devicePixelRatio > 0)) return 1;  // also catches NaN
+    return static_cast<float>(std::min(devicePixelRatio, 2.0));
+}
+
+/// Canvas size in pixels for an element of `css` CSS pixels (at least 1×1).
+inline Vec2 canvasSizeFor(Vec2 css, double devicePixelRatio) {
+    float s = drawScale(devicePixelRatio);
+    return {std::max(1.f, std::round(css.x * s)), std::max(1.f, std::round(css.y * s))};
+}
+
+/// A point in CSS pixels relative to the canvas element's top left, in the
+/// engine's screen pixels (the canvas's pixels, origin bottom left).
+inline Vec2 cssToScreen(Vec2 css, Vec2 cssSize, Vec2 canvas) {
+    float sx = cssSize.x > 0 ? canvas.x / cssSize.x : 1;
+    float sy = cssSize.y > 0 ? canvas.y / cssSize.y : 1;
+    return {css.x * sx, canvas.y - css.y * sy};
+}
+
+/// Browser touch identifiers → our pointer ids. The mouse is pointer 0, so
+/// fingers take the smallest free id from 1; an id is freed when its touch ends.
+class FingerIds {
+public:
+    /// The id of a touch that begins (a repeated begin keeps its id).
+    int begin(long identifier) {
+        auto it = ids_.find(identifier);
+        if (it != ids_.end()) return it->second;
+        int id = 1;
+        for (bool taken = true; taken; ) {
+            taken = false;
+            for (auto& [k, v] : ids_)
+                if (v == id) {
+                    taken = true;
+                    ++id;
+                    break;
+                }
+        }
+        ids_[identifier] = id;
+        return id;
+    }
+    /// The id of a known touch; -1 for one that never began here.
+    int find(long identifier) const {
+        auto it = ids_.find(identifier);
+        return it == ids_.end() ? -1 : it->second;
+    }
+    /// The id of a touch that ends or is cancelled (-1 if unknown), freed.
+    int end(long identifier) {
+        int id = find(identifier);
+        ids_.erase(identifier);
+        return id;
+    }
+    size_t active() const { return ids_.size(); }
+
+private:
+    std::map<long, int> ids_;
+};
+
+}  // namespace hh::web

@@ -1,0 +1,55 @@
+#include "platform/backend/web/web_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace hh::web {
+namespace {
+
+TEST(WebInput, CssPointsLandOnEngineScreenWithOriginBottomLeft) {
+    struct Case {
+        Vec2 css, cssSize, canvas, want;
+    };
+    const Case cases[] = {
+        {{0, 0}, {640, 360}, {1280, 720}, {0, 720}},         // top left of a 2x canvas
+        {{640, 360}, {640, 360}, {1280, 720}, {1280, 0}},    // bottom right
+        {{320, 90}, {640, 360}, {1280, 720}, {640, 540}},    // upper middle
+        {{100, 100}, {800, 400}, {800, 400}, {100, 300}},    // 1:1
+        {{10, 10}, {0, 0}, {100, 100}, {10, 90}},            // element not laid out yet
+    };
+    for (const Case& c : cases) {
+        Vec2 got = cssToScreen(c.css, c.cssSize, c.canvas);
+        EXPECT_FLOAT_EQ(got.x, c.want.x) << c.css.x << "," << c.css.y;
+        EXPECT_FLOAT_EQ(got.y, c.want.y) << c.css.x << "," << c.css.y;
+    }
+}
+
+TEST(WebInput, CanvasFollowsTheWindowAtACappedPixelRatio) {
+    Vec2 a = canvasSizeFor({844, 390}, 3);  // a phone in landscape
+    EXPECT_FLOAT_EQ(a.x, 1688);
+    EXPECT_FLOAT_EQ(a.y, 780);
+    Vec2 b = canvasSizeFor({1280, 720}, 1);
+    EXPECT_FLOAT_EQ(b.x, 1280);
+    EXPECT_FLOAT_EQ(b.y, 720);
+    Vec2 c = canvasSizeFor({0, 0}, std::nan(""));  // hidden, bad ratio: still a canvas
+    EXPECT_FLOAT_EQ(c.x, 1);
+    EXPECT_FLOAT_EQ(c.y, 1);
+}
+
+TEST(WebInput, FingersGetSmallIdsFromOneAndReuseFreedOnes) {
+    FingerIds ids;
+    EXPECT_EQ(ids.begin(7), 1);
+    EXPECT_EQ(ids.begin(42), 2);
+    EXPECT_EQ(ids.begin(7), 1);  // a repeated begin keeps its id
+    EXPECT_EQ(ids.find(42), 2);
+    EXPECT_EQ(ids.find(99), -1);
+    EXPECT_EQ(ids.end(7), 1);
+    EXPECT_EQ(ids.end(7), -1);  // already ended
+    EXPECT_EQ(ids.begin(8), 1);  // the freed id comes back, never the mouse's 0
+    EXPECT_EQ(ids.begin(9), 3);
+    EXPECT_EQ(ids.active(), 3u);
+}
+
+}  // namespace
+}  // namespace hh::web
