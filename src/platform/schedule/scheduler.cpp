@@ -1,6 +1,7 @@
 #include "platform/schedule/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
@@ -9,9 +10,11 @@ namespace hh {
 
 namespace {
 // Sums of frame times miss a wait's end by rounding; a wait of 0.1 s at 60
-// frames a second must end on the sixth frame, not the seventh. The countdown
-// is a double: a float one drifts a frame late on waits of 12 s and more.
-constexpr double kDueEps = 1e-6;
+// frames a second must end on the sixth frame, not the seventh. A float frame
+// time is off from its nominal value by up to a part in ten million, so the
+// slack grows with the wait, and the countdown is a double: at 60 frames a
+// second a float one ended waits of 12 s and more a frame late.
+double countdown(float seconds) { return seconds - (1e-6 + 1e-7 * std::fabs(seconds)); }
 }  // namespace
 
 bool Scheduler::Owner::alive() const {
@@ -24,14 +27,14 @@ bool Scheduler::Owner::alive() const {
 }
 
 void Scheduler::invoke(Component& script, std::string method, float delay) {
-    calls_.push_back({{ObjectRef(&script.gameObject()), &script}, std::move(method), delay,
+    calls_.push_back({{ObjectRef(&script.gameObject()), &script}, std::move(method), countdown(delay),
                       script.engine().time().frameCount});
 }
 
 void Scheduler::start(Component& script, Routine routine) {
     if (routine.done()) return;
     Running r{{ObjectRef(&script.gameObject()), &script}, std::move(routine), script.engine().time().frameCount};
-    r.remaining = r.routine.h_.promise().wait.seconds;
+    r.remaining = countdown(r.routine.h_.promise().wait.seconds);
     routines_.push_back(std::move(r));
 }
 
@@ -47,7 +50,7 @@ void Scheduler::advance(float gameDelta, float realDelta, uint64_t frame) {
         }
         if (c.createdFrame == frame) continue;
         c.remaining -= gameDelta;
-        if (c.remaining <= kDueEps) {
+        if (c.remaining <= 0) {
             std::string method = std::move(c.method);
             Owner owner = c.owner;
             c.method.clear();
@@ -71,14 +74,14 @@ void Scheduler::advance(float gameDelta, float realDelta, uint64_t frame) {
         bool due = false;
         switch (w.kind) {
             case Wait::Kind::frame: due = true; break;
-            case Wait::Kind::gameSeconds: r.remaining -= gameDelta; due = r.remaining <= kDueEps; break;
-            case Wait::Kind::realSeconds: r.remaining -= realDelta; due = r.remaining <= kDueEps; break;
+            case Wait::Kind::gameSeconds: r.remaining -= gameDelta; due = r.remaining <= 0; break;
+            case Wait::Kind::realSeconds: r.remaining -= realDelta; due = r.remaining <= 0; break;
         }
         if (!due) continue;
         auto h = r.routine.h_;
         h.resume();  // may start other routines: routines_ may grow, so no reference is kept
         Running& again = routines_[i];
-        if (!again.routine.done()) again.remaining = h.promise().wait.seconds;
+        if (!again.routine.done()) again.remaining = countdown(h.promise().wait.seconds);
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const Running& r) { return r.routine.done(); }),
                     routines_.end());

@@ -11,9 +11,11 @@
 namespace hh {
 
 namespace {
-// A run has reached its end when the elapsed time is this close to the
-// duration: sums of frame times never land exactly on it.
-constexpr double kEps = 1e-6;
+// A run (or a delay) has reached its end when the elapsed time is this close
+// to its length: sums of frame times never land exactly on it, and a float
+// frame time is off from its nominal value by up to a part in ten million, so
+// the slack grows with the length (a 732 s turn at 50 frames a second).
+double slack(double seconds) { return 1e-6 + 1e-7 * std::fabs(seconds); }
 
 bool keyed(TweenSystem::Kind k) { return k <= TweenSystem::Kind::punch; }
 
@@ -320,14 +322,14 @@ void TweenSystem::advance(float gameDelta) {
         double step = gameDelta;
         if (h.phase != Phase::running) {
             h.clock -= step;
-            if (h.clock > kEps) continue;
+            if (h.clock > slack(cold_[i].delay)) continue;
             step = h.clock < 0 ? -h.clock : 0;  // what is left of this frame after the delay
             if (h.phase == Phase::pending && !begin(i, *obj)) continue;
             h.phase = Phase::running;
             h.clock = 0;
         }
         h.clock += step;
-        if (h.clock + kEps < h.duration) {
+        if (h.clock + slack(h.duration) < h.duration) {
             auto p = static_cast<float>(h.clock / h.duration);
             apply(i, *obj, h.backward ? 1 - p : p);
             continue;

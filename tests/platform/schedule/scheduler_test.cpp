@@ -54,15 +54,22 @@ struct SchedulerTest : ::testing::Test {
 };
 
 TEST_F(SchedulerTest, DelayedCallRunsOnceOnTimeEvenAfterLongWaits) {
-    // 720 frames of 1/60 s make 12 s; a float countdown ran a frame late here.
-    for (float wait : {0.1f, 1.f, 12.f, 30.f}) {
+    // Long waits drifted a frame late: a float countdown at 60 frames a
+    // second from 12 s on, a fixed slack at 50 frames a second from 17.2 s on.
+    struct Case {
+        int fps;
+        float wait;
+        int frames;
+    };
+    const Case cases[] = {{60, 0.1f, 6}, {60, 1, 60}, {60, 12, 720}, {60, 30, 1800}, {50, 17.2f, 860}, {50, 29.1f, 1455}};
+    for (const Case& k : cases) {
         c->hits = 0;
         const uint64_t from = e.time().frameCount;
-        c->invoke("hit", wait);
-        c->invoke("nothing", wait);  // no such method: nothing happens
-        frames(static_cast<int>(std::lround(wait * 60)) + 5);
-        EXPECT_EQ(c->hits, 1) << wait;
-        EXPECT_EQ(c->hitFrame - from, static_cast<uint64_t>(std::lround(wait * 60))) << wait;
+        c->invoke("hit", k.wait);
+        c->invoke("nothing", k.wait);  // no such method: nothing happens
+        for (int i = 0; i < k.frames + 5; ++i) e.frame(1.f / static_cast<float>(k.fps));
+        EXPECT_EQ(c->hits, 1) << k.wait;
+        EXPECT_EQ(c->hitFrame - from, static_cast<uint64_t>(k.frames)) << k.fps << " " << k.wait;
     }
     EXPECT_EQ(e.scheduler().pendingCount(), 0u);
 }

@@ -262,6 +262,20 @@ TEST_F(TweenTest, AngleRuleMakesOneCorrection) {
     }
 }
 
+TEST_F(TweenTest, LongRunsEndOnTheirFrameAtFiftyFramesASecond) {
+    // A frame time of 1/50 in float is a little short of 0.02: a fixed
+    // tolerance let these runs end a frame late.
+    for (float seconds : {17.2f, 29.1f}) {
+        Engine e2;
+        GameObject* g = e2.createObject("g");
+        tween::move(g, {.x = 1, .time = seconds, .easetype = Ease::linear});
+        const int n = static_cast<int>(std::lround(seconds * 50));
+        for (int i = 0; i < n; ++i) e2.frame(1 / 50.f);
+        EXPECT_EQ(tween::count(g), 0) << seconds;
+        EXPECT_EQ(g->transform().position().x, 1) << seconds;
+    }
+}
+
 TEST_F(TweenTest, LoopedSpinRestartsWithoutAJump) {
     tween::rotate(o, {.z = 1080, .speed = 600, .easetype = Ease::linear, .looptype = LoopType::loop});
     frames(71);
