@@ -88,7 +88,7 @@ void Scheduler::advance(float gameDelta, float realDelta, uint64_t frame) {
 }
 
 void Scheduler::forget(const Component* script) {
-    // Marked rather than erased while advancing: the loops above hold indices.
+    // Marked, not erased: the next advance drops them with the other dead work.
     for (Call& c : calls_)
         if (c.owner.script == script) {
             c.owner.script = nullptr;
