@@ -2,26 +2,19 @@
 
 #include "platform/backend/web/web_backend.h"
 
-// Web Audio on the page side. A context made before any touch stays
-// suspended; the first touch or click resumes it. Looping sounds asked for
-// before that are started anyway and sound once it resumes; one-shot sounds
-// from before it are dropped rather than all heard at once on the first tap.
-// Each file is decoded once (a promise per file, null when it cannot be).
+// Web Audio on the page side. Browsers let a context run only from a touch
+// or click, so it is made on the first one. Looping sounds asked for before
+// that (the music) wait and start then; one-shot sounds from before it are
+// dropped rather than all heard at once on the first tap. A hidden page is
+// silent. Each file is decoded once (a promise per file, null when it cannot be).
 
 EM_JS(void, hh_audio_init, (const char* assets), {
     if (Module.hhAudio) return;
-    var A = Module.hhAudio = { ctx: null, failed: false, assets: UTF8ToString(assets), buffers: {}, voices: {} };
-    A.context = function() {
-        if (!A.ctx && !A.failed) {
-            var C = window.AudioContext || window.webkitAudioContext;
-            try { A.ctx = C ? new C() : null; } catch (e) { A.ctx = null; }
-            if (!A.ctx) { A.failed = true; console.error('no sound: this browser has no Web Audio'); }
-        }
-        return A.ctx;
-    };
+    var A = Module.hhAudio = { ctx: null, failed: false, assets: UTF8ToString(assets), buffers: {}, voices: {},
+                               waiting: {} };
     A.buffer = function(file) {
         if (A.buffers[file]) return A.buffers[file];
-        var c = A.context();
+        var c = A.ctx;
         var p = new Promise(function(ok, fail) {
             var bytes = FS.readFile(A.assets + '/' + file);
             c.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength), ok, fail);
@@ -29,38 +22,59 @@ EM_JS(void, hh_audio_init, (const char* assets), {
         A.buffers[file] = p;
         return p;
     };
-    Module.hhAudioUnlock = function() {
-        var c = A.context();
-        if (c && c.state !== 'running') c.resume().catch(function() {});
+    A.start = function(voice, file, loop, volume) {
+        var c = A.ctx;
+        var v = { src: null, stopped: false };
+        A.voices[voice] = v;
+        A.buffer(file).then(function(buf) {
+            if (!buf || v.stopped) return;
+            var s = c.createBufferSource();
+            s.buffer = buf;
+            s.loop = !!loop;
+            var g = c.createGain();
+            g.gain.value = Math.max(0, volume);
+            s.connect(g);
+            g.connect(c.destination);
+            s.onended = function() { if (A.voices[voice] === v) delete A.voices[voice]; };
+            v.src = s;
+            s.start();
+        });
     };
+    Module.hhAudioUnlock = function() {
+        if (!A.ctx && !A.failed) {
+            var C = window.AudioContext || window.webkitAudioContext;
+            try { A.ctx = C ? new C() : null; } catch (e) { A.ctx = null; }
+            if (!A.ctx) { A.failed = true; console.error('no sound: this browser has no Web Audio'); return; }
+            var w = A.waiting;
+            A.waiting = {};
+            Object.keys(w).forEach(function(k) { A.start(w[k].voice, w[k].file, true, w[k].volume); });
+        }
+        if (A.ctx && A.ctx.state !== 'running') A.ctx.resume().catch(function() {});
+    };
+    /* A hidden tab runs no frames; its music stops with it. */
+    document.addEventListener('visibilitychange', function() {
+        if (!A.ctx) return;
+        if (document.hidden) A.ctx.suspend().catch(function() {});
+        else A.ctx.resume().catch(function() {});
+    });
 });
 
 EM_JS(void, hh_audio_play, (double voice, const char* file, int loop, float volume), {
     var A = Module.hhAudio;
-    var c = A && A.context();
-    if (!c) return;
-    if (c.state !== 'running' && !loop) return;
+    if (!A || A.failed) return;
     var name = UTF8ToString(file);
-    var v = { src: null, stopped: false };
-    A.voices[voice] = v;
-    A.buffer(name).then(function(buf) {
-        if (!buf || v.stopped) return;
-        var s = c.createBufferSource();
-        s.buffer = buf;
-        s.loop = !!loop;
-        var g = c.createGain();
-        g.gain.value = Math.max(0, volume);
-        s.connect(g);
-        g.connect(c.destination);
-        s.onended = function() { if (A.voices[voice] === v) delete A.voices[voice]; };
-        v.src = s;
-        s.start();
-    });
+    if (!A.ctx || A.ctx.state !== 'running') {
+        if (!loop) return;
+        if (!A.ctx) { A.waiting[voice] = { voice: voice, file: name, volume: volume }; return; }
+    }
+    A.start(voice, name, loop, volume);
 });
 
 EM_JS(void, hh_audio_stop, (double voice), {
     var A = Module.hhAudio;
-    var v = A && A.voices[voice];
+    if (!A) return;
+    delete A.waiting[voice];
+    var v = A.voices[voice];
     if (!v) return;
     v.stopped = true;
     if (v.src) { try { v.src.stop(); } catch (e) { } }
