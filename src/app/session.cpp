@@ -12,6 +12,8 @@ namespace hh {
 void setUpSession(Game& game) {
     // The option was checked by the parser; another SDK simply ignores it.
     configureSimulatedAds(game.engine(), game.options().ads);
+    // Offline means no network at all, so the ad break shows its plain overlay too.
+    if (game.options().ads == "offline") game.engine().app().setInternetReachable(false);
 }
 
 SessionLoop::SessionLoop(Game& game) : game_(game) {
