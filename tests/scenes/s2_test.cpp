@@ -3,65 +3,29 @@
 // the arrow that leads on.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
-#include "platform/tween/tween.h"
 #include "scenes/s2.h"
-#include "app/runner.h"
 #include "support/headless_game.h"
+#include "support/scene_probe.h"
 #include "touch/press_button.h"
 
 namespace hh {
 namespace {
 
 using test::HeadlessGame;
-
-/// Runs one of the runner scripts under tests/e2e/ on the repository's
-/// content, as `hammerhouse --headless --scene S --script F` does; returns
-/// the exit code, with the trace and the reason of a failure.
-int runE2eScript(const std::string& file, const std::string& scene, std::string& trace, std::string& failure) {
-    std::ifstream in(std::string(HH_SOURCE_DIR) + "/tests/e2e/" + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<ScriptCommand> commands;
-    if (!parseScript(text.str(), *HeadlessGame::repoContent(), commands, failure)) return 2;
-    std::string dir = test::makeTempDir("hh-e2e");
-    Options o;
-    o.dataDir = dir;
-    Game::Hooks hooks;
-    hooks.trace = [&trace](std::string_view e) { trace += std::string(e) + "\n"; };
-    int code = 2;
-    {
-        Game game(HeadlessGame::repoContent(), o, std::move(hooks));
-        if (game.start(scene, failure)) code = runScript(game, commands, failure);
-    }
-    std::filesystem::remove_all(dir);
-    return code;
-}
+using test::runE2eScript;
 
 std::string item(int n) { return "item" + std::to_string(n); }
 
-struct TruckScene : ::testing::Test {
-    HeadlessGame g;
-
-    GameObject* obj(const std::string& name) {
-        GameObject* o = g.find(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o;
-    }
-    Vec3 at(const std::string& name) { return obj(name)->transform().position(); }
-    float alpha(const std::string& name) { return obj(name)->getComponent<ToolkitSprite>()->color.a; }
+struct TruckScene : test::SceneProbe {
     bool arrowOn() { return obj("arr1")->getComponent<PressButton>()->enabled(); }
 
     /// Runs until the arrow is offered again (or `limit` seconds pass).
     bool waitForArrow(float limit) {
-        for (int i = 0; i < static_cast<int>(limit * 60) && !arrowOn(); ++i) g.frames(1);
-        return arrowOn();
+        return waitUntil([&] { return arrowOn(); }, limit);
     }
     /// Holds the arrow until the gripper's contact hides the load's marker.
     int holdUntilContact(int n) {
@@ -155,9 +119,8 @@ TEST_F(TruckScene, SevenLoadsOntoTheLorryThenOnToScene3) {
     Vec3 next = at("next");
     EXPECT_NEAR(next.x, 3.775702f, 0.21f);  // it may already bob sideways
     EXPECT_FLOAT_EQ(next.y, -0.8414562f);
-    auto played = g.sounds();
-    EXPECT_NE(std::find(played.begin(), played.end(), "task5"), played.end());
-    EXPECT_NE(std::find(played.begin(), played.end(), "task4"), played.end());
+    EXPECT_TRUE(heard("task5"));
+    EXPECT_TRUE(heard("task4"));
 
     // Loads and vehicles are out of view at their departure targets.
     Camera* cam = g->mainCamera();
@@ -171,8 +134,7 @@ TEST_F(TruckScene, SevenLoadsOntoTheLorryThenOnToScene3) {
     }
 
     // Every object and component a step names is in the scene.
-    for (const auto& [level, line] : g.log().lines())
-        if (level == LogLevel::error) ADD_FAILURE() << line;
+    expectNoErrorLines();
 
     g.press("next");
     EXPECT_TRUE(g.runUntilScene("Scene3", 2));

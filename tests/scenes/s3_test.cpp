@@ -3,64 +3,23 @@
 // then the arrow that leads on to "Scene5".
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
 #include "scenes/s3.h"
-#include "app/runner.h"
 #include "support/headless_game.h"
+#include "support/scene_probe.h"
 
 namespace hh {
 namespace {
 
 using test::HeadlessGame;
-
-/// Runs one of the runner scripts under tests/e2e/ on the repository's
-/// content, as `hammerhouse --headless --scene S --script F` does; returns
-/// the exit code, with the trace and the reason of a failure.
-int runE2eScript(const std::string& file, const std::string& scene, std::string& trace, std::string& failure) {
-    std::ifstream in(std::string(HH_SOURCE_DIR) + "/tests/e2e/" + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<ScriptCommand> commands;
-    if (!parseScript(text.str(), *HeadlessGame::repoContent(), commands, failure)) return 2;
-    std::string dir = test::makeTempDir("hh-e2e");
-    Options o;
-    o.dataDir = dir;
-    Game::Hooks hooks;
-    hooks.trace = [&trace](std::string_view e) { trace += std::string(e) + "\n"; };
-    int code = 2;
-    {
-        Game game(HeadlessGame::repoContent(), o, std::move(hooks));
-        if (game.start(scene, failure)) code = runScript(game, commands, failure);
-    }
-    std::filesystem::remove_all(dir);
-    return code;
-}
+using test::runE2eScript;
 
 std::string num(const char* prefix, int n) { return prefix + std::to_string(n); }
 
-struct CementScene : ::testing::Test {
-    HeadlessGame g;
-
-    GameObject* obj(const std::string& name) {
-        GameObject* o = g.find(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o;
-    }
-    Vec3 at(const std::string& name) { return obj(name)->transform().position(); }
-    ToolkitSprite* sprite(const std::string& name) { return obj(name)->getComponent<ToolkitSprite>(); }
-    bool armed(const std::string& name) { return obj(name)->getComponent("dg") != nullptr; }
-
-    bool waitUntilArmed(const std::string& name, float limit) {
-        for (int i = 0; i < static_cast<int>(limit * 60) && !armed(name); ++i) g.frames(1);
-        return armed(name);
-    }
+struct CementScene : test::SceneProbe {
     /// Presses the item and moves the finger towards (x, y) in small steps,
     /// one frame each, until a drop rule takes the item (it loses its dg).
     /// The finger stays down, as a child's would, until the step after.
@@ -73,10 +32,6 @@ struct CementScene : ::testing::Test {
             if (!armed(name)) return true;
         }
         return false;
-    }
-    int voiceCues() {
-        auto s = g.sounds();
-        return static_cast<int>(std::count_if(s.begin(), s.end(), [](const std::string& n) { return n.rfind("random", 0) == 0; }));
     }
 };
 
@@ -165,17 +120,15 @@ TEST_F(CementScene, SixCyclesBuildTheWallThenOnToScene5) {
     EXPECT_NEAR(at("sandspoon").y, -4.17f, 1e-4f);
     EXPECT_NEAR(at("next").x, 3.775702f, 0.21f);  // it may already bob sideways
     EXPECT_FLOAT_EQ(at("next").y, -0.8414562f);
-    auto played = g.sounds();
-    EXPECT_NE(std::find(played.begin(), played.end(), "task5"), played.end());
-    EXPECT_NE(std::find(played.begin(), played.end(), "task4"), played.end());
+    EXPECT_TRUE(heard("task5"));
+    EXPECT_TRUE(heard("task4"));
     EXPECT_TRUE(obj("starpar1")->getComponent<ParticleSystem>()->isPlaying());
 
     // The traffic has looped all along (it restarts every 25 s) and still runs.
     EXPECT_GT(tween::count(obj("carparent")), 0);
     EXPECT_LT(at("carparent").x, startCars);
 
-    for (const auto& [level, line] : g.log().lines())
-        if (level == LogLevel::error) ADD_FAILURE() << line;
+    expectNoErrorLines();
 
     g.press("next");
     EXPECT_TRUE(g.runUntilScene("Scene5", 2));

@@ -3,65 +3,23 @@
 // is painted, then press the arrow that leads on to "Scene6".
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <cmath>
 #include <string>
 
 #include "platform/render/sprites.h"
 #include "scenes/s4.h"
-#include "app/runner.h"
 #include "support/headless_game.h"
+#include "support/scene_probe.h"
 
 namespace hh {
 namespace {
 
 using test::HeadlessGame;
+using test::runE2eScript;
 
-/// Runs one of the runner scripts under tests/e2e/ on the repository's
-/// content, as `hammerhouse --headless --scene S --script F` does; returns
-/// the exit code, with the trace and the reason of a failure.
-int runE2eScript(const std::string& file, const std::string& scene, std::string& trace, std::string& failure) {
-    std::ifstream in(std::string(HH_SOURCE_DIR) + "/tests/e2e/" + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<ScriptCommand> commands;
-    if (!parseScript(text.str(), *HeadlessGame::repoContent(), commands, failure)) return 2;
-    std::string dir = test::makeTempDir("hh-e2e");
-    Options o;
-    o.dataDir = dir;
-    Game::Hooks hooks;
-    hooks.trace = [&trace](std::string_view e) { trace += std::string(e) + "\n"; };
-    int code = 2;
-    {
-        Game game(HeadlessGame::repoContent(), o, std::move(hooks));
-        if (game.start(scene, failure)) code = runScript(game, commands, failure);
-    }
-    std::filesystem::remove_all(dir);
-    return code;
-}
-
-struct PaintingScene : ::testing::Test {
-    HeadlessGame g;
-
-    GameObject* obj(const std::string& name) {
-        GameObject* o = g->findAny(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o;
-    }
-    Vec3 at(const std::string& name) { return obj(name)->transform().position(); }
-    float alpha(const std::string& name) { return obj(name)->getComponent<ToolkitSprite>()->color.a; }
-    bool armed() { return obj("paint")->getComponent("dg") != nullptr; }
-    bool waitUntilArmed(float limit) {
-        for (int i = 0; i < static_cast<int>(limit * 60) && !armed(); ++i) g.frames(1);
-        return armed();
-    }
-    int voiceCues() {
-        auto s = g.sounds();
-        return static_cast<int>(std::count_if(s.begin(), s.end(), [](const std::string& n) { return n.rfind("random", 0) == 0; }));
-    }
+// The overlays of the ad break are looked at while they are switched off.
+struct PaintingScene : test::SceneProbe {
+    PaintingScene() : SceneProbe(/*findInactive*/ true) {}
 };
 
 TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
@@ -75,14 +33,14 @@ TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
     // Nothing can be dragged while the bar grows.
     g.run(3.5f);
     EXPECT_TRUE(obj("Obj")->activeSelf());
-    EXPECT_FALSE(armed());
+    EXPECT_FALSE(armed("paint"));
     EXPECT_GT(obj("bar")->getComponent<SpriteRenderer>()->size.x, 3.4f);
     g.run(0.5f);
     EXPECT_FALSE(obj("Obj")->activeSelf());
     EXPECT_TRUE(g.log().contains("in else"));
 
     // The brush comes to its ready place; first leg: the bucket.
-    ASSERT_TRUE(waitUntilArmed(1.5f));
+    ASSERT_TRUE(waitUntilArmed("paint", 1.5f));
     EXPECT_EQ(s4::PaintCounter, 1);
     EXPECT_NEAR(at("paint").x, 3.056075f, 1e-4f);
     EXPECT_NEAR(at("paint").y, -2.44584f, 1e-4f);
@@ -95,12 +53,12 @@ TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
     EXPECT_FLOAT_EQ(alpha("Arrow1"), 1.f);  // the hint points at the bucket
     g.up();
     EXPECT_FLOAT_EQ(alpha("Arrow1"), 0.f);
-    ASSERT_TRUE(armed());
+    ASSERT_TRUE(armed("paint"));
 
     p = at("paint");
     g.down(p.x, p.y);
-    for (int i = 1; i <= 60 && armed(); ++i) g.move(p.x + (-3.16f - p.x) * i / 60.f, p.y + (-2.0f - p.y) * i / 60.f);
-    ASSERT_FALSE(armed());
+    for (int i = 1; i <= 60 && armed("paint"); ++i) g.move(p.x + (-3.16f - p.x) * i / 60.f, p.y + (-2.0f - p.y) * i / 60.f);
+    ASSERT_FALSE(armed("paint"));
     Vec3 dip = obj("paint")->transform().localPosition();
     EXPECT_FLOAT_EQ(dip.x, -3.203925f);
     EXPECT_FLOAT_EQ(dip.y, -1.53f);
@@ -114,7 +72,7 @@ TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
     EXPECT_NEAR(at("paint").x, -3.203925f, 1e-4f);
 
     // Second arrival: the painting leg, for good.
-    ASSERT_TRUE(waitUntilArmed(1.5f));
+    ASSERT_TRUE(waitUntilArmed("paint", 1.5f));
     EXPECT_EQ(s4::PaintCounter, 2);
     EXPECT_NEAR(at("paint").x, 3.056075f, 1e-4f);
 
@@ -122,8 +80,8 @@ TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
     p = at("paint");
     g.down(p.x, p.y);
     int frames = 0;
-    while (armed() && frames++ < 600) g.move(0.3f + 1.5f * std::sin(frames * 0.15f), 0.2f);
-    ASSERT_FALSE(armed()) << "the house was never finished";
+    while (armed("paint") && frames++ < 600) g.move(0.3f + 1.5f * std::sin(frames * 0.15f), 0.2f);
+    ASSERT_FALSE(armed("paint")) << "the house was never finished";
     EXPECT_GT(alpha("house"), 1.f);
     EXPECT_FLOAT_EQ(alpha("Arrow2"), 0.f);
     float leaveY = at("paint").y;
@@ -137,9 +95,8 @@ TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
     g.run(1.1f);
     EXPECT_NEAR(at("next").x, 3.775702f, 0.21f);
     EXPECT_FLOAT_EQ(at("next").y, -0.8414562f);
-    auto played = g.sounds();
-    EXPECT_NE(std::find(played.begin(), played.end(), "task5"), played.end());
-    EXPECT_NE(std::find(played.begin(), played.end(), "task4"), played.end());
+    EXPECT_TRUE(heard("task5"));
+    EXPECT_TRUE(heard("task4"));
     EXPECT_EQ(voiceCues(), 1) << "the brush's arrivals play no voice cue";
 
     // Hidden: the hedge covers the brush wherever it left.
@@ -150,8 +107,7 @@ TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
     EXPECT_GT(hedge.x + t->size.x / 2, 6.06f + b->size.x / 2);
     EXPECT_GT(obj("hedge")->getComponent<ToolkitSprite>()->sortingOrder, 51);
 
-    for (const auto& [level, line] : g.log().lines())
-        if (level == LogLevel::error) ADD_FAILURE() << line;
+    expectNoErrorLines();
 
     g.press("next");
     EXPECT_TRUE(g.runUntilScene("Scene6", 2));
@@ -165,8 +121,8 @@ TEST_F(PaintingScene, OfflineBreakShowsLoadingAndStillBringsTheBrush) {
     EXPECT_TRUE(obj("Loading")->activeSelf());
     EXPECT_FALSE(obj("LoadingAd")->activeSelf());
     g.run(3.7f);
-    EXPECT_FALSE(armed());
-    ASSERT_TRUE(waitUntilArmed(1.5f));
+    EXPECT_FALSE(armed("paint"));
+    ASSERT_TRUE(waitUntilArmed("paint", 1.5f));
     EXPECT_TRUE(g.log().contains("Error. Check internet connection!"));
 }
 

@@ -3,9 +3,6 @@
 // spots and press the arrow that leads on.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,8 +12,8 @@
 #include "platform/rating/rating_popup.h"
 #include "platform/render/sprites.h"
 #include "scenes/s5.h"
-#include "app/runner.h"
 #include "support/headless_game.h"
+#include "support/scene_probe.h"
 #include "touch/collision_script.h"
 #include "touch/press_button.h"
 
@@ -24,54 +21,19 @@ namespace hh {
 namespace {
 
 using test::HeadlessGame;
-
-/// Runs one of the runner scripts under tests/e2e/ on the repository's
-/// content, as `hammerhouse --headless --scene S --script F` does; returns
-/// the exit code, with the trace and the reason of a failure.
-int runE2eScript(const std::string& file, const std::string& scene, std::string& trace, std::string& failure) {
-    std::ifstream in(std::string(HH_SOURCE_DIR) + "/tests/e2e/" + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<ScriptCommand> commands;
-    if (!parseScript(text.str(), *HeadlessGame::repoContent(), commands, failure)) return 2;
-    std::string dir = test::makeTempDir("hh-e2e");
-    Options o;
-    o.dataDir = dir;
-    Game::Hooks hooks;
-    hooks.trace = [&trace](std::string_view e) { trace += std::string(e) + "\n"; };
-    int code = 2;
-    {
-        Game game(HeadlessGame::repoContent(), o, std::move(hooks));
-        if (game.start(scene, failure)) code = runScript(game, commands, failure);
-    }
-    std::filesystem::remove_all(dir);
-    return code;
-}
+using test::runE2eScript;
 
 std::string named(const char* prefix, int n) { return prefix + std::to_string(n); }
 
-struct CraneScene : ::testing::Test {
-    HeadlessGame g;
-
+struct CraneScene : test::SceneProbe {
     void SetUp() override { CollisionScript::ArrowCheck = 1; }
     void TearDown() override { CollisionScript::ArrowCheck = 1; }
 
-    GameObject* obj(const std::string& name) {
-        GameObject* o = g.find(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o;
-    }
     s5& script() { return *obj("Scene5")->getComponent<s5>(); }
-    Vec3 at(const std::string& name) { return obj(name)->transform().position(); }
-    float alpha(const std::string& name) { return obj(name)->getComponent<ToolkitSprite>()->color.a; }
     bool padOn() {
         bool on = true;
         for (int k = 1; k <= 4; ++k) on = on && obj(named("arr", k))->getComponent<PressButton>()->enabled();
         return on;
-    }
-    bool heard(const std::string& source) {
-        auto s = g.sounds();
-        return std::find(s.begin(), s.end(), source) != s.end();
     }
 
     /// Holds the arrow that brings the hooked item towards its place along
@@ -92,9 +54,6 @@ struct CraneScene : ::testing::Test {
             g.frames(1);
         }
         g.up();
-    }
-    void waitUntil(const std::function<bool()>& done, float limit) {
-        for (int i = 0; i < static_cast<int>(limit * 60) && !done(); ++i) g.frames(1);
     }
 };
 
@@ -191,8 +150,7 @@ TEST_F(CraneScene, RopeTenItemsFourStrikesThenOnToScene4) {
     EXPECT_TRUE(g->rating().shown());
     EXPECT_TRUE(heard("task5"));
     EXPECT_TRUE(heard("task4"));
-    for (const auto& [level, line] : g.log().lines())
-        if (level == LogLevel::error) ADD_FAILURE() << line;
+    expectNoErrorLines();
 
     int events = g->rating().customEvents();
     g.press("next");

@@ -4,75 +4,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "flow/game_manager.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "scenes/s6.h"
-#include "app/runner.h"
 #include "support/headless_game.h"
+#include "support/scene_probe.h"
 #include "touch/collision_script.h"
 
 namespace hh {
 namespace {
 
 using test::HeadlessGame;
-
-/// Runs one of the runner scripts under tests/e2e/ on the repository's
-/// content, as `hammerhouse --headless --scene S --script F` does; returns
-/// the exit code, with the trace and the reason of a failure.
-int runE2eScript(const std::string& file, const std::string& scene, std::string& trace, std::string& failure) {
-    std::ifstream in(std::string(HH_SOURCE_DIR) + "/tests/e2e/" + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<ScriptCommand> commands;
-    if (!parseScript(text.str(), *HeadlessGame::repoContent(), commands, failure)) return 2;
-    std::string dir = test::makeTempDir("hh-e2e");
-    Options o;
-    o.dataDir = dir;
-    Game::Hooks hooks;
-    hooks.trace = [&trace](std::string_view e) { trace += std::string(e) + "\n"; };
-    int code = 2;
-    {
-        Game game(HeadlessGame::repoContent(), o, std::move(hooks));
-        if (game.start(scene, failure)) code = runScript(game, commands, failure);
-    }
-    std::filesystem::remove_all(dir);
-    return code;
-}
+using test::runE2eScript;
 
 std::string num(const char* prefix, int n) { return prefix + std::to_string(n); }
 constexpr float kTrayIn = -4.031732f, kTrayOut = -5.87f;
 
-struct FinaleScene : ::testing::Test {
-    HeadlessGame g;
+struct FinaleScene : test::SceneProbe {
     int maxPaintCounter = 0;
 
-    GameObject* obj(const std::string& name) {
-        GameObject* o = g->findAny(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o;
-    }
-    Vec3 at(const std::string& name) { return obj(name)->transform().position(); }
-    float alpha(const std::string& name) { return obj(name)->getComponent<ToolkitSprite>()->color.a; }
-    bool armed(const std::string& name) { return obj(name)->getComponent("dg") != nullptr; }
+    FinaleScene() : SceneProbe(/*findInactive*/ true) {}
     bool buttonOn(const std::string& name) { return obj(name)->getComponent("PressButton")->enabled(); }
-    void frame() {
+    // The brush's leg count may never pass 2, not even for a frame.
+    void frame() override {
         g.frames(1);
         maxPaintCounter = std::max(maxPaintCounter, s6::PaintCounter);
-    }
-    bool waitUntil(const std::function<bool()>& done, float limit) {
-        for (int i = 0; i < static_cast<int>(limit * 60) && !done(); ++i) frame();
-        return done();
-    }
-    bool waitUntilArmed(const std::string& name, float limit) {
-        return waitUntil([&] { return armed(name); }, limit);
     }
     /// Presses the item and moves the finger to (x, y) in small steps until a
     /// drop rule takes it; the finger lifts after.
@@ -209,12 +169,10 @@ struct FinaleScene : ::testing::Test {
         g.run(1.1f);
         EXPECT_NEAR(at("next").x, 8.91f, 0.21f);
         EXPECT_FLOAT_EQ(at("next").y, -1.14f);
-        auto played = g.sounds();
-        EXPECT_NE(std::find(played.begin(), played.end(), "task5"), played.end());
-        EXPECT_NE(std::find(played.begin(), played.end(), "task4"), played.end());
+        EXPECT_TRUE(heard("task5"));
+        EXPECT_TRUE(heard("task4"));
         EXPECT_LE(maxPaintCounter, 2);
-        for (const auto& [level, line] : g.log().lines())
-            if (level == LogLevel::error) ADD_FAILURE() << line;
+        expectNoErrorLines();
     }
 };
 

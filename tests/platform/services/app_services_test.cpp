@@ -6,22 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "support/headless_game.h"
+#include "support/script_run.h"
 
 namespace hh {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 TEST(AppServices, DefaultRouteMustLeaveThroughARealInterface) {
     const std::string header =
@@ -74,7 +67,7 @@ TEST(AppServices, DesktopOpenerGetsTheAddressAsOneArgument) {
     ASSERT_TRUE(started);
     for (int i = 0; i < 500 && !fs::exists(dir + "/args"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(slurp(dir + "/args"), "1\n" + address + "\n");
+    EXPECT_EQ(test::readFile(dir + "/args"), "1\n" + address + "\n");
     EXPECT_FALSE(fs::exists(dir + "/pwned"));
     EXPECT_FALSE(desktopOpen("--help"));  // would be read as an option
     fs::remove_all(dir);

@@ -4,22 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/services/log.h"
 #include "support/headless_game.h"
+#include "support/script_run.h"
 
 namespace hh {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 size_t errors(const Log& log) {
     size_t n = 0;
@@ -70,7 +63,7 @@ TEST_F(KeyValueStoreTest, CorruptFileIsReportedOnceTreatedAsEmptyAndKeptUntilThe
         EXPECT_EQ(errors(log), 1u) << broken;
         EXPECT_FALSE(s.hasKey("ConsentSet")) << broken;
         EXPECT_EQ(s.getInt("ConsentSet", 7), 7);
-        EXPECT_EQ(slurp(path), broken) << "not overwritten by reading";
+        EXPECT_EQ(test::readFile(path), broken) << "not overwritten by reading";
         EXPECT_EQ(errors(log), 1u);
     }
     {
