@@ -3,7 +3,6 @@
 // spots and press the arrow that leads on.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
