@@ -109,7 +109,12 @@ int main() {
         e.frame(web->backend->frameTime(), events);
         web->backend->draw(e);
         web->backend->present();
-        if (web->hooks.done) web->hooks.done();  // a page does not quit: the loop keeps running
+        bool over = web->hooks.done && web->hooks.done();
+        // A page cannot close itself: the game stops and says so.
+        if (e.app().quitRequested() || over) {
+            WebBackend::stopLoop();
+            hh_page_status("Thanks for playing! Reload the page to play again.");
+        }
     });
     return 0;
 }

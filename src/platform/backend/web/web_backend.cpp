@@ -321,4 +321,7 @@ void WebBackend::runForever(std::function<void()> frame) {
     emscripten_set_main_loop(loopTrampoline, 0, 1);
 }
 
+// The body stays: it may be the caller, still running.
+void WebBackend::stopLoop() { emscripten_cancel_main_loop(); }
+
 }  // namespace hh

@@ -35,6 +35,8 @@ public:
     /// Does not return to the caller (the browser owns the loop), so what
     /// `frame` uses must outlive the caller's stack.
     static void runForever(std::function<void()> frame);
+    /// Ends that loop after the current frame.
+    static void stopLoop();
 
     // Called from the page's event handlers.
     void pointer(int id, PointerPhase phase, Vec2 css);
