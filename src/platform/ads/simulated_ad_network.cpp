@@ -162,11 +162,32 @@ template <class Events> void call(const std::function<void()> Events::*h, const 
 }
 }  // namespace
 
-class SimBanner : public BannerView, public SimulatedAdNetwork::Ad, public std::enable_shared_from_this<SimBanner> {
+// Banners and interstitials hand the same notifications to the same kind of handlers.
+template <class Handle>
+class SimWithAdEvents : public Handle, public SimulatedAdNetwork::Ad {
 public:
-    using Ad::Ad;
-    std::shared_ptr<Ad> self() override { return shared_from_this(); }
+    using SimulatedAdNetwork::Ad::Ad;
     void load(const AdRequest& r) override { Ad::load(r); }
+    void destroy() override {
+        if (destroyed) return;
+        trace("destroy");
+        destroyed = true;
+    }
+    const std::string& unitId() const override { return unit; }
+    void onLoaded() override { call(&AdEvents::loaded, this->events); }
+    void onFailedToLoad(const std::string& m) override {
+        auto f = this->events.failedToLoad;
+        if (f) f(m);
+    }
+    void onOpening() override { call(&AdEvents::opening, this->events); }
+    void onClosed() override { call(&AdEvents::closed, this->events); }
+    void onLeftApplication() override { call(&AdEvents::leftApplication, this->events); }
+};
+
+class SimBanner : public SimWithAdEvents<BannerView>, public std::enable_shared_from_this<SimBanner> {
+public:
+    using SimWithAdEvents::SimWithAdEvents;
+    std::shared_ptr<Ad> self() override { return shared_from_this(); }
     void show() override {
         if (destroyed) return;
         trace("show");
@@ -177,44 +198,14 @@ public:
         trace("hide");
         visible = false;
     }
-    void destroy() override {
-        if (destroyed) return;
-        trace("destroy");
-        destroyed = true;
-    }
-    const std::string& unitId() const override { return unit; }
-    void onLoaded() override { call(&AdEvents::loaded, events); }
-    void onFailedToLoad(const std::string& m) override {
-        auto f = events.failedToLoad;
-        if (f) f(m);
-    }
-    void onOpening() override { call(&AdEvents::opening, events); }
-    void onClosed() override { call(&AdEvents::closed, events); }
-    void onLeftApplication() override { call(&AdEvents::leftApplication, events); }
 };
 
-class SimInterstitial : public InterstitialAd, public SimulatedAdNetwork::Ad,
-                        public std::enable_shared_from_this<SimInterstitial> {
+class SimInterstitial : public SimWithAdEvents<InterstitialAd>, public std::enable_shared_from_this<SimInterstitial> {
 public:
-    using Ad::Ad;
+    using SimWithAdEvents::SimWithAdEvents;
     std::shared_ptr<Ad> self() override { return shared_from_this(); }
-    void load(const AdRequest& r) override { Ad::load(r); }
     bool isLoaded() const override { return loaded && !destroyed; }
     void show() override;
-    void destroy() override {
-        if (destroyed) return;
-        trace("destroy");
-        destroyed = true;
-    }
-    const std::string& unitId() const override { return unit; }
-    void onLoaded() override { call(&AdEvents::loaded, events); }
-    void onFailedToLoad(const std::string& m) override {
-        auto f = events.failedToLoad;
-        if (f) f(m);
-    }
-    void onOpening() override { call(&AdEvents::opening, events); }
-    void onClosed() override { call(&AdEvents::closed, events); }
-    void onLeftApplication() override { call(&AdEvents::leftApplication, events); }
 };
 
 class SimRewarded : public RewardedAd, public SimulatedAdNetwork::Ad, public std::enable_shared_from_this<SimRewarded> {

@@ -108,12 +108,27 @@ void buildDrawList(const Engine& engine, std::vector<DrawItem>& out) {
                 d.order = sr->sortingOrder;
             } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
                 if (tm->text.empty() || tm->color.a <= 0) continue;
-                d.kind = DrawItem::Kind::text;
-                d.text = tm->text;
-                d.tint = tm->color;
-                d.size = {0, tm->characterSize * std::fabs(scale.y)};
-                d.center = {pos.x, pos.y};
-                d.order = tm->sortingOrder;
+                // One item per line, the block centred on the object.
+                std::vector<std::string> lines;
+                size_t start = 0;
+                for (size_t nl; (nl = tm->text.find('\n', start)) != std::string::npos; start = nl + 1)
+                    lines.push_back(tm->text.substr(start, nl - start));
+                lines.push_back(tm->text.substr(start));
+                float lineH = tm->characterSize * std::fabs(scale.y);
+                float top = pos.y + lineH * (static_cast<float>(lines.size()) - 1) / 2;
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    if (lines[i].empty()) continue;
+                    DrawItem line = d;
+                    line.kind = DrawItem::Kind::text;
+                    line.text = std::move(lines[i]);
+                    line.tint = tm->color;
+                    line.size = {0, lineH};
+                    line.center = {pos.x, top - lineH * static_cast<float>(i)};
+                    line.order = tm->sortingOrder;
+                    line.sequence = seq++;
+                    out.push_back(std::move(line));
+                }
+                continue;
             } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
                 if (ps->isPlaying()) addParticles(engine, *ps, out, seq);
                 continue;

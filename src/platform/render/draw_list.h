@@ -23,7 +23,7 @@ struct DrawItem {
     bool flipX = false, flipY = false;
     bool tiled = false;
     Vec2 uvOffset{};     ///< texture offset for tiled images (0..1 wraps)
-    std::string text;
+    std::string text;    ///< one line; a text mesh gives one item per line
     int order = 0;
     float depth = 0;
     size_t sequence = 0;
@@ -33,6 +33,15 @@ struct View {
     Vec2 center{};
     Vec2 halfExtents{8.89f, 5};
     Color background{0.5f, 0.8f, 1, 1};
+
+    /// Pixels per world unit in a picture `h` pixels high.
+    float pixelsPerUnit(int h) const { return static_cast<float>(h) / (2.f * halfExtents.y); }
+    /// A world point in a w × h picture, origin at the top left as pictures are stored.
+    Vec2 toPixels(Vec2 world, int w, int h) const {
+        float ppu = pixelsPerUnit(h);
+        return {(world.x - center.x) * ppu + static_cast<float>(w) * 0.5f,
+                static_cast<float>(h) * 0.5f - (world.y - center.y) * ppu};
+    }
 };
 
 /// The main camera's view for a screen of `screen` pixels.

@@ -96,21 +96,12 @@ void SdlPainter::drawText(const std::string& text, float cx, float cy, int px, S
 }
 
 void SdlPainter::drawItem(const DrawItem& d, const View& v, int w, int h) {
-    float ppu = h / (2.f * v.halfExtents.y);  // pixels per world unit
-    float cx = (d.center.x - v.center.x) * ppu + w * 0.5f;
-    float cy = h * 0.5f - (d.center.y - v.center.y) * ppu;
+    float ppu = v.pixelsPerUnit(h);
+    Vec2 px = v.toPixels(d.center, w, h);
+    float cx = px.x, cy = px.y;
     if (d.kind == DrawItem::Kind::text) {
         SDL_Color c{byte(d.tint.r), byte(d.tint.g), byte(d.tint.b), byte(d.tint.a)};
-        // One line per "\n", the block centred on the object.
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t nl; (nl = d.text.find('\n', start)) != std::string::npos; start = nl + 1)
-            lines.push_back(d.text.substr(start, nl - start));
-        lines.push_back(d.text.substr(start));
-        float lineH = d.size.y * ppu;
-        float top = cy - lineH * (static_cast<float>(lines.size()) - 1) / 2;
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (!lines[i].empty()) drawText(lines[i], cx, top + lineH * static_cast<float>(i), static_cast<int>(lineH * 0.8f), c);
+        drawText(d.text, cx, cy, static_cast<int>(d.size.y * ppu * 0.8f), c);
         return;
     }
     float pw = d.size.x * ppu, ph = d.size.y * ppu;

@@ -240,22 +240,11 @@ float WebBackend::frameTime() {
 
 void WebBackend::drawItem(const DrawItem& d, const View& v) {
     float w = canvas_.x, h = canvas_.y;
-    float ppu = h / (2.f * v.halfExtents.y);  // pixels per world unit
-    float cx = (d.center.x - v.center.x) * ppu + w * 0.5f;
-    float cy = h * 0.5f - (d.center.y - v.center.y) * ppu;
+    float ppu = v.pixelsPerUnit(static_cast<int>(h));
+    Vec2 px = v.toPixels(d.center, static_cast<int>(w), static_cast<int>(h));
+    float cx = px.x, cy = px.y;
     if (d.kind == DrawItem::Kind::text) {
-        // One line per "\n", the block centred on the object.
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t nl; (nl = d.text.find('\n', start)) != std::string::npos; start = nl + 1)
-            lines.push_back(d.text.substr(start, nl - start));
-        lines.push_back(d.text.substr(start));
-        float lineH = d.size.y * ppu;
-        float top = cy - lineH * (static_cast<float>(lines.size()) - 1) / 2;
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (!lines[i].empty())
-                hh_canvas_text(lines[i].c_str(), cx, top + lineH * static_cast<float>(i), lineH * 0.8f, d.tint.r,
-                               d.tint.g, d.tint.b, d.tint.a);
+        hh_canvas_text(d.text.c_str(), cx, cy, d.size.y * ppu * 0.8f, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
         return;
     }
     float pw = d.size.x * ppu, ph = d.size.y * ppu;
