@@ -22,6 +22,7 @@ struct DrawItem {
     float rotation = 0;  ///< degrees, counter-clockwise
     bool flipX = false, flipY = false;
     bool tiled = false;
+    bool sliced = false;  ///< stretched between fixed corners (bars keep round ends)
     Vec2 uvOffset{};     ///< texture offset for tiled images (0..1 wraps)
     std::string text;    ///< one line; a text mesh gives one item per line
     int order = 0;

@@ -126,7 +126,31 @@ void SdlPainter::drawItem(const DrawItem& d, const View& v, int w, int h) {
         if (b.w > 0) SDL_RenderCopyF(r_, t, &b, &db);
         return;
     }
+    if (d.sliced && t != white_ && d.rotation == 0) {
+        drawSliced(t, dst);
+        return;
+    }
     SDL_RenderCopyExF(r_, t, nullptr, &dst, -d.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+// Nine pieces: the corners keep their size (shrunk only when the box is
+// smaller than two corners), the edges and the middle stretch.
+void SdlPainter::drawSliced(SDL_Texture* t, const SDL_FRect& dst) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    int b = std::min(tw, th) / 2;  // our bar and panel art has round ends of half its short side
+    float scale = dst.h / static_cast<float>(th);
+    float bd = std::min({b * scale, dst.w / 2, dst.h / 2});
+    const int sx[4] = {0, b, tw - b, tw};
+    const int sy[4] = {0, b, th - b, th};
+    const float dx[4] = {dst.x, dst.x + bd, dst.x + dst.w - bd, dst.x + dst.w};
+    const float dy[4] = {dst.y, dst.y + bd, dst.y + dst.h - bd, dst.y + dst.h};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_FRect o{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (s.w > 0 && s.h > 0 && o.w > 0 && o.h > 0) SDL_RenderCopyF(r_, t, &s, &o);
+        }
 }
 
 void SdlPainter::drawOverlay(const ScreenOverlay& o, int w, int h) {

@@ -30,6 +30,7 @@ private:
     void drawText(const std::string& text, float cx, float cy, int pixelHeight, SDL_Color c);
     void drawOverlay(const ScreenOverlay& overlay, int w, int h);
     void drawRating(int w, int h);
+    void drawSliced(SDL_Texture* t, const SDL_FRect& dst);
 
     SDL_Renderer* r_;
     std::string assets_;
