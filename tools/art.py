@@ -1013,8 +1013,10 @@ def bar_frame(p, name):
 def bar(p, name):
     c = p.col if p.col in ("green", "grass", "blue", "orange", "yellow") else "green"
     sw = min(p.sw, p.H * 0.1)
-    p.rect(sw / 2, sw / 2, p.W - sw, p.H - sw, min(6, p.H * 0.2), fill=main(c), stroke=shade(c), sw=sw)
-    p.rect(sw, p.H * 0.18, p.W - 2 * sw, p.H * 0.18, 0, fill=WHITE, stroke=None, opacity=0.45)
+    # round ends: sliced drawing keeps half the short side at each end as it is
+    r = (p.H - sw) / 2
+    p.rect(sw / 2, sw / 2, p.W - sw, p.H - sw, r, fill=main(c), stroke=shade(c), sw=sw)
+    p.rect(p.H * 0.4, p.H * 0.2, p.W - p.H * 0.8, p.H * 0.16, p.H * 0.08, fill=WHITE, stroke=None, opacity=0.45)
 
 
 def ad_badge(p, name):
