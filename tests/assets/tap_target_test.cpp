@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -72,6 +73,39 @@ TEST(TapTarget, EveryTargetIsAtLeastOneCentimetre) {
             ++checked;
         }
         if (name != "Minigame") EXPECT_GT(checked, 0);
+    }
+}
+
+// Larger areas must not reach over a neighbour on the same layer, whether or
+// not it is showing yet: a press on one must never land on the other. (A
+// panel in front blocks the layers behind it on purpose.) Items stacked on
+// one spot, offered one at a time, are left out.
+TEST(TapTarget, TargetsOnOneLayerDoNotOverlap) {
+    auto content = HeadlessGame::repoContent();
+    ASSERT_TRUE(content);
+    for (const auto& [name, data] : content->scenes()) {
+        SCOPED_TRACE(name);
+        HeadlessGame g;
+        ASSERT_TRUE(name == "Scene1" ? g.loadOnly(name) : g.load(name));
+        g.run(3);
+        std::vector<GameObject*> targets;
+        for (GameObject* o : g->objects()) {
+            auto* box = o->getComponent<BoxCollider>();
+            if (box && (o->getComponent<PressButton>() || o->getComponent("dg"))) targets.push_back(o);
+        }
+        for (size_t i = 0; i < targets.size(); ++i)
+            for (size_t j = i + 1; j < targets.size(); ++j) {
+                Vec3 pa = targets[i]->transform().position(), pb = targets[j]->transform().position();
+                if (std::fabs(pa.x - pb.x) < 1e-3f && std::fabs(pa.y - pb.y) < 1e-3f) continue;
+                auto* a = targets[i]->getComponent<BoxCollider>();
+                auto* b = targets[j]->getComponent<BoxCollider>();
+                if (std::fabs(a->minZ() - b->minZ()) > 0.01f) continue;
+                Vec2 amin, amax, bmin, bmax;
+                a->worldBounds(amin, amax);
+                b->worldBounds(bmin, bmax);
+                bool overlap = amin.x < bmax.x && bmin.x < amax.x && amin.y < bmax.y && bmin.y < amax.y;
+                EXPECT_FALSE(overlap) << targets[i]->name() << " and " << targets[j]->name();
+            }
     }
 }
 
