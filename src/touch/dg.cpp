@@ -1,5 +1,7 @@
 #include "touch/dg.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "flow/choreography.h"
@@ -40,6 +42,16 @@ void dg::awake() {
     } else if (auto* sr = gameObject().getComponent<SpriteRenderer>()) {
         const SpriteDef* d = sr->def();
         size = sr->mode() == DrawMode::simple && d ? d->size : sr->size;
+    }
+    // A child's finger needs at least 1 cm, even on a 7-inch tablet (16:10, 9.4 cm tall).
+    if (Camera* cam = engine().mainCamera()) {
+        float perCm = 2 * cam->halfExtents({1600, 1000}).y / 9.4f;
+        Vec3 s = transform().lossyScale();
+        auto atLeast = [perCm](float local, float scaleAxis) {
+            float sc = std::fabs(scaleAxis) > 1e-6f ? std::fabs(scaleAxis) : 1.f;
+            return std::max(local, perCm / sc);
+        };
+        size = {atLeast(size.x, s.x), atLeast(size.y, s.y)};
     }
     auto* box = gameObject().addComponent<BoxCollider>();
     box->size = {size.x, size.y, 1};
