@@ -180,28 +180,26 @@ float byteless(float v) { return std::clamp(v, 0.f, 1.f); }
 WebBackend::WebBackend(std::string canvasSelector, std::string assetsDir, Log& log)
     : selector_(std::move(canvasSelector)), assets_(std::move(assetsDir)), log_(log) {
     if (!hh_canvas_init(selector_.c_str(), assets_.c_str())) log_.error("nothing is drawn: no 2D canvas at " + selector_);
-    const char* s = selector_.c_str();
-    emscripten_set_touchstart_callback(s, this, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback(s, this, EM_TRUE, onTouch);
-    emscripten_set_touchend_callback(s, this, EM_TRUE, onTouch);
-    emscripten_set_touchcancel_callback(s, this, EM_TRUE, onTouch);
-    emscripten_set_mousedown_callback(s, this, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(s, this, EM_TRUE, onMouse);
-    emscripten_set_mousemove_callback(s, this, EM_TRUE, onMouse);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    listen(true);
     fitCanvas();
 }
 
-WebBackend::~WebBackend() {
+WebBackend::~WebBackend() { listen(false); }
+
+// The page's input reaches this backend while it lives, and never after.
+void WebBackend::listen(bool on) {
     const char* s = selector_.c_str();
-    emscripten_set_touchstart_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousedown_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(s, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    void* me = on ? this : nullptr;
+    auto touch = on ? onTouch : nullptr;
+    auto mouse = on ? onMouse : nullptr;
+    emscripten_set_touchstart_callback(s, me, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(s, me, EM_TRUE, touch);
+    emscripten_set_touchend_callback(s, me, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(s, me, EM_TRUE, touch);
+    emscripten_set_mousedown_callback(s, me, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(s, me, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(s, me, EM_TRUE, mouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, me, EM_TRUE, on ? onKey : nullptr);
 }
 
 void WebBackend::pointer(int id, PointerPhase phase, Vec2 css) {

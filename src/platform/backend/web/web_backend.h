@@ -46,6 +46,7 @@ public:
 
 private:
     void fitCanvas();
+    void listen(bool on);
     void drawItem(const DrawItem& d, const View& v);
 
     std::string selector_;
