@@ -2,7 +2,32 @@
 
 #include "app/session.h"
 
+#include <algorithm>
+
 namespace hh {
+
+namespace {
+void noteCollections(const std::vector<ObjectData>& objects, std::vector<std::string>& out) {
+    for (const ObjectData& o : objects) {
+        for (const ComponentData& c : o.components) {
+            auto it = c.fields.find("collection");
+            if (it == c.fields.end() || !it->is_string()) continue;
+            const std::string& name = it->get_ref<const std::string&>();
+            if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+        }
+        noteCollections(o.children, out);
+    }
+}
+}  // namespace
+
+std::vector<std::string> sceneCollections(const Content& content, const std::string& scene) {
+    std::vector<std::string> out;
+    if (const SceneData* s = content.scene(scene)) {
+        noteCollections(s->objects, out);
+        noteCollections(s->templates, out);
+    }
+    return out;
+}
 
 std::shared_ptr<const Content> loadContent(const std::string& assetsDir, std::string& error) {
     auto c = std::make_shared<Content>();
@@ -18,6 +43,7 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     bool desktop = hooks.desktop;
     e.random().seed(options_.seed);
     Content::install(e, content_);
+    e.setSceneCollections([c = content_](const std::string& name) { return sceneCollections(*c, name); });
     if (desktop) {
         e.app().opener = [&e](const std::string& address) {
             if (!desktopOpen(address)) e.log().error("cannot open " + address);
