@@ -174,6 +174,7 @@ int runApp(int argc, char** argv) {
     Options o;
     std::string error;
     if (!parseOptions(argc, argv, o, error)) return usageError(error);
+    o.systemLanguages = desktopLanguages([](const char* v) { return std::getenv(v); });
     if (o.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;

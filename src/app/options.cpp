@@ -99,6 +99,11 @@ const std::vector<Flag>& flags() {
              o.screenshotDir = v;
              return !v.empty();
          }},
+        {"--lang", "CODE", "language of texts and voices (en de fr es it pt-BR nl pl tr; default: the system's)",
+         [](Options& o, const std::string& v, std::string&) {
+             o.lang = v;
+             return !v.empty();
+         }},
         {"--fullscreen", nullptr, "start in full-screen mode",
          [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; }},
     };

@@ -26,6 +26,10 @@ struct Options {
     int loop = 1;               ///< --loop N: autoplay rounds (0 = forever)
     std::string screenshotDir;  ///< --screenshot-dir DIR
     bool fullscreen = false;    ///< --fullscreen
+    std::string lang;           ///< --lang CODE ("" = the system's language)
+    /// The system's preferred languages, most preferred first: filled by the
+    /// program from the locale (desktop) or the browser, never by a flag.
+    std::vector<std::string> systemLanguages;
 };
 
 /// Parses argv; false with a one-line reason (the caller prints usage and exits 2).
