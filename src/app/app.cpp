@@ -127,6 +127,7 @@ std::unique_ptr<Backend> openWindow(const Options& o, const std::string& assetsD
     SdlWindow::Options wo;
     wo.fullScreen = o.fullscreen;
     wo.assetsDir = assetsDir;
+    wo.onPause = [&engine] { engine.store().drain(); };
     std::string why;
     auto window = SdlWindow::open(wo, engine.log(), why);
     if (!window) {
