@@ -126,6 +126,8 @@ std::unique_ptr<Backend> openWindow(const Options& o, const std::string& assetsD
     }
     SdlWindow::Options wo;
     wo.fullScreen = o.fullscreen;
+    wo.width = o.screenWidth;
+    wo.height = o.screenHeight;
     wo.assetsDir = assetsDir;
     std::string why;
     auto window = SdlWindow::open(wo, engine.log(), why);
@@ -155,7 +157,8 @@ int runInteractive(const Options& o, std::shared_ptr<const Content> content) {
     if (!backend) {
         // Headless: addresses are traced, not opened.
         game.engine().app().opener = nullptr;
-        backend = std::make_unique<HeadlessBackend>(o.dt);
+        backend = std::make_unique<HeadlessBackend>(
+            o.dt, Vec2{static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)});
     }
     game.engine().setScreenSize(backend->screenSize());
     std::string error;
