@@ -56,13 +56,19 @@ Log::Listener consoleLog(bool verbose) {
 }
 
 int runScripted(const Options& o, std::shared_ptr<const Content> content) {
+    // A directory opens as a stream on Linux and reads as an empty script.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.script, ec)) {
+        std::fprintf(stderr, "hammerhouse: cannot read script %s: %s\n", o.script.c_str(),
+                     std::filesystem::exists(o.script, ec) ? "not a file" : "no such file");
+        return 2;
+    }
     std::ifstream in(o.script, std::ios::binary);
-    if (!in) {
+    std::ostringstream ss;
+    if (!in || !(ss << in.rdbuf()) || in.bad()) {
         std::fprintf(stderr, "hammerhouse: cannot read script %s\n", o.script.c_str());
         return 2;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     std::vector<ScriptCommand> commands;
     std::string error;
     if (!parseScript(ss.str(), *content, commands, error)) {

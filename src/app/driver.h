@@ -16,8 +16,9 @@ public:
     InputDriver(Engine& engine, float dt) : engine_(engine), dt_(dt) {}
 
     float dt() const { return dt_; }
-    /// Frames that `seconds` of unscaled time take (at least 1 for any positive time).
-    int framesFor(float seconds) const;
+    /// Frames that `seconds` of unscaled time take (at least 1 for any positive
+    /// time), saturating rather than overflowing for very long times.
+    long long framesFor(double seconds) const;
 
     /// Once the game has quit, frames no longer run (the scripted runner).
     void setStopOnQuit(bool on) { stopOnQuit_ = on; }
@@ -34,8 +35,8 @@ public:
 
     /// Runs one frame with whatever input is queued.
     void frame();
-    void frames(int n);
-    void run(float seconds) { frames(framesFor(seconds)); }
+    void frames(long long n);
+    void run(double seconds) { frames(framesFor(seconds)); }
     bool inputPending() const { return !queued_.empty(); }
 
     /// World point → screen pixels through the main camera; false without one.
@@ -50,7 +51,7 @@ public:
     bool tap(Vec2 world);
     /// Down at `from`, then one straight step per frame to `to` over `seconds`;
     /// the pointer stays down.
-    bool drag(Vec2 from, Vec2 to, float seconds);
+    bool drag(Vec2 from, Vec2 to, double seconds);
 
     /// World position of the active object with that name; false when none.
     bool positionOf(std::string_view name, Vec3& world) const;
