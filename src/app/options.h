@@ -26,6 +26,8 @@ struct Options {
     int loop = 1;               ///< --loop N: autoplay rounds (0 = forever)
     std::string screenshotDir;  ///< --screenshot-dir DIR
     bool fullscreen = false;    ///< --fullscreen
+    /// --screen WxH: the window's starting size and the view of headless runs, in pixels.
+    int screenWidth = 1280, screenHeight = 720;
 };
 
 /// Parses argv; false with a one-line reason (the caller prints usage and exits 2).

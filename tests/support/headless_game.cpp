@@ -61,6 +61,8 @@ HeadlessGame::HeadlessGame(Setup setup) {
     o.seed = setup.seed;
     o.dt = setup.dt;
     o.dataDir = dataDir_;
+    o.screenWidth = setup.screenWidth;
+    o.screenHeight = setup.screenHeight;
     auto trace = trace_;
     Game::Hooks hooks;
     hooks.trace = [trace](std::string_view e) { trace->emplace_back(e); };
