@@ -17,6 +17,7 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     if (hooks.log) e.log().addListener(std::move(hooks.log));
     bool desktop = hooks.desktop;
     e.random().seed(options_.seed);
+    e.setScreenSize({static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
     Content::install(e, content_);
     std::string note;
     std::string lang = chooseLanguage(options_.lang, options_.systemLanguages, &note);

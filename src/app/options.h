@@ -30,6 +30,8 @@ struct Options {
     /// The system's preferred languages, most preferred first: filled by the
     /// program from the locale (desktop) or the browser, never by a flag.
     std::vector<std::string> systemLanguages;
+    /// --screen WxH: the window's starting size and the view of headless runs, in pixels.
+    int screenWidth = 1280, screenHeight = 720;
 };
 
 /// Parses argv; false with a one-line reason (the caller prints usage and exits 2).

@@ -31,6 +31,8 @@ public:
         std::shared_ptr<const Content> content;
         std::string lang;                          ///< as --lang
         std::vector<std::string> systemLanguages;  ///< as the locale or the browser gives them
+        /// The view in pixels, as `--screen WxH` gives it.
+        int screenWidth = 1280, screenHeight = 720;
     };
     HeadlessGame();
     explicit HeadlessGame(Setup setup);
