@@ -135,6 +135,7 @@ std::unique_ptr<Backend> openWindow(const Options& o, const std::string& assetsD
     wo.width = o.screenWidth;
     wo.height = o.screenHeight;
     wo.assetsDir = assetsDir;
+    wo.onPause = [&engine] { engine.store().drain(); };
     std::string why;
     auto window = SdlWindow::open(wo, engine.log(), why);
     if (!window) {
