@@ -31,8 +31,10 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
         e.app().reachabilityProbe = [] { return defaultRouteExists(); };
     }
     if (options_.fullscreen) e.app().setFullScreen(true);
-    std::string dir = resolveDataDir(options_.dataDir);
-    if (!dir.empty())
+    std::string dir = hooks.store ? "" : resolveDataDir(options_.dataDir);
+    if (hooks.store)
+        e.setStore(hooks.store(e.log()));
+    else if (!dir.empty())
         e.setStore(std::make_unique<KeyValueStore>(dir + "/settings.json", &e.log()));
     else
         e.log().error("no data folder (set HOME or --data-dir); settings are not kept");

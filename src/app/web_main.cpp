@@ -1,5 +1,5 @@
 // The browser program: the assets sit in the page's virtual file system
-// (/assets), settings in an in-memory folder (/data), and the game starts at
+// (/assets), settings in the browser's storage, and the game starts at
 // "Scene1" on the web backend. The page address may ask for another first
 // scene (?scene=NAME), for autoplay (?autoplay), for info log lines (?verbose)
 // and for a language (?lang=CODE; otherwise the browser's languages decide).
@@ -13,6 +13,7 @@
 #include "app/game.h"
 #include "app/session.h"
 #include "platform/backend/web/web_backend.h"
+#include "platform/backend/web/web_storage.h"
 
 EM_JS(void, hh_page_status, (const char* text), {
     if (Module.hhStatus) Module.hhStatus(UTF8ToString(text));
@@ -67,7 +68,6 @@ int main() {
     const char* search = emscripten_run_script_string("location.search.slice(1)");
     std::string query = search ? search : "";
     Options o;
-    o.dataDir = "/data";
     bool has = false;
     std::string scene = queryValue(query, "scene", has);
     if (has && !scene.empty()) o.scene = scene;
@@ -90,6 +90,9 @@ int main() {
     auto* web = new WebGame();
     Game::Hooks hooks;
     bool verbose = o.verbose;
+    hooks.store = [](Log& log) {
+        return std::make_unique<KeyValueStore>(makeWebStorage("hammerhouse.settings"), &log);
+    };
     hooks.log = [verbose](LogLevel level, std::string_view text) {
         if (level == LogLevel::error)
             std::fprintf(stderr, "error: %.*s\n", static_cast<int>(text.size()), text.data());
