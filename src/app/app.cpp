@@ -133,7 +133,10 @@ std::unique_ptr<Backend> openWindow(const Options& o, const std::string& assetsD
     }
     SdlWindow::Options wo;
     wo.fullScreen = o.fullscreen;
+    wo.width = o.screenWidth;
+    wo.height = o.screenHeight;
     wo.assetsDir = assetsDir;
+    wo.onPause = [&engine] { engine.store().drain(); };
     std::string why;
     auto window = SdlWindow::open(wo, engine.log(), why);
     if (!window) {
@@ -162,7 +165,8 @@ int runInteractive(const Options& o, std::shared_ptr<const Content> content) {
     if (!backend) {
         // Headless: addresses are traced, not opened.
         game.engine().app().opener = nullptr;
-        backend = std::make_unique<HeadlessBackend>(o.dt);
+        backend = std::make_unique<HeadlessBackend>(
+            o.dt, Vec2{static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)});
     }
     game.engine().setScreenSize(backend->screenSize());
     std::string error;
@@ -181,6 +185,7 @@ int runApp(int argc, char** argv) {
     Options o;
     std::string error;
     if (!parseOptions(argc, argv, o, error)) return usageError(error);
+    o.systemLanguages = desktopLanguages([](const char* v) { return std::getenv(v); });
     if (o.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;

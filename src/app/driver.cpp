@@ -33,9 +33,23 @@ bool InputDriver::toScreen(Vec3 world, Vec2& screen) const {
     return true;
 }
 
+bool InputDriver::inView(Vec2 world) const {
+    Vec2 s;
+    if (!toScreen({world.x, world.y, 0}, s)) return false;
+    Vec2 size = engine_.screenSize();
+    // A hair of slack so that a point on the edge, rounded, still counts.
+    const float eps = 1e-3f;
+    return s.x >= -eps && s.y >= -eps && s.x <= size.x + eps && s.y <= size.y + eps;
+}
+
 bool InputDriver::pointer(PointerPhase phase, Vec2 world) {
     Vec2 s;
     if (!toScreen({world.x, world.y, 0}, s)) return false;
+    if (refuseOffScreen_ && !inView(world)) {
+        refusedOnce_ = true;
+        refusedAt_ = world;
+        return false;
+    }
     lastScreen_ = s;
     InputEvent e;
     e.kind = InputEvent::Kind::pointer;

@@ -22,6 +22,16 @@ public:
 
     /// Once the game has quit, frames no longer run (the scripted runner).
     void setStopOnQuit(bool on) { stopOnQuit_ = on; }
+    /// Pointer input outside the screen is refused (no finger can touch
+    /// there): the call returns false and `refused()` says so.
+    void setRefuseOffScreen(bool on) { refuseOffScreen_ = on; }
+    /// The last point refused for being outside the screen, if any.
+    bool refused(Vec2& world) const {
+        world = refusedAt_;
+        return refusedOnce_;
+    }
+    /// Whether the world point maps inside the screen (edges included).
+    bool inView(Vec2 world) const;
 
     /// Runs one frame with whatever input is queued.
     void frame();
@@ -53,6 +63,9 @@ private:
     std::vector<InputEvent> queued_;
     Vec2 lastScreen_{};
     bool stopOnQuit_ = false;
+    bool refuseOffScreen_ = false;
+    bool refusedOnce_ = false;
+    Vec2 refusedAt_{};
 };
 
 }  // namespace hh

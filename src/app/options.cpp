@@ -19,6 +19,8 @@ struct Flag {
     std::function<bool(Options&, const std::string&, std::string&)> set;
 };
 
+constexpr long long kMinScreen = 16, kMaxScreen = 8192;
+
 bool toInt(const std::string& s, long long lo, long long hi, long long& out) {
     if (s.empty()) return false;
     errno = 0;
@@ -105,6 +107,24 @@ const std::vector<Flag>& flags() {
          [](Options& o, const std::string& v, std::string&) {
              o.screenshotDir = v;
              return !v.empty();
+         }},
+        {"--lang", "CODE", "language of texts and voices (en de fr es it pt-BR nl pl tr; default: the system's)",
+         [](Options& o, const std::string& v, std::string&) {
+             o.lang = v;
+             return !v.empty();
+         }},
+        {"--screen", "WxH", "window size, and the view of headless runs (default 1280x720)",
+         [](Options& o, const std::string& v, std::string&) {
+             auto x = v.find('x');
+             if (x == std::string::npos || v.find_first_not_of("0123456789x") != std::string::npos) return false;
+             long long w, h;
+             // Beyond these no screen exists, and a picture that big would not fit in memory.
+             if (!toInt(v.substr(0, x), kMinScreen, kMaxScreen, w) ||
+                 !toInt(v.substr(x + 1), kMinScreen, kMaxScreen, h))
+                 return false;
+             o.screenWidth = static_cast<int>(w);
+             o.screenHeight = static_cast<int>(h);
+             return true;
          }},
         {"--fullscreen", nullptr, "start in full-screen mode",
          [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; }},

@@ -27,6 +27,12 @@ struct Options {
     int loop = 1;               ///< --loop N: autoplay rounds (0 = forever)
     std::string screenshotDir;  ///< --screenshot-dir DIR
     bool fullscreen = false;    ///< --fullscreen
+    std::string lang;           ///< --lang CODE ("" = the system's language)
+    /// The system's preferred languages, most preferred first: filled by the
+    /// program from the locale (desktop) or the browser, never by a flag.
+    std::vector<std::string> systemLanguages;
+    /// --screen WxH: the window's starting size and the view of headless runs, in pixels.
+    int screenWidth = 1280, screenHeight = 720;
 };
 
 /// Parses argv; false with a one-line reason (the caller prints usage and exits 2).

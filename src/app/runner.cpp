@@ -258,6 +258,7 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
     Engine& e = game.engine();
     InputDriver drive(e, game.options().dt);
     drive.setStopOnQuit(true);
+    drive.setRefuseOffScreen(true);
     std::unique_ptr<ScreenshotWriter> shots;
     if (!game.options().screenshotDir.empty())
         shots = std::make_unique<ScreenshotWriter>(e, game.content().assetsDir(), game.options().screenshotDir);
@@ -281,6 +282,15 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
         auto xy = [&](size_t i) { return Vec2{static_cast<float>(n[i]), static_cast<float>(n[i + 1])}; };
         const std::string& op = c.op;
         const char* noCamera = "no main camera to place the pointer";
+        // A point no finger can touch is a fault of the script, not of the game.
+        auto pointerFailed = [&] {
+            Vec2 p;
+            if (!drive.refused(p)) return fail(noCamera);
+            Vec2 size = e.screenSize();
+            failure = "line " + std::to_string(c.line) + ": " + c.op + ": the point " + fmt(p.x) + " " + fmt(p.y) +
+                      " is outside the view (" + fmt(size.x) + "x" + fmt(size.y) + ")";
+            return 2;
+        };
 
         if (op == "wait") {
             drive.run(n[0]);
@@ -306,11 +316,11 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
         } else if (op == "down" || op == "move" || op == "tap") {
             Vec2 p = xy(0);
             bool ok = op == "down" ? drive.down(p) : op == "move" ? drive.move(p) : drive.tap(p);
-            if (!ok) return fail(noCamera);
+            if (!ok) return pointerFailed();
         } else if (op == "up") {
             drive.up();
         } else if (op == "drag") {
-            if (!drive.drag(xy(0), xy(2), n[4])) return fail(noCamera);
+            if (!drive.drag(xy(0), xy(2), n[4])) return pointerFailed();
         } else if (op == "press" || op == "hold" || op == "drag-to" || op == "drag-onto") {
             Vec3 from, to;
             if (!at(c.names[0], from)) return fail("no active object " + shortQuote(c.names[0]));
@@ -325,7 +335,7 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
                 if (!at(c.names[1], to)) return fail("no active object " + shortQuote(c.names[1]));
                 ok = drive.drag({from.x, from.y}, {to.x, to.y}, n[0]);
             }
-            if (!ok) return fail(noCamera);
+            if (!ok) return pointerFailed();
         } else if (op == "key") {
             drive.backKey();
         } else if (op == "screenshot") {

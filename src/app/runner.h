@@ -2,7 +2,8 @@
 // fixed frame time and writes the trace, one event per line:
 //   t=<game seconds, 3 decimals> f=<frame> <event>
 // Exit codes: 0 the script ran to its end, 1 an until-* timed out or an
-// expect-* failed, 2 a bad script or bad content.
+// expect-* failed, 2 a bad script or bad content, or a pointer position
+// outside the view (no finger can touch there).
 //
 // Script: one command per line, '#' starts a comment; coordinates are world
 // coordinates of the current main camera; queued input takes effect on the

@@ -156,6 +156,10 @@ TEST(Runner, FailuresAndTheirExitCodes) {
         {"key home\n", 2, "back"},
         {"reachable 2\n", 2, "0 or 1"},
         {"until-log \"unclosed\n", 2, "quote"},
+        // No finger touches outside the view: a script fault, naming the line.
+        {"wait 0.1\ntap 20 0\n", 2, "line 2: tap: the point 20 0 is outside the view (1280x720)"},
+        {"down 0 -5.5\n", 2, "line 1: down: the point 0 -5.5"},
+        {"drag-to box 2 9 0.2\n", 2, "line 1: drag-to: the point"},
         // Limits past their documented maxima are refused, not wrapped round.
         {"wait 40000000\n", 2, "line 1: a time of at most 86400 s"},
         {"until-scene Scene1 1e9\n", 2, "at most 86400 s"},
@@ -309,11 +313,21 @@ TEST(Command, BadArgumentsBadScriptsAndBadContentExitTwo) {
     EXPECT_NE(badContent.err.find("scenes/Scene1.json: object \"a\", field \"type\""), std::string::npos)
         << badContent.err;
 
+    // The view follows --screen: a point above a 16:9 view is inside a 4:3 one.
+    std::string high = writeTemp(dir, "high.txt", "wait 0.1\ntap 0 6\n");
+    Proc wide = hammerhouse("--headless --script " + high + " --data-dir " + dir + "/data");
+    EXPECT_EQ(wide.code, 2);
+    EXPECT_NE(wide.err.find("line 2: tap: the point 0 6 is outside the view"), std::string::npos) << wide.err;
+    Proc tall = hammerhouse("--headless --screen 1024x768 --script " + high + " --data-dir " + dir + "/data");
+    EXPECT_EQ(tall.code, 0) << tall.err;
+    for (const char* bad : {"--screen 1024", "--screen 0x768", "--screen 1024x-768", "--screen x", "--screen 99999x10"})
+        EXPECT_EQ(hammerhouse(bad).code, 2) << bad;
+
     Proc help = hammerhouse("--help");
     EXPECT_EQ(help.code, 0);
     for (const char* flag :
          {"--scene", "--data-dir", "--seed", "--dt", "--verbose", "--list-scenes", "--headless", "--script",
-          "--trace", "--ads", "--autoplay", "--loop", "--screenshot-dir", "--fullscreen"})
+          "--trace", "--ads", "--autoplay", "--loop", "--screenshot-dir", "--fullscreen", "--screen"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
 
     Proc list = hammerhouse("--list-scenes");

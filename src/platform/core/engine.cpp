@@ -353,6 +353,7 @@ void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
         queued.swap(queue_);
     }
     for (auto& fn : queued) fn();
+    store_->reportProblems();  // what the settings writer ran into
 
     // 2. An ad on screen lies over the game: it takes the presses that land on it.
     std::vector<InputEvent> routed(events);
