@@ -2,7 +2,8 @@
 // fixed frame time and writes the trace, one event per line:
 //   t=<game seconds, 3 decimals> f=<frame> <event>
 // Exit codes: 0 the script ran to its end, 1 an until-* timed out or an
-// expect-* failed, 2 a bad script or bad content.
+// expect-* failed, 2 a bad script or bad content, or a pointer position
+// outside the view (no finger can touch there).
 //
 // Script: one command per line, '#' starts a comment; coordinates are world
 // coordinates of the current main camera; queued input takes effect on the
@@ -12,6 +13,8 @@
 //   press NAME | hold NAME | drag-to NAME X Y S | drag-onto NAME TARGET S
 //   key back | load NAME | set-int KEY VALUE | delete-key KEY | reachable 0|1
 //   dump NAME | expect-scene NAME | screenshot NAME (DIR/NAME.png with --screenshot-dir)
+// Times (wait, drag, until-* limits) are at most 86400 s of game time and
+// frames at most 10000000; a line may hold no control characters.
 // until-log waits for a line written after it starts; quote a TEXT that ends
 // in a number ("Chummi Number 3"), since a trailing number is the limit.
 // Names with spaces are quoted, or given alone (dump Main Camera). Once the
@@ -29,7 +32,7 @@ struct ScriptCommand {
     int line = 0;
     std::string op;
     std::vector<std::string> names;  ///< object, scene, key or log text arguments
-    std::vector<float> numbers;      ///< numeric arguments, in order
+    std::vector<double> numbers;     ///< numeric arguments, in order
 };
 
 /// Parses a script; false with "line N: reason". Scene names are checked

@@ -25,6 +25,7 @@
 #include "platform/services/kv_store.h"
 #include "platform/services/log.h"
 #include "platform/services/random.h"
+#include "platform/services/strings.h"
 #include "platform/services/time.h"
 
 namespace hh {
@@ -108,6 +109,8 @@ public:
     bool loadSceneNow(std::string_view name);
     const std::string& activeSceneName() const { return sceneName_; }
     int activeBuildIndex() const { return sceneIndex_; }
+    /// Scenes loaded so far; tells a reload under the same name from no load.
+    unsigned long sceneLoads() const { return sceneLoads_; }
 
     // ---- services ---------------------------------------------------------
     Log& log() { return log_; }
@@ -122,6 +125,9 @@ public:
     const TextureRegistry& textures() const { return textures_; }
     SpriteLibrary& sprites() { return sprites_; }
     const SpriteLibrary& sprites() const { return sprites_; }
+    /// The texts shown, in the chosen language.
+    Strings& strings() { return strings_; }
+    const Strings& strings() const { return strings_; }
     MaterialLibrary& materials() { return materials_; }
     const MaterialLibrary& materials() const { return materials_; }
     AudioLibrary& clips() { return clips_; }
@@ -175,6 +181,7 @@ private:
     TextureRegistry textures_;  // before sprites_, which names its images in it
     SpriteLibrary sprites_{&textures_};
     MaterialLibrary materials_;
+    Strings strings_;
     AudioLibrary clips_;
     std::unique_ptr<AudioDevice> audio_;
     uint64_t voiceIds_ = 0;
@@ -202,6 +209,7 @@ private:
     SceneCollections sceneCollections_;
     std::string sceneName_;
     int sceneIndex_ = -1;
+    unsigned long sceneLoads_ = 0;
     std::optional<std::string> pendingLoad_;
     int asyncDelay_ = 0;
 

@@ -151,6 +151,7 @@ void buildDrawList(const Engine& engine, std::vector<DrawItem>& out) {
                     d.tint = sr->color;
                     d.size = size;
                     d.tiled = mode == DrawMode::tiled;
+                    if (d.tiled) d.tileSize = {def->size.x * std::fabs(scale.x), def->size.y * std::fabs(scale.y)};
                     d.sliced = mode == DrawMode::sliced;
                     if (!sr->material.empty()) d.uvOffset = materials.textureOffset(sr->material);
                     // Shift from the pivot to the centre, turned with the object.

@@ -19,6 +19,8 @@ struct DrawItem {
     enum class Kind : uint8_t { sprite, text, particle };
     Kind kind = Kind::sprite;
     bool flipX = false, flipY = false;
+    /// Tiled: copies of the image, each `tileSize` (world) large, laid from the
+    /// top-left corner and shifted left by `uvOffset.x` tiles, cut at the edges.
     bool tiled = false;
     bool sliced = false;   ///< stretched between fixed corners (bars keep round ends)
     TextureId texture = 0;  ///< an id of engine.textures(); 0 draws `fill`
@@ -27,7 +29,8 @@ struct DrawItem {
     Vec2 center{};       ///< world
     Vec2 size{};         ///< world, before rotation
     float rotation = 0;  ///< degrees, counter-clockwise
-    Vec2 uvOffset{};     ///< texture offset for tiled images (0..1 wraps)
+    Vec2 uvOffset{};     ///< texture offset for tiled images, in tiles (wraps at 1)
+    Vec2 tileSize{};     ///< tiled: the sprite's own size times the object's scale
     /// One line of a text mesh (a mesh gives one item per line); it points
     /// into the mesh, so it holds until the scene next changes.
     std::string_view text;
