@@ -26,6 +26,7 @@ struct Options {
     int loop = 1;               ///< --loop N: autoplay rounds (0 = forever)
     std::string screenshotDir;  ///< --screenshot-dir DIR
     bool fullscreen = false;    ///< --fullscreen
+    bool gate = true;           ///< --no-gate: no parental gate (tests, the ad test build)
 };
 
 /// Parses argv; false with a one-line reason (the caller prints usage and exits 2).

@@ -6,6 +6,7 @@
 
 #include "app/driver.h"
 #include "app/screenshots.h"
+#include "platform/overlay/overlay_items.h"
 #include "platform/render/sprites.h"
 
 namespace hh {
@@ -71,6 +72,7 @@ const Shape kShapes[] = {
     {"press", "O"},     {"hold", "O"},   {"drag-to", "ONNN"},    {"drag-onto", "OON"},
     {"key", "O"},       {"load", "S"},   {"set-int", "ON"},      {"delete-key", "O"},
     {"reachable", "N"}, {"dump", "O"},   {"expect-scene", "S"},  {"screenshot", "O"},
+    {"answer-gate", ""},
 };
 
 std::string fmt(float v) {
@@ -296,8 +298,16 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
                 ok = drive.drag({from.x, from.y}, {to.x, to.y}, n[0]);
             }
             if (!ok) return fail(noCamera);
-        } else if (op == "key") {
-            drive.backKey();
+        } else if (op == "answer-gate") {
+            // The three right keys, one press each, as a grown-up gives them;
+            // a press just before (on its release) may still be opening it.
+            for (int f = 0; f < 10 && !overlayButton(e, "gate-next", e.screenSize()); ++f) drive.frame();
+            for (int k = 0; k < 3; ++k) {
+                Vec3 p;
+                if (!at("gate-next", p)) return fail("no parental gate is open");
+                if (!drive.tap({p.x, p.y})) return fail(noCamera);
+                drive.frames(2);
+            }
         } else if (op == "screenshot") {
             // Without --screenshot-dir the command draws nothing and is no failure.
             if (shots && !shots->save(c.names[0])) return fail("cannot write \"" + c.names[0] + "\"");

@@ -12,6 +12,9 @@
 //   press NAME | hold NAME | drag-to NAME X Y S | drag-onto NAME TARGET S
 //   key back | load NAME | set-int KEY VALUE | delete-key KEY | reachable 0|1
 //   dump NAME | expect-scene NAME | screenshot NAME (DIR/NAME.png with --screenshot-dir)
+//   answer-gate (the parental gate's three keys, in order)
+// The engine's own panels' buttons are pressed by name too: gate-1..gate-9,
+// gate-next, gate-close, rating-star-1..rating-star-5, rating-close.
 // until-log waits for a line written after it starts; quote a TEXT that ends
 // in a number ("Chummi Number 3"), since a trailing number is the limit.
 // Names with spaces are quoted, or given alone (dump Main Camera). Once the
