@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "app/game_loop.h"
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/runner.h"
 #include "app/session.h"
@@ -56,13 +57,19 @@ Log::Listener consoleLog(bool verbose) {
 }
 
 int runScripted(const Options& o, std::shared_ptr<const Content> content) {
+    // A directory opens as a stream on Linux and reads as an empty script.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.script, ec)) {
+        std::fprintf(stderr, "hammerhouse: cannot read script %s: %s\n", o.script.c_str(),
+                     std::filesystem::exists(o.script, ec) ? "not a file" : "no such file");
+        return 2;
+    }
     std::ifstream in(o.script, std::ios::binary);
-    if (!in) {
+    std::ostringstream ss;
+    if (!in || !(ss << in.rdbuf()) || in.bad()) {
         std::fprintf(stderr, "hammerhouse: cannot read script %s\n", o.script.c_str());
         return 2;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     std::vector<ScriptCommand> commands;
     std::string error;
     if (!parseScript(ss.str(), *content, commands, error)) {
@@ -126,7 +133,10 @@ std::unique_ptr<Backend> openWindow(const Options& o, const std::string& assetsD
     }
     SdlWindow::Options wo;
     wo.fullScreen = o.fullscreen;
+    wo.width = o.screenWidth;
+    wo.height = o.screenHeight;
     wo.assetsDir = assetsDir;
+    wo.onPause = [&engine] { engine.store().drain(); };
     std::string why;
     auto window = SdlWindow::open(wo, engine.log(), why);
     if (!window) {
@@ -155,7 +165,8 @@ int runInteractive(const Options& o, std::shared_ptr<const Content> content) {
     if (!backend) {
         // Headless: addresses are traced, not opened.
         game.engine().app().opener = nullptr;
-        backend = std::make_unique<HeadlessBackend>(o.dt);
+        backend = std::make_unique<HeadlessBackend>(
+            o.dt, Vec2{static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)});
     }
     game.engine().setScreenSize(backend->screenSize());
     std::string error;
@@ -174,6 +185,7 @@ int runApp(int argc, char** argv) {
     Options o;
     std::string error;
     if (!parseOptions(argc, argv, o, error)) return usageError(error);
+    o.systemLanguages = desktopLanguages([](const char* v) { return std::getenv(v); });
     if (o.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
@@ -194,6 +206,7 @@ int runApp(int argc, char** argv) {
                      o.scene.c_str());
         return 2;
     }
+    if (o.monkey) return runMonkey(o, std::move(content));
     return o.script.empty() ? runInteractive(o, std::move(content)) : runScripted(o, std::move(content));
 }
 

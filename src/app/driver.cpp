@@ -8,10 +8,12 @@
 
 namespace hh {
 
-int InputDriver::framesFor(float seconds) const {
-    if (seconds <= 0) return 0;
+long long InputDriver::framesFor(double seconds) const {
+    if (!(seconds > 0)) return 0;
     // A small tolerance so that 0.5 s at 1/60 is 30 frames, not 31.
-    return static_cast<int>(std::ceil(seconds / dt_ - 1e-4));
+    double n = std::ceil(seconds / static_cast<double>(dt_) - 1e-4);
+    constexpr double kMost = 9.0e18;  // below LLONG_MAX, so the cast is defined
+    return n >= kMost ? static_cast<long long>(kMost) : std::max(1LL, static_cast<long long>(n));
 }
 
 void InputDriver::frame() {
@@ -21,8 +23,8 @@ void InputDriver::frame() {
     engine_.frame(dt_, events);
 }
 
-void InputDriver::frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
+void InputDriver::frames(long long n) {
+    for (long long i = 0; i < n; ++i) frame();
 }
 
 bool InputDriver::toScreen(Vec3 world, Vec2& screen) const {
@@ -32,9 +34,23 @@ bool InputDriver::toScreen(Vec3 world, Vec2& screen) const {
     return true;
 }
 
+bool InputDriver::inView(Vec2 world) const {
+    Vec2 s;
+    if (!toScreen({world.x, world.y, 0}, s)) return false;
+    Vec2 size = engine_.screenSize();
+    // A hair of slack so that a point on the edge, rounded, still counts.
+    const float eps = 1e-3f;
+    return s.x >= -eps && s.y >= -eps && s.x <= size.x + eps && s.y <= size.y + eps;
+}
+
 bool InputDriver::pointer(PointerPhase phase, Vec2 world) {
     Vec2 s;
     if (!toScreen({world.x, world.y, 0}, s)) return false;
+    if (refuseOffScreen_ && !inView(world)) {
+        refusedOnce_ = true;
+        refusedAt_ = world;
+        return false;
+    }
     lastScreen_ = s;
     InputEvent e;
     e.kind = InputEvent::Kind::pointer;
@@ -68,11 +84,11 @@ bool InputDriver::tap(Vec2 world) {
     return true;
 }
 
-bool InputDriver::drag(Vec2 from, Vec2 to, float seconds) {
+bool InputDriver::drag(Vec2 from, Vec2 to, double seconds) {
     if (!down(from)) return false;
     frame();
-    int n = std::max(1, framesFor(seconds));
-    for (int i = 1; i <= n; ++i) {
+    long long n = std::max(1LL, framesFor(seconds));
+    for (long long i = 1; i <= n; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(n);
         // The camera may move during the drag; each step maps through it anew.
         if (!move({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t})) return false;

@@ -16,16 +16,27 @@ public:
     InputDriver(Engine& engine, float dt) : engine_(engine), dt_(dt) {}
 
     float dt() const { return dt_; }
-    /// Frames that `seconds` of unscaled time take (at least 1 for any positive time).
-    int framesFor(float seconds) const;
+    /// Frames that `seconds` of unscaled time take (at least 1 for any positive
+    /// time), saturating rather than overflowing for very long times.
+    long long framesFor(double seconds) const;
 
     /// Once the game has quit, frames no longer run (the scripted runner).
     void setStopOnQuit(bool on) { stopOnQuit_ = on; }
+    /// Pointer input outside the screen is refused (no finger can touch
+    /// there): the call returns false and `refused()` says so.
+    void setRefuseOffScreen(bool on) { refuseOffScreen_ = on; }
+    /// The last point refused for being outside the screen, if any.
+    bool refused(Vec2& world) const {
+        world = refusedAt_;
+        return refusedOnce_;
+    }
+    /// Whether the world point maps inside the screen (edges included).
+    bool inView(Vec2 world) const;
 
     /// Runs one frame with whatever input is queued.
     void frame();
-    void frames(int n);
-    void run(float seconds) { frames(framesFor(seconds)); }
+    void frames(long long n);
+    void run(double seconds) { frames(framesFor(seconds)); }
     bool inputPending() const { return !queued_.empty(); }
 
     /// World point → screen pixels through the main camera; false without one.
@@ -40,7 +51,7 @@ public:
     bool tap(Vec2 world);
     /// Down at `from`, then one straight step per frame to `to` over `seconds`;
     /// the pointer stays down.
-    bool drag(Vec2 from, Vec2 to, float seconds);
+    bool drag(Vec2 from, Vec2 to, double seconds);
 
     /// World position of the active object with that name; false when none.
     bool positionOf(std::string_view name, Vec3& world) const;
@@ -52,6 +63,9 @@ private:
     std::vector<InputEvent> queued_;
     Vec2 lastScreen_{};
     bool stopOnQuit_ = false;
+    bool refuseOffScreen_ = false;
+    bool refusedOnce_ = false;
+    Vec2 refusedAt_{};
 };
 
 }  // namespace hh

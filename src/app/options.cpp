@@ -19,6 +19,8 @@ struct Flag {
     std::function<bool(Options&, const std::string&, std::string&)> set;
 };
 
+constexpr long long kMinScreen = 16, kMaxScreen = 8192;
+
 bool toInt(const std::string& s, long long lo, long long hi, long long& out) {
     if (s.empty()) return false;
     errno = 0;
@@ -80,6 +82,13 @@ const std::vector<Flag>& flags() {
              o.trace = v;
              return !v.empty();
          }},
+        {"--monkey", "N", "N random input events through the chain, then autoplay finishes the scene",
+         [](Options& o, const std::string& v, std::string&) {
+             long long n;
+             if (!toInt(v, 1, 100000000, n)) return false;
+             o.monkey = static_cast<long>(n);
+             return true;
+         }},
         {"--ads", "fill|nofill|offline", "how the simulated ad network answers (default fill)",
          [](Options& o, const std::string& v, std::string&) {
              o.ads = v;
@@ -103,6 +112,24 @@ const std::vector<Flag>& flags() {
          [](Options& o, const std::string& v, std::string&) {
              o.screenshotDir = v;
              return !v.empty();
+         }},
+        {"--lang", "CODE", "language of texts and voices (en de fr es it pt-BR nl pl tr; default: the system's)",
+         [](Options& o, const std::string& v, std::string&) {
+             o.lang = v;
+             return !v.empty();
+         }},
+        {"--screen", "WxH", "window size, and the view of headless runs (default 1280x720)",
+         [](Options& o, const std::string& v, std::string&) {
+             auto x = v.find('x');
+             if (x == std::string::npos || v.find_first_not_of("0123456789x") != std::string::npos) return false;
+             long long w, h;
+             // Beyond these no screen exists, and a picture that big would not fit in memory.
+             if (!toInt(v.substr(0, x), kMinScreen, kMaxScreen, w) ||
+                 !toInt(v.substr(x + 1), kMinScreen, kMaxScreen, h))
+                 return false;
+             o.screenWidth = static_cast<int>(w);
+             o.screenHeight = static_cast<int>(h);
+             return true;
          }},
         {"--fullscreen", nullptr, "start in full-screen mode",
          [](Options& o, const std::string&, std::string&) { return o.fullscreen = true; }},
@@ -148,6 +175,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     if (!out.script.empty() && !out.headless) {
         error = "--script needs --headless";
+        return false;
+    }
+    if (out.monkey && (!out.headless || !out.script.empty() || out.autoplay)) {
+        error = "--monkey needs --headless, without --script or --autoplay";
         return false;
     }
     if (!out.trace.empty() && out.script.empty()) {

@@ -13,13 +13,34 @@ namespace hh {
 
 namespace {
 
-bool number(const std::string& s, float& out) {
+constexpr double kMaxSeconds = 86400;  // a day of game time
+constexpr double kMaxFrames = 10000000;
+constexpr size_t kMaxQuoted = 60;  // characters of a script's text repeated in an error
+
+bool number(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
-    float f = std::strtof(s.c_str(), &end);
-    if (*end || !std::isfinite(f)) return false;
+    double f = std::strtod(s.c_str(), &end);
+    // A coordinate must also survive the trip to float.
+    if (*end || !std::isfinite(f) || std::fabs(f) > 3.0e38) return false;
     out = f;
     return true;
+}
+
+// Script text quoted in an error, cut to a readable length.
+std::string shortQuote(const std::string& s) {
+    if (s.size() <= kMaxQuoted) return "\"" + s + "\"";
+    size_t cut = kMaxQuoted;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return "\"" + s.substr(0, cut) + "...\" (" + std::to_string(s.size()) + " bytes)";
+}
+
+bool hasControl(const std::string& s) {
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7F) return true;
+    }
+    return false;
 }
 
 std::string trim(const std::string& s) {
@@ -95,12 +116,15 @@ bool parseScript(const std::string& text, const Content& content, std::vector<Sc
         std::string raw = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         start = nl == std::string::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
-        std::string line = trim(stripComment(raw));
-        if (line.empty()) continue;
-        auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + line + "\")";
+        auto fail = [&](const std::string& why, const std::string& line) {
+            error = "line " + std::to_string(lineNo) + ": " + why + " (" + shortQuote(line) + ")";
             return false;
         };
+        // A NUL or other control byte would be cut or ignored somewhere on the way.
+        if (hasControl(raw)) return fail("control character in the line", trim(raw));
+        std::string line = trim(stripComment(raw));
+        if (line.empty()) continue;
+        auto bad = [&](const std::string& why) { return fail(why, line); };
         size_t sp = line.find_first_of(" \t");
         ScriptCommand cmd;
         cmd.line = lineNo;
@@ -112,21 +136,22 @@ bool parseScript(const std::string& text, const Content& content, std::vector<Sc
             std::string textArg = rest, tail;
             if (!rest.empty() && rest[0] == '"') {
                 size_t close = rest.find('"', 1);
-                if (close == std::string::npos) return fail("unclosed quote");
+                if (close == std::string::npos) return bad("unclosed quote");
                 textArg = rest.substr(1, close - 1);
                 tail = trim(rest.substr(close + 1));
             } else if (size_t cut = rest.find_last_of(" \t"); cut != std::string::npos) {
-                float f;
+                double f;
                 if (number(trim(rest.substr(cut)), f)) {
                     tail = trim(rest.substr(cut));
                     textArg = trim(rest.substr(0, cut));
                 }
             }
-            if (textArg.empty()) return fail("until-log needs a log text");
+            if (textArg.empty()) return bad("until-log needs a log text");
             cmd.names.push_back(textArg);
             if (!tail.empty()) {
-                float f;
-                if (!number(tail, f) || f <= 0) return fail("bad time limit \"" + tail + "\"");
+                double f;
+                if (!number(tail, f) || f <= 0) return bad("bad time limit " + shortQuote(tail));
+                if (f > kMaxSeconds) return bad("a time of at most 86400 s");
                 cmd.numbers.push_back(f);
             }
             out.push_back(std::move(cmd));
@@ -136,9 +161,9 @@ bool parseScript(const std::string& text, const Content& content, std::vector<Sc
         const Shape* shape = nullptr;
         for (const auto& s : kShapes)
             if (cmd.op == s.op) shape = &s;
-        if (!shape) return fail("unknown command \"" + cmd.op + "\"");
+        if (!shape) return bad("unknown command " + shortQuote(cmd.op));
         std::vector<std::string> args;
-        if (!words(rest, args)) return fail("unclosed quote");
+        if (!words(rest, args)) return bad("unclosed quote");
         // A lone object name may have spaces without quotes: "dump Main Camera".
         if (std::string(shape->args) == "O" && args.size() > 1 && rest.find('"') == std::string::npos)
             args = {rest};
@@ -150,7 +175,7 @@ bool parseScript(const std::string& text, const Content& content, std::vector<Sc
             if (i + 1 >= spec.size() || spec[i + 1] != '?') ++need;
         }
         if (args.size() < need || args.size() > most)
-            return fail(cmd.op + " takes " + std::to_string(need) +
+            return bad(cmd.op + " takes " + std::to_string(need) +
                         (most != need ? " or " + std::to_string(most) : "") + " arguments");
         size_t a = 0;
         for (size_t i = 0; i < spec.size() && a < args.size(); ++i) {
@@ -158,29 +183,33 @@ bool parseScript(const std::string& text, const Content& content, std::vector<Sc
             if (k == '?') continue;
             const std::string& v = args[a++];
             if (k == 'N') {
-                float f;
-                if (!number(v, f)) return fail("\"" + v + "\" is not a number");
+                double f;
+                if (!number(v, f)) return bad(shortQuote(v) + " is not a number");
                 cmd.numbers.push_back(f);
             } else {
-                if (v.empty()) return fail("empty name");
-                if (k == 'S' && !content.scene(v)) return fail("no scene \"" + v + "\"");
+                if (v.empty()) return bad("empty name");
+                if (k == 'S' && !content.scene(v)) return bad("no scene " + shortQuote(v));
                 cmd.names.push_back(v);
             }
         }
         // Values that parse but make no sense.
         const std::string& op = cmd.op;
         if ((op == "wait" || op == "drag" || op == "drag-to" || op == "drag-onto") && cmd.numbers.back() < 0)
-            return fail("negative time");
+            return bad("negative time");
         if (op == "frames" && (cmd.numbers[0] < 0 || std::floor(cmd.numbers[0]) != cmd.numbers[0]))
-            return fail("frames takes a whole number");
+            return bad("frames takes a whole number");
         if (op == "until-scene" && cmd.numbers.size() == 1 && cmd.numbers[0] <= 0)
-            return fail("bad time limit");
-        if (op == "key" && cmd.names[0] != "back") return fail("the only key is \"back\"");
+            return bad("bad time limit");
+        if (op == "key" && cmd.names[0] != "back") return bad("the only key is \"back\"");
         if (op == "reachable" && cmd.numbers[0] != 0 && cmd.numbers[0] != 1)
-            return fail("reachable takes 0 or 1");
-        if (op == "set-int" &&
-            (std::floor(cmd.numbers[0]) != cmd.numbers[0] || std::fabs(cmd.numbers[0]) > 2147483647.0))
-            return fail("set-int takes a whole number");
+            return bad("reachable takes 0 or 1");
+        if (op == "set-int" && (std::floor(cmd.numbers[0]) != cmd.numbers[0] || cmd.numbers[0] < -2147483648.0 ||
+                                cmd.numbers[0] > 2147483647.0))
+            return bad("set-int takes a whole number from -2147483648 to 2147483647");
+        bool timed = op == "wait" || op == "drag" || op == "drag-to" || op == "drag-onto" || op == "until-scene";
+        if (timed && !cmd.numbers.empty() && cmd.numbers.back() > kMaxSeconds)
+            return bad("a time of at most 86400 s");
+        if (op == "frames" && cmd.numbers[0] > kMaxFrames) return bad("at most 10000000 frames");
         out.push_back(std::move(cmd));
     }
     return true;
@@ -231,6 +260,7 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
     Engine& e = game.engine();
     InputDriver drive(e, game.options().dt);
     drive.setStopOnQuit(true);
+    drive.setRefuseOffScreen(true);
     std::unique_ptr<ScreenshotWriter> shots;
     if (!game.options().screenshotDir.empty())
         shots = std::make_unique<ScreenshotWriter>(e, game.content().assetsDir(), game.options().screenshotDir);
@@ -251,20 +281,30 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
         };
         auto at = [&](const std::string& name, Vec3& p) { return drive.positionOf(name, p); };
         const auto& n = c.numbers;
+        auto xy = [&](size_t i) { return Vec2{static_cast<float>(n[i]), static_cast<float>(n[i + 1])}; };
         const std::string& op = c.op;
         const char* noCamera = "no main camera to place the pointer";
+        // A point no finger can touch is a fault of the script, not of the game.
+        auto pointerFailed = [&] {
+            Vec2 p;
+            if (!drive.refused(p)) return fail(noCamera);
+            Vec2 size = e.screenSize();
+            failure = "line " + std::to_string(c.line) + ": " + c.op + ": the point " + fmt(p.x) + " " + fmt(p.y) +
+                      " is outside the view (" + fmt(size.x) + "x" + fmt(size.y) + ")";
+            return 2;
+        };
 
         if (op == "wait") {
             drive.run(n[0]);
         } else if (op == "frames") {
-            drive.frames(static_cast<int>(n[0]));
+            drive.frames(static_cast<long long>(n[0]));
         } else if (op == "until-scene" || op == "until-log") {
-            float limit = n.empty() ? 120.f : n[0];
-            int maxFrames = drive.framesFor(limit);
+            double limit = n.empty() ? 120.0 : n[0];
+            long long maxFrames = drive.framesFor(limit);
             bool isScene = op == "until-scene";
             *watched = isScene ? "" : c.names[0];
             *seen = false;
-            int f = 0;
+            long long f = 0;
             auto done = [&] { return isScene ? e.activeSceneName() == c.names[0] : *seen; };
             while (!done() && f < maxFrames && !e.app().quitRequested()) {
                 drive.frame();
@@ -272,32 +312,32 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
             }
             watched->clear();
             if (!done())
-                return fail("\"" + c.names[0] + "\" " +
+                return fail(shortQuote(c.names[0]) + " " +
                             (e.app().quitRequested() ? "did not come before the game quit"
-                                                     : "did not come within " + fmt(limit) + " s"));
+                                                     : "did not come within " + fmt(static_cast<float>(limit)) + " s"));
         } else if (op == "down" || op == "move" || op == "tap") {
-            Vec2 p{n[0], n[1]};
+            Vec2 p = xy(0);
             bool ok = op == "down" ? drive.down(p) : op == "move" ? drive.move(p) : drive.tap(p);
-            if (!ok) return fail(noCamera);
+            if (!ok) return pointerFailed();
         } else if (op == "up") {
             drive.up();
         } else if (op == "drag") {
-            if (!drive.drag({n[0], n[1]}, {n[2], n[3]}, n[4])) return fail(noCamera);
+            if (!drive.drag(xy(0), xy(2), n[4])) return pointerFailed();
         } else if (op == "press" || op == "hold" || op == "drag-to" || op == "drag-onto") {
             Vec3 from, to;
-            if (!at(c.names[0], from)) return fail("no active object \"" + c.names[0] + "\"");
+            if (!at(c.names[0], from)) return fail("no active object " + shortQuote(c.names[0]));
             bool ok = true;
             if (op == "press") {
                 ok = drive.tap({from.x, from.y});
             } else if (op == "hold") {
                 ok = drive.down({from.x, from.y});
             } else if (op == "drag-to") {
-                ok = drive.drag({from.x, from.y}, {n[0], n[1]}, n[2]);
+                ok = drive.drag({from.x, from.y}, xy(0), n[2]);
             } else {
-                if (!at(c.names[1], to)) return fail("no active object \"" + c.names[1] + "\"");
+                if (!at(c.names[1], to)) return fail("no active object " + shortQuote(c.names[1]));
                 ok = drive.drag({from.x, from.y}, {to.x, to.y}, n[0]);
             }
-            if (!ok) return fail(noCamera);
+            if (!ok) return pointerFailed();
         } else if (op == "answer-gate") {
             // The three right keys, one press each, as a grown-up gives them;
             // a press just before (on its release) may still be opening it.
@@ -305,14 +345,16 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
             for (int k = 0; k < 3; ++k) {
                 Vec3 p;
                 if (!at("gate-next", p)) return fail("no parental gate is open");
-                if (!drive.tap({p.x, p.y})) return fail(noCamera);
+                if (!drive.tap({p.x, p.y})) return pointerFailed();
                 drive.frames(2);
             }
+        } else if (op == "key") {
+            drive.backKey();
         } else if (op == "screenshot") {
             // Without --screenshot-dir the command draws nothing and is no failure.
-            if (shots && !shots->save(c.names[0])) return fail("cannot write \"" + c.names[0] + "\"");
+            if (shots && !shots->save(c.names[0])) return fail("cannot write " + shortQuote(c.names[0]));
         } else if (op == "load") {
-            if (!e.loadSceneNow(c.names[0])) return fail("cannot load \"" + c.names[0] + "\"");
+            if (!e.loadSceneNow(c.names[0])) return fail("cannot load " + shortQuote(c.names[0]));
         } else if (op == "set-int") {
             e.store().setInt(c.names[0], static_cast<int>(n[0]));
         } else if (op == "delete-key") {

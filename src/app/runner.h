@@ -2,7 +2,8 @@
 // fixed frame time and writes the trace, one event per line:
 //   t=<game seconds, 3 decimals> f=<frame> <event>
 // Exit codes: 0 the script ran to its end, 1 an until-* timed out or an
-// expect-* failed, 2 a bad script or bad content.
+// expect-* failed, 2 a bad script or bad content, or a pointer position
+// outside the view (no finger can touch there).
 //
 // Script: one command per line, '#' starts a comment; coordinates are world
 // coordinates of the current main camera; queued input takes effect on the
@@ -12,6 +13,8 @@
 //   press NAME | hold NAME | drag-to NAME X Y S | drag-onto NAME TARGET S
 //   key back | load NAME | set-int KEY VALUE | delete-key KEY | reachable 0|1
 //   dump NAME | expect-scene NAME | screenshot NAME (DIR/NAME.png with --screenshot-dir)
+// Times (wait, drag, until-* limits) are at most 86400 s of game time and
+// frames at most 10000000; a line may hold no control characters.
 //   answer-gate (the parental gate's three keys, in order)
 // The engine's own panels' buttons are pressed by name too: gate-1..gate-9,
 // gate-next, gate-close, rating-star-1..rating-star-5, rating-close.
@@ -32,7 +35,7 @@ struct ScriptCommand {
     int line = 0;
     std::string op;
     std::vector<std::string> names;  ///< object, scene, key or log text arguments
-    std::vector<float> numbers;      ///< numeric arguments, in order
+    std::vector<double> numbers;     ///< numeric arguments, in order
 };
 
 /// Parses a script; false with "line N: reason". Scene names are checked

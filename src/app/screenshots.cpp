@@ -19,7 +19,10 @@ ScreenshotWriter::ScreenshotWriter(Engine& engine, std::string assetsDir, std::s
     std::filesystem::create_directories(dir_, ec);
     if (ec) engine_.log().error("cannot make the screenshot folder " + dir_ + ": " + ec.message());
 #if defined(HH_HAVE_SDL)
-    shots_ = std::make_unique<SdlScreenshots>(std::move(assetsDir), engine_.log());
+    // Pictures are the size of the view the run plays in.
+    Vec2 size = engine_.screenSize();
+    shots_ = std::make_unique<SdlScreenshots>(std::move(assetsDir), engine_.log(), static_cast<int>(size.x),
+                                              static_cast<int>(size.y));
 #else
     (void)assetsDir;
 #endif

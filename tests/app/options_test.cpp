@@ -19,7 +19,7 @@ TEST(Options, FlagsAndValues) {
         {"--scene",   "Scene3",     "--data-dir", "/d",    "--seed",           "42",    "--dt=0.02",
          "--verbose", "--headless", "--script",   "s.txt", "--trace",          "t.txt", "--ads",
          "nofill",    "--autoplay", "--loop",     "3",     "--screenshot-dir", "shots", "--fullscreen",
-         "--assets",  "/a"},
+         "--assets",  "/a",         "--screen",   "1024x768"},
         o, error))
         << error;
     EXPECT_EQ(o.scene, "Scene3");
@@ -33,12 +33,16 @@ TEST(Options, FlagsAndValues) {
     EXPECT_EQ(o.loop, 3);
     EXPECT_EQ(o.screenshotDir, "shots");
     EXPECT_EQ(o.assetsDir, "/a");
+    EXPECT_EQ(o.screenWidth, 1024);
+    EXPECT_EQ(o.screenHeight, 768);
 
     Options d;
     ASSERT_TRUE(parseOptions(std::vector<std::string>{}, d, error));
     EXPECT_EQ(d.scene, "Scene1");
     EXPECT_FLOAT_EQ(d.dt, 1.f / 60.f);
     EXPECT_EQ(d.ads, "fill");
+    EXPECT_EQ(d.screenWidth, 1280);
+    EXPECT_EQ(d.screenHeight, 720);
 }
 
 TEST(Options, BadArgumentsAreRejectedWithAReason) {
@@ -52,6 +56,12 @@ TEST(Options, BadArgumentsAreRejectedWithAReason) {
         {"--dt", "0.5"},
         {"--loop", "-2"},
         {"--ads", "maybe"},
+        {"--screen", "1024"},
+        {"--screen", "1024x"},
+        {"--screen", "0x768"},
+        {"--screen", "+1024x768"},
+        {"--screen", "1024x768x2"},
+        {"--screen", "100000x768"},
         {"--verbose=1"},
         {"scene3"},
         {"--script", "s"} /* needs --headless */,

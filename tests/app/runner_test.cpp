@@ -139,7 +139,7 @@ TEST(Runner, SameScriptSameSeedSameTrace) {
 
 TEST(Runner, FailuresAndTheirExitCodes) {
     struct Case {
-        const char* script;
+        std::string script;
         int code;
         const char* reason;
     };
@@ -156,11 +156,38 @@ TEST(Runner, FailuresAndTheirExitCodes) {
         {"key home\n", 2, "back"},
         {"reachable 2\n", 2, "0 or 1"},
         {"until-log \"unclosed\n", 2, "quote"},
+        // No finger touches outside the view: a script fault, naming the line.
+        {"wait 0.1\ntap 20 0\n", 2, "line 2: tap: the point 20 0 is outside the view (1280x720)"},
+        {"down 0 -5.5\n", 2, "line 1: down: the point 0 -5.5"},
+        {"drag-to box 2 9 0.2\n", 2, "line 1: drag-to: the point"},
+        // Limits past their documented maxima are refused, not wrapped round.
+        {"wait 40000000\n", 2, "line 1: a time of at most 86400 s"},
+        {"until-scene Scene1 1e9\n", 2, "at most 86400 s"},
+        {"until-log never 90000\n", 2, "at most 86400 s"},
+        {"drag 0 0 1 1 1e12\n", 2, "at most 86400 s"},
+        {"frames 20000000\n", 2, "at most 10000000 frames"},
+        {"set-int K 2147483648\n", 2, "set-int takes a whole number"},
+        {"set-int K 2147483647\nset-int L -2147483648\n", 0, ""},
+        {"wait 1e400\n", 2, "is not a number"},
+        // Control bytes are a bad line, not silently dropped.
+        {std::string("wait 0.1\nwait\0 1\n", 17), 2, "line 2: control character"},
+        {"press a\x01b\n", 2, "control character"},
     };
     for (const auto& c : cases) {
         ScriptRun r = runInProcess(c.script);
         EXPECT_EQ(r.code, c.code) << c.script << r.failure;
         EXPECT_NE(r.failure.find(c.reason), std::string::npos) << c.script << ": " << r.failure;
+    }
+}
+
+TEST(Runner, AHugeArgumentGivesAShortError) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    std::string big(10 << 20, 'x');
+    for (const std::string& script : {"load " + big + "\n", big + "\n", "wait " + big + "\n"}) {
+        EXPECT_FALSE(parseScript(script, *testContent(), cmds, error));
+        EXPECT_LT(error.size(), 400u) << error.substr(0, 400);
+        EXPECT_NE(error.find("bytes)"), std::string::npos) << error.substr(0, 400);
     }
 }
 
@@ -172,7 +199,7 @@ TEST(Runner, TextsAndNamesWithSpaces) {
                     *testContent(), cmds, error))
         << error;
     EXPECT_EQ(cmds[0].names[0], "Chummi Number 3");
-    EXPECT_EQ(cmds[0].numbers, std::vector<float>{5});
+    EXPECT_EQ(cmds[0].numbers, std::vector<double>{5});
     EXPECT_EQ(cmds[1].names[0], "Chummi Number 3");
     EXPECT_TRUE(cmds[1].numbers.empty());
     EXPECT_EQ(cmds[2].names[0], "hello world");
@@ -275,16 +302,32 @@ TEST(Command, BadArgumentsBadScriptsAndBadContentExitTwo) {
     EXPECT_EQ(badScript.code, 2);
     EXPECT_NE(badScript.err.find("line 3"), std::string::npos) << badScript.err;
 
+    for (const std::string& notAFile : {dir, dir + "/missing.txt"}) {
+        Proc p = hammerhouse("--headless --script " + notAFile + " --data-dir " + dir + "/data");
+        EXPECT_EQ(p.code, 2) << notAFile;
+        EXPECT_NE(p.err.find("cannot read script"), std::string::npos) << p.err;
+    }
+
     Proc badContent = hammerhouse("--headless --assets " + assets + " --script " + script);
     EXPECT_EQ(badContent.code, 2);
     EXPECT_NE(badContent.err.find("scenes/Scene1.json: object \"a\", field \"type\""), std::string::npos)
         << badContent.err;
 
+    // The view follows --screen: a point above a 16:9 view is inside a 4:3 one.
+    std::string high = writeTemp(dir, "high.txt", "wait 0.1\ntap 0 6\n");
+    Proc wide = hammerhouse("--headless --script " + high + " --data-dir " + dir + "/data");
+    EXPECT_EQ(wide.code, 2);
+    EXPECT_NE(wide.err.find("line 2: tap: the point 0 6 is outside the view"), std::string::npos) << wide.err;
+    Proc tall = hammerhouse("--headless --screen 1024x768 --script " + high + " --data-dir " + dir + "/data");
+    EXPECT_EQ(tall.code, 0) << tall.err;
+    for (const char* bad : {"--screen 1024", "--screen 0x768", "--screen 1024x-768", "--screen x", "--screen 99999x10"})
+        EXPECT_EQ(hammerhouse(bad).code, 2) << bad;
+
     Proc help = hammerhouse("--help");
     EXPECT_EQ(help.code, 0);
     for (const char* flag :
          {"--scene", "--data-dir", "--seed", "--dt", "--verbose", "--list-scenes", "--headless", "--script",
-          "--trace", "--ads", "--autoplay", "--loop", "--screenshot-dir", "--fullscreen"})
+          "--trace", "--ads", "--autoplay", "--loop", "--screenshot-dir", "--fullscreen", "--screen"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
 
     Proc list = hammerhouse("--list-scenes");

@@ -61,6 +61,10 @@ HeadlessGame::HeadlessGame(Setup setup) {
     o.seed = setup.seed;
     o.dt = setup.dt;
     o.dataDir = dataDir_;
+    o.lang = setup.lang;
+    o.systemLanguages = setup.systemLanguages;
+    o.screenWidth = setup.screenWidth;
+    o.screenHeight = setup.screenHeight;
     auto trace = trace_;
     Game::Hooks hooks;
     hooks.trace = [trace](std::string_view e) { trace->emplace_back(e); };

@@ -29,6 +29,7 @@ private:
     void drawItem(const DrawItem& d, const View& v, int w, int h);
     void drawText(const std::string& text, float cx, float cy, int pixelHeight, SDL_Color c);
     void drawSliced(SDL_Texture* t, const SDL_FRect& dst);
+    void drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float th, float offset, int w, int h);
 
     SDL_Renderer* r_;
     std::string assets_;
