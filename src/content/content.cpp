@@ -10,6 +10,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/audio/sound_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/lookups.h"
 
@@ -719,17 +720,18 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
         sprites_.add(std::move(col));
     }
 
-    for (const auto& p : sortedFiles(root / "audio", ".wav", true)) {
-        AudioClip clip;
-        clip.name = p.stem().string();
-        clip.file = relName(p);
-        std::string why;
-        if (!wavLength(p.string(), clip.length, why)) {
-            error = clip.file + ": " + why;
-            return false;
+    for (const char* ext : {".ogg", ".wav"})
+        for (const auto& p : sortedFiles(root / "audio", ext, true)) {
+            AudioClip clip;
+            clip.name = p.stem().string();
+            clip.file = relName(p);
+            std::string why;
+            if (!soundLength(p.string(), clip.length, why)) {
+                error = clip.file + ": " + why;
+                return false;
+            }
+            clips_.add(std::move(clip));
         }
-        clips_.add(std::move(clip));
-    }
 
     if (!withScenes) return true;
     for (const auto& p : sortedFiles(root / "scenes", ".json", false)) {
@@ -803,47 +805,6 @@ void Content::install(Engine& engine, std::shared_ptr<const Content> content) {
         content->build(e, *s);
         return true;
     });
-}
-
-// ---- WAV -------------------------------------------------------------------------
-
-bool wavLength(const std::string& path, float& seconds, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read";
-        return false;
-    }
-    auto u32 = [](const unsigned char* b) {
-        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    };
-    unsigned char head[12];
-    if (!in.read(reinterpret_cast<char*>(head), 12) ||
-        std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
-        std::string(reinterpret_cast<char*>(head) + 8, 4) != "WAVE") {
-        error = "not a WAV file";
-        return false;
-    }
-    uint32_t byteRate = 0;
-    for (;;) {
-        unsigned char ch[8];
-        if (!in.read(reinterpret_cast<char*>(ch), 8)) break;
-        std::string id(reinterpret_cast<char*>(ch), 4);
-        uint32_t size = u32(ch + 4);
-        if (id == "fmt ") {
-            unsigned char fmt[16];
-            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) break;
-            byteRate = u32(fmt + 8);
-            in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
-        } else if (id == "data") {
-            if (byteRate == 0) break;
-            seconds = static_cast<float>(static_cast<double>(size) / byteRate);
-            return true;
-        } else {
-            in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
-        }
-    }
-    error = "WAV header without format or data";
-    return false;
 }
 
 }  // namespace hh

@@ -92,7 +92,7 @@ class Content {
 public:
     explicit Content(const ComponentRegistry& registry = ComponentRegistry::game());
 
-    /// Reads assets/sprites/*.json, assets/audio/**/*.wav and every
+    /// Reads assets/sprites/*.json, assets/audio/**/*.ogg (and .wav) and every
     /// assets/scenes/*.json. False with one message naming the file, the
     /// object path and the field. Without `withScenes` only sprites and sounds
     /// are read (scenes then come from addSceneText; includes still resolve).
@@ -133,8 +133,5 @@ private:
     SpriteLibrary sprites_;
     AudioLibrary clips_;
 };
-
-/// Length in seconds of a PCM WAV file from its header; false when it is not one.
-bool wavLength(const std::string& path, float& seconds, std::string& error);
 
 }  // namespace hh

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -16,6 +17,14 @@
 #include <stb/stb_image.h>
 
 #include "content/content.h"
+
+// Last: its one-letter macros would clash with the headers above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-value"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_vorbis.h>
+#pragma GCC diagnostic pop
 
 namespace hh {
 namespace {
@@ -152,7 +161,16 @@ struct Pcm {
     std::vector<int16_t> samples;
 };
 
+// What a player hears: the decoded samples of an Ogg Vorbis or a PCM WAV file.
 bool readPcm16(const std::string& path, Pcm& out) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0) {
+        short* data = nullptr;
+        int n = stb_vorbis_decode_filename(path.c_str(), &out.channels, &out.rate, &data);
+        if (n <= 0 || !data) return false;
+        out.samples.assign(data, data + static_cast<size_t>(n) * out.channels);
+        std::free(data);
+        return out.rate > 0 && out.channels > 0;
+    }
     std::ifstream f(path, std::ios::binary);
     std::vector<char> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     auto u32 = [&](size_t i) {
@@ -197,7 +215,7 @@ double rmsDb(const Pcm& p) {
     return 10 * std::log10(std::max(1e-12, sum / std::max<size_t>(1, p.samples.size())) / (32768.0 * 32768.0));
 }
 
-TEST(AssetSounds, EveryClipASceneNamesIsAWavThatLoads) {
+TEST(AssetSounds, EveryClipASceneNamesIsASoundThatDecodes) {
     ASSERT_FALSE(uses().clips.empty());
     std::vector<std::string> bad;
     std::set<std::string> seen;
@@ -208,7 +226,7 @@ TEST(AssetSounds, EveryClipASceneNamesIsAWavThatLoads) {
         if (!c)
             bad.push_back(where + ": no clip \"" + clip + "\"");
         else if (!readPcm16(kAssets + "/" + c->file, pcm) || pcm.samples.empty())
-            bad.push_back(where + ": \"" + c->file + "\" is not a 16-bit PCM WAV with sound in it");
+            bad.push_back(where + ": \"" + c->file + "\" does not decode to sound");
         else if (c->length <= 0)
             bad.push_back(where + ": \"" + clip + "\" has no length");
     }
@@ -217,7 +235,9 @@ TEST(AssetSounds, EveryClipASceneNamesIsAWavThatLoads) {
 
 TEST(AssetSounds, VoiceCuesAreShortAudibleAndOverTheMusic) {
     Pcm music;
-    ASSERT_TRUE(readPcm16(kAssets + "/audio/bgmusic.wav", music));
+    const AudioClip* bg = content().clips().find("bgmusic");
+    ASSERT_NE(bg, nullptr);
+    ASSERT_TRUE(readPcm16(kAssets + "/" + bg->file, music));
     double voiceRms = 0;
     for (int n = 1; n <= 14; ++n) {
         const std::string name = "random" + std::to_string(n);
@@ -239,8 +259,10 @@ TEST(AssetSounds, VoiceCuesAreShortAudibleAndOverTheMusic) {
 // A loop whose end does not meet its start clicks every time round.
 TEST(AssetSounds, LoopsJoinWithoutAJump) {
     for (const char* name : {"bgmusic", "trucksound"}) {
+        const AudioClip* c = content().clips().find(name);
+        ASSERT_NE(c, nullptr) << name;
         Pcm p;
-        ASSERT_TRUE(readPcm16(kAssets + "/audio/" + name + ".wav", p)) << name;
+        ASSERT_TRUE(readPcm16(kAssets + "/" + c->file, p)) << name;
         ASSERT_GT(p.samples.size(), 100u) << name;
         int maxStep = 0;
         for (size_t i = 1; i < p.samples.size(); ++i)

@@ -85,7 +85,7 @@ TEST(Menu, NoticeAndReadyStatesWithTheBackKey) {
     EXPECT_EQ(dialog->transform().position(), (Vec3{0, 0, 0}));
     g.press("nobtn");
     g.run(0.5f);
-    EXPECT_EQ(dialog->transform().position(), (Vec3{10, 0, 0}));
+    EXPECT_EQ(dialog->transform().position(), (Vec3{14, 0, 0})) << "back where the scene placed it";
     EXPECT_TRUE(buttonOn(g, "Play"));
     EXPECT_TRUE(buttonOn(g, "rate"));
 
@@ -111,7 +111,7 @@ TEST(Menu, NoticeAndReadyStatesWithTheBackKey) {
     EXPECT_FALSE(SimulatedAdNetwork::of(g.engine())->screen().banner);
     g.backKey();
     g.run(0.4f);
-    EXPECT_EQ(dialog->transform().position(), (Vec3{10, 0, 0}));
+    EXPECT_EQ(dialog->transform().position(), (Vec3{14, 0, 0})) << "back where the scene placed it";
     g.press("okbtn");
     g.run(1.5f);
     EXPECT_TRUE(SimulatedAdNetwork::of(g.engine())->screen().banner) << "OK shows the hidden banner again";
@@ -218,8 +218,11 @@ TEST(Music, SurvivesAReturnToTheMenuWithoutRestartingAndTheCopyGoes) {
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "bgsound"), 1) << "started once, never restarted";
 }
 
-TEST(ExitDialog, ClosedAtTenItLiesWhollyOutsideTheView) {
-    HeadlessGame g;
+TEST(ExitDialog, ClosedItLiesWhollyOutsideTheViewOfTheWidestPhone) {
+    HeadlessGame::Setup wide;
+    wide.screenWidth = 2520;
+    wide.screenHeight = 1080;
+    HeadlessGame g(wide);
     g.load("Scene1");
     g.run(0.1f);
     Vec2 half = g->mainCamera()->halfExtents(g->screenSize());

@@ -73,6 +73,8 @@ HeadlessGame::HeadlessGame(Setup setup) {
     o.seed = setup.seed;
     o.dt = setup.dt;
     o.dataDir = dataDir_;
+    o.lang = setup.lang;
+    o.systemLanguages = setup.systemLanguages;
     o.screenWidth = setup.screenWidth;
     o.screenHeight = setup.screenHeight;
     auto trace = trace_;

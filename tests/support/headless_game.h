@@ -29,6 +29,8 @@ public:
         std::string dataDir;  ///< "" = a fresh temporary folder, removed at the end
         /// Content to use instead of the repository's (see contentFromText).
         std::shared_ptr<const Content> content;
+        std::string lang;                          ///< as --lang
+        std::vector<std::string> systemLanguages;  ///< as the locale or the browser gives them
         /// The view in pixels, as `--screen WxH` gives it.
         int screenWidth = 1280, screenHeight = 720;
     };

@@ -353,6 +353,7 @@ void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
         queued.swap(queue_);
     }
     for (auto& fn : queued) fn();
+    store_->reportProblems();  // what the settings writer ran into
 
     // 2. An ad on screen lies over the game: it takes the presses that land on it.
     std::vector<InputEvent> routed(events);
@@ -510,6 +511,7 @@ bool Engine::buildScene(const std::string& name) {
     // The scene's own creation steps already see its name and build index.
     sceneName_ = name;
     sceneIndex_ = buildIndexOf(name);
+    ++sceneLoads_;
     if (!builder_) {
         error = "no scene builder";
     } else {

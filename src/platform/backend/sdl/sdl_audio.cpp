@@ -16,6 +16,7 @@ public:
         Mix_HaltChannel(-1);
         for (auto& [k, c] : chunks_) Mix_FreeChunk(c);
         Mix_CloseAudio();
+        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     bool open() {
@@ -24,6 +25,8 @@ public:
             return false;
         }
         Mix_AllocateChannels(24);  // voice cues may overlap with music and effects
+        // The clips are Ogg Vorbis: without its decoder every sound would fail one by one.
+        if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) log_.error(std::string("no Ogg sound: ") + Mix_GetError());
         return true;
     }
     void play(uint64_t voice, const AudioClip& clip, bool loop, float volume) override {

@@ -113,17 +113,8 @@ void SdlPainter::drawItem(const DrawItem& d, const View& v, int w, int h) {
     SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
     SDL_SetTextureAlphaMod(t, byte(c.a));
     int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (d.tiled && t != white_ && d.uvOffset.x != 0) {
-        // A scrolling texture: the image shifted left by the offset, wrapped.
-        int tw = 0, th = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-        float o = d.uvOffset.x - std::floor(d.uvOffset.x);
-        int cut = static_cast<int>(o * tw);
-        SDL_Rect a{cut, 0, tw - cut, th}, b{0, 0, cut, th};
-        float split = pw * (1 - o);
-        SDL_FRect da{dst.x, dst.y, split, ph}, db{dst.x + split, dst.y, pw - split, ph};
-        if (a.w > 0) SDL_RenderCopyF(r_, t, &a, &da);
-        if (b.w > 0) SDL_RenderCopyF(r_, t, &b, &db);
+    if (d.tiled && t != white_ && d.tileSize.x * ppu >= 1 && d.tileSize.y * ppu >= 1) {
+        drawTiled(t, dst, d.tileSize.x * ppu, d.tileSize.y * ppu, d.uvOffset.x, w, h);
         return;
     }
     if (d.sliced && t != white_ && d.rotation == 0) {
@@ -131,6 +122,28 @@ void SdlPainter::drawItem(const DrawItem& d, const View& v, int w, int h) {
         return;
     }
     SDL_RenderCopyExF(r_, t, nullptr, &dst, -d.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+// Whole copies from the top-left corner, shifted by the offset, cut by a clip
+// rectangle so that every copy keeps the same scale (no seam, no jump).
+void SdlPainter::drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float th, float offset, int w, int h) {
+    SDL_Rect clip{static_cast<int>(std::floor(dst.x)), static_cast<int>(std::floor(dst.y)),
+                  static_cast<int>(std::ceil(dst.x + dst.w)) - static_cast<int>(std::floor(dst.x)),
+                  static_cast<int>(std::ceil(dst.y + dst.h)) - static_cast<int>(std::floor(dst.y))};
+    SDL_RenderSetClipRect(r_, &clip);
+    float o = offset - std::floor(offset);
+    float left = std::max(dst.x, 0.f), right = std::min(dst.x + dst.w, static_cast<float>(w));
+    float top = std::max(dst.y, 0.f), bottom = std::min(dst.y + dst.h, static_cast<float>(h));
+    float x0 = dst.x - o * tw;
+    // Only the copies that reach the screen.
+    float first = x0 + std::floor((left - x0) / tw) * tw;
+    float firstY = dst.y + std::floor((top - dst.y) / th) * th;
+    for (int j = 0; firstY + static_cast<float>(j) * th < bottom; ++j)
+        for (int i = 0; first + static_cast<float>(i) * tw < right; ++i) {
+            SDL_FRect at{first + static_cast<float>(i) * tw, firstY + static_cast<float>(j) * th, tw, th};
+            SDL_RenderCopyF(r_, t, nullptr, &at);
+        }
+    SDL_RenderSetClipRect(r_, nullptr);
 }
 
 // Nine pieces: the corners keep their size (shrunk only when the box is

@@ -31,6 +31,7 @@ private:
     void drawOverlay(const ScreenOverlay& overlay, int w, int h);
     void drawRating(int w, int h);
     void drawSliced(SDL_Texture* t, const SDL_FRect& dst);
+    void drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float th, float offset, int w, int h);
 
     SDL_Renderer* r_;
     std::string assets_;

@@ -41,7 +41,7 @@ EM_JS(void, hh_canvas_begin, (float r, float g, float b), {
 
 /* 1 drawn, 0 still loading, -1 missing (the caller fills its colour). */
 EM_JS(int, hh_canvas_image, (const char* path, float cx, float cy, float w, float h, float rot, int flipX,
-                             int flipY, float alpha, float scroll), {
+                             int flipY, float alpha, float scroll, float tileW, float tileH), {
     var H = Module.hhDraw;
     if (!H || !H.ctx) return -1;
     var key = UTF8ToString(path);
@@ -64,11 +64,19 @@ EM_JS(int, hh_canvas_image, (const char* path, float cx, float cy, float w, floa
     x.translate(cx, cy);
     if (rot) x.rotate(-rot * Math.PI / 180);
     if (flipX || flipY) x.scale(flipX ? -1 : 1, flipY ? -1 : 1);
-    if (scroll) {
-        var o = scroll - Math.floor(scroll), iw = e.img.width, ih = e.img.height;
-        var cut = Math.floor(o * iw), split = w * (1 - o);
-        if (iw - cut > 0) x.drawImage(e.img, cut, 0, iw - cut, ih, -w / 2, -h / 2, split, h);
-        if (cut > 0) x.drawImage(e.img, 0, 0, cut, ih, -w / 2 + split, -h / 2, w - split, h);
+    if (tileW >= 1 && tileH >= 1) {
+        var o = scroll - Math.floor(scroll);
+        x.beginPath();
+        x.rect(-w / 2, -h / 2, w, h);
+        x.clip();
+        var left = Math.max(-w / 2, -cx), right = Math.min(w / 2, H.canvas.width - cx);
+        var top = Math.max(-h / 2, -cy), bottom = Math.min(h / 2, H.canvas.height - cy);
+        var x0 = -w / 2 - o * tileW;
+        var fx = x0 + Math.floor((left - x0) / tileW) * tileW;
+        var fy = -h / 2 + Math.floor((top + h / 2) / tileH) * tileH;
+        for (var j = 0; fy + j * tileH < bottom; ++j)
+            for (var i = 0; fx + i * tileW < right; ++i)
+                x.drawImage(e.img, fx + i * tileW, fy + j * tileH, tileW, tileH);
     } else {
         x.drawImage(e.img, -w / 2, -h / 2, w, h);
     }
@@ -248,8 +256,10 @@ void WebBackend::drawItem(const DrawItem& d, const View& v) {
     float pw = d.size.x * ppu, ph = d.size.y * ppu;
     if (pw < 0.5f || ph < 0.5f || d.tint.a <= 0) return;
     if (!d.image.empty()) {
-        float scroll = d.tiled ? d.uvOffset.x : 0;
-        int got = hh_canvas_image(d.image.c_str(), cx, cy, pw, ph, d.rotation, d.flipX, d.flipY, d.tint.a, scroll);
+        // Tiled: whole copies, shifted by the offset (in tiles), cut at the edges.
+        float tw = d.tiled ? d.tileSize.x * ppu : 0, th = d.tiled ? d.tileSize.y * ppu : 0;
+        int got = hh_canvas_image(d.image.c_str(), cx, cy, pw, ph, d.rotation, d.flipX, d.flipY, d.tint.a,
+                                  d.uvOffset.x, tw, th);
         if (got >= 0) return;  // drawn, or shown once it has loaded
     }
     hh_canvas_rect(cx, cy, pw, ph, d.rotation, byteless(d.fill.r * d.tint.r), byteless(d.fill.g * d.tint.g),

@@ -60,7 +60,7 @@ private:
     std::vector<DrawItem> items_;
 };
 
-/// Web Audio: each WAV is decoded on first use; sound starts after the first
+/// Web Audio: each sound file (Ogg) is decoded on first use; sound starts after the first
 /// touch or click (looping sounds asked for before it wait and start then).
 std::unique_ptr<AudioDevice> makeWebAudio(const std::string& assetsDir);
 
