@@ -25,6 +25,7 @@
 #include "platform/services/kv_store.h"
 #include "platform/services/log.h"
 #include "platform/services/random.h"
+#include "platform/services/strings.h"
 #include "platform/services/time.h"
 
 namespace hh {
@@ -102,6 +103,8 @@ public:
     bool loadSceneNow(std::string_view name);
     const std::string& activeSceneName() const { return sceneName_; }
     int activeBuildIndex() const { return sceneIndex_; }
+    /// Scenes loaded so far; tells a reload under the same name from no load.
+    unsigned long sceneLoads() const { return sceneLoads_; }
 
     // ---- services ---------------------------------------------------------
     Log& log() { return log_; }
@@ -113,6 +116,9 @@ public:
     void setStore(std::unique_ptr<KeyValueStore> s);
     SpriteLibrary& sprites() { return sprites_; }
     const SpriteLibrary& sprites() const { return sprites_; }
+    /// The texts shown, in the chosen language.
+    Strings& strings() { return strings_; }
+    const Strings& strings() const { return strings_; }
     MaterialLibrary& materials() { return materials_; }
     const MaterialLibrary& materials() const { return materials_; }
     AudioLibrary& clips() { return clips_; }
@@ -162,6 +168,7 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     SpriteLibrary sprites_;
     MaterialLibrary materials_;
+    Strings strings_;
     AudioLibrary clips_;
     std::unique_ptr<AudioDevice> audio_;
     uint64_t voiceIds_ = 0;
@@ -188,6 +195,7 @@ private:
     SceneBuilder builder_;
     std::string sceneName_;
     int sceneIndex_ = -1;
+    unsigned long sceneLoads_ = 0;
     std::optional<std::string> pendingLoad_;
     int asyncDelay_ = 0;
 
