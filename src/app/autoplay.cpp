@@ -110,6 +110,13 @@ GameObject* Autoplay::visible(std::string_view name) const {
     if (!toScreen({p.x, p.y}, screen)) return nullptr;
     Vec2 size = engine_.screenSize();
     if (screen.x < 0 || screen.y < 0 || screen.x > size.x || screen.y > size.y) return nullptr;
+    // Only what every screen shape shows counts, so the play is the same on a
+    // tall tablet and a wide phone: what is on a taller screen first waits.
+    if (Camera* cam = engine_.mainCamera()) {
+        Vec3 c = cam->transform().position();
+        float halfH = cam->orthographicSize, halfW = halfH * cam->designAspect;
+        if (std::fabs(p.x - c.x) > halfW + 1e-3f || std::fabs(p.y - c.y) > halfH + 1e-3f) return nullptr;
+    }
     return o;
 }
 

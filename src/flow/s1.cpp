@@ -99,6 +99,8 @@ void s1::rate() {
 
 void s1::rateus() {}
 
+HH_LOOKUPS(s1, sound("bgsound"), object("Play").with<BoxCollider>().with("PressButton"), object("rate"),
+           button("privacybtn"))
 HH_MESSAGES(s1, StartMenuObjects, scalebtns, rateusscale, btneffect, Banner_Ad, okBtn, privacyBtn, play, rate,
             rateus)
 HH_FIELDS(s1, privacyBtnCheck)

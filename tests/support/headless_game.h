@@ -102,6 +102,9 @@ private:
 /// `registry` may add test-only component types. Fails with the message.
 std::shared_ptr<Content> contentFromText(const std::vector<std::string>& sceneTexts, std::string& error,
                                          const ComponentRegistry& registry = ComponentRegistry::game());
+/// The same without checking what the placed scripts look up: for tests of
+/// steps that meet objects gone missing in play.
+std::shared_ptr<Content> contentFromTextUnchecked(const std::vector<std::string>& sceneTexts, std::string& error);
 
 /// The repository's assets folder.
 std::string repoAssets();
