@@ -35,6 +35,9 @@ struct DrawItem {
     /// into the mesh, so it holds until the scene next changes.
     std::string_view text;
     uint64_t key = 0;  ///< sorting order, then depth (farther first)
+
+    /// The sorting order the key was made from.
+    int order() const { return static_cast<int>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u); }
 };
 
 /// The sorting key of an item: `order` first, then farther `depth` first.

@@ -40,8 +40,6 @@ private:
     SDL_Texture* textTexture(std::string_view text, int pixelHeight, int& tw, int& th);
     void drawItem(TextureRegistry& reg, const DrawItem& d, const View& v, int w, int h);
     void drawText(std::string_view text, float cx, float cy, int pixelHeight, SDL_Color c);
-    void drawOverlay(const ScreenOverlay& overlay, int w, int h);
-    void drawRating(int w, int h);
     void drawSliced(SDL_Texture* t, const SDL_FRect& dst);
     void drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float th, float offset, int w, int h);
 
