@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <random>
 
 #include "platform/services/kv_store_file.h"
 #include "platform/services/log.h"
@@ -264,6 +268,39 @@ TEST_F(KeyValueStoreTest, AFailingDiskIsReportedAgainOnlyAfterAWriteSucceeded) {
     calls->writeErrno = ENOSPC;
     burst(30);
     EXPECT_EQ(errors(log), 3u) << errorLines(log);
+}
+
+// A child keeps changing two related values; it is killed at random moments.
+// Every restart must find a whole store holding some prefix of the changes.
+TEST_F(KeyValueStoreTest, KilledWhileWritingTheStoreIsAlwaysWholeOnRestart) {
+    std::string path = dir + "/settings.json";
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> moment(0, 3000);  // µs after the child starts
+    int last = 0, grew = 0;
+    for (int kill = 0; kill < 300; ++kill) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KeyValueStore s(path, nullptr);
+            for (int n = s.getInt("n") + 1;; ++n) {
+                s.setInt("n", n);
+                s.setInt("twice", 2 * n);
+            }
+        }
+        usleep(static_cast<useconds_t>(moment(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        log.clear();
+        KeyValueStore s(path, &log);
+        ASSERT_EQ(errors(log), 0u) << "after kill " << kill << ": " << errorLines(log);
+        int n = s.getInt("n"), twice = s.getInt("twice");
+        ASSERT_TRUE(twice == 2 * n || twice == 2 * n - 2) << "n " << n << " twice " << twice;
+        ASSERT_GE(n, last) << "a stored change went missing";
+        grew += n > last;
+        last = n;
+    }
+    EXPECT_GT(grew, 0);
 }
 
 TEST_F(KeyValueStoreTest, MissingFileIsAnEmptyStoreWithoutComplaint) {
