@@ -1,7 +1,8 @@
 // The browser program: the assets sit in the page's virtual file system
 // (/assets), settings in the browser's storage, and the game starts at
 // "Scene1" on the web backend. The page address may ask for another first
-// scene (?scene=NAME), for autoplay (?autoplay) and for info log lines (?verbose).
+// scene (?scene=NAME), for autoplay (?autoplay), for info log lines (?verbose)
+// and for a language (?lang=CODE; otherwise the browser's languages decide).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -72,6 +73,14 @@ int main() {
     if (has && !scene.empty()) o.scene = scene;
     queryValue(query, "autoplay", o.autoplay);
     queryValue(query, "verbose", o.verbose);
+    o.lang = queryValue(query, "lang", has);
+    const char* langs = emscripten_run_script_string(
+        "(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']).join(',')");
+    for (std::string rest = langs ? langs : ""; !rest.empty();) {
+        size_t comma = rest.find(',');
+        o.systemLanguages.push_back(rest.substr(0, comma));
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
 
     std::string error;
     auto content = loadContent("/assets", error);
