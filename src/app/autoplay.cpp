@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ads/ads_sdk.h"
+#include "platform/overlay/overlay_items.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
@@ -69,6 +70,13 @@ Autoplay::Status Autoplay::step(std::vector<InputEvent>& out) {
         }
         return Status::playing;
     }
+    // The engine's own panels (a gate, the rating popup): a child closes them.
+    for (const char* close : {"gate-close", "rating-close"})
+        if (auto at = overlayButton(engine_, close, engine_.screenSize())) {
+            out.push_back({InputEvent::Kind::pointer, 0, PointerPhase::began, *at});
+            out.push_back({InputEvent::Kind::pointer, 0, PointerPhase::ended, *at});
+            return Status::playing;
+        }
     auto h = plan_.h;
     if (frames_.empty() && h && !h.done() && (!until_ || until_())) {
         until_ = nullptr;

@@ -4,6 +4,7 @@
 #include "flow/choreography.h"
 #include "flow/exit_dialog.h"
 #include "platform/audio/audio.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tween.h"
 
@@ -89,8 +90,11 @@ void s1::privacyBtn() {
 
 void s1::play() { engine().loadScene("Minigame"); }
 
+// The store page opens only for a grown-up.
 void s1::rate() {
-    engine().app().openURL(storeAddress(engine().app().settings.storeWebAddress, engine().app()));
+    std::string address = storeAddress(engine().app().settings.storeWebAddress, engine().app());
+    Engine& e = engine();
+    e.gate().ask("rate", [&e, address] { e.app().openURL(address); });
 }
 
 void s1::rateus() {}

@@ -150,6 +150,13 @@ void HeadlessGame::press(std::string_view objectName) {
     tap(p.x, p.y);
 }
 
+void HeadlessGame::answerGate() {
+    for (int k = 0; k < 3; ++k) {
+        press("gate-next");
+        frames(1);
+    }
+}
+
 void HeadlessGame::dragOnto(std::string_view objectName, std::string_view targetName, float seconds,
                             bool release) {
     Vec3 a = where(objectName), b = where(targetName);
