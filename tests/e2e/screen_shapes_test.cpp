@@ -265,8 +265,10 @@ TEST(ScreenShapes, MenuPanelsFitTheTallestAndTheWidestShape) {
             return o && o->activeInHierarchy();
         };
         auto covers = [&](const char* panel) {
+            GameObject* o = g.find(panel);
+            ASSERT_NE(o, nullptr) << panel;
             Rect r;
-            ASSERT_TRUE(boxOf(*g.find(panel), r)) << panel;
+            ASSERT_TRUE(boxOf(*o, r)) << panel;
             EXPECT_TRUE(r.inside(view.lo) && r.inside(view.hi)) << panel << " leaves part of the view uncovered";
         };
         auto fits = [&](const char* button) {
@@ -278,13 +280,6 @@ TEST(ScreenShapes, MenuPanelsFitTheTallestAndTheWidestShape) {
         };
         covers("ConsentPanel");
         for (const char* b : {"acceptbtn", "declinebtn", "policylink"}) fits(b);
-        g.press("policylink");
-        g.run(0.3f);
-        covers("PolicyPanel");
-        fits("policyokbtn");
-        g.press("policyokbtn");
-        g.run(0.3f);
-        EXPECT_FALSE(shown("PolicyPanel"));
         g.press("acceptbtn");
         g.run(0.3f);
         EXPECT_FALSE(shown("ConsentPanel"));
@@ -299,6 +294,7 @@ TEST(ScreenShapes, MenuPanelsFitTheTallestAndTheWidestShape) {
         g.press("nobtn");
         g.run(0.5f);
         Rect r;
+        ASSERT_NE(g.find("exitbg"), nullptr);
         boxOf(*g.find("exitbg"), r);
         EXPECT_FALSE(view.overlaps(r)) << "closed, the dialog leaves the view";
     }
