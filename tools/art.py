@@ -1081,18 +1081,23 @@ def icon_jump(times):
 
 
 def hills(p, name):
-    """Rolling hills; a whole number of humps across, so tiled copies meet."""
+    """Rolling hills, drawn repeated side by side: the outline leaves both edges at the
+    same height and slope, and only the top is stroked, so copies meet without a seam."""
     W, H, sw = p.W, p.H, p.sw
-    n = max(1, round(W / 600))
+    n = max(1, round(W / 400))
     step = W / n
-    d = f"M0,{H:.1f} L0,{H*0.55:.1f}"
+    base = H * 0.55
+    top = ""
     for k in range(n):
         x = k * step
-        d += (f" C{x + step*0.15:.1f},{H*0.55:.1f} {x + step*0.2:.1f},{sw:.1f} {x + step*0.35:.1f},{sw:.1f}"
-              f" C{x + step*0.5:.1f},{sw:.1f} {x + step*0.55:.1f},{H*0.45:.1f} {x + step*0.7:.1f},{H*0.4:.1f}"
-              f" C{x + step*0.85:.1f},{H*0.35:.1f} {x + step*0.9:.1f},{H*0.55:.1f} {x + step:.1f},{H*0.55:.1f}")
-    d += f" L{W:.1f},{H:.1f} Z"
-    p.path(d, fill=main("grass"), stroke=shade("grass"), sw=sw)
+        peak = sw if k % 2 == 0 else H * 0.25
+        top += (f" C{x + step*0.15:.1f},{base:.1f} {x + step*0.2:.1f},{peak:.1f} {x + step*0.35:.1f},{peak:.1f}"
+                f" C{x + step*0.5:.1f},{peak:.1f} {x + step*0.55:.1f},{H*0.45:.1f} {x + step*0.7:.1f},{H*0.4:.1f}"
+                f" C{x + step*0.85:.1f},{H*0.35:.1f} {x + step*0.9:.1f},{base:.1f} {x + step:.1f},{base:.1f}")
+    p.path(f"M0,{H:.1f} L0,{base:.1f}{top} L{W:.1f},{H:.1f} Z", fill=main("grass"), stroke=None)
+    # the stroke runs a little past both edges, flat there, and is cut by the picture's border
+    p.path(f"M{-sw * 4:.1f},{base:.1f} L0,{base:.1f}{top} L{W + sw * 4:.1f},{base:.1f}", fill="none",
+           stroke=shade("grass"), sw=sw)
 
 
 def flying_bird(p, name):

@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "app/game_loop.h"
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/runner.h"
 #include "app/session.h"
@@ -135,6 +136,7 @@ std::unique_ptr<Backend> openWindow(const Options& o, const std::string& assetsD
     wo.width = o.screenWidth;
     wo.height = o.screenHeight;
     wo.assetsDir = assetsDir;
+    wo.onPause = [&engine] { engine.store().drain(); };
     std::string why;
     auto window = SdlWindow::open(wo, engine.log(), why);
     if (!window) {
@@ -183,6 +185,7 @@ int runApp(int argc, char** argv) {
     Options o;
     std::string error;
     if (!parseOptions(argc, argv, o, error)) return usageError(error);
+    o.systemLanguages = desktopLanguages([](const char* v) { return std::getenv(v); });
     if (o.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
@@ -203,6 +206,7 @@ int runApp(int argc, char** argv) {
                      o.scene.c_str());
         return 2;
     }
+    if (o.monkey) return runMonkey(o, std::move(content));
     return o.script.empty() ? runInteractive(o, std::move(content)) : runScripted(o, std::move(content));
 }
 

@@ -1,9 +1,10 @@
 // The browser program: the assets sit in the page's virtual file system
-// (/assets), settings in /data, and the game starts at "Scene1" on the web
-// backend. The page address may ask for another first scene (?scene=NAME),
-// for autoplay (?autoplay), for info log lines and scene changes in the
-// console (?verbose), and, for the browser tests, for N fixed 1/60 s frames
-// per display frame (?speed=N, 1 to 64), so a whole autoplay run is quick.
+// (/assets), settings in the browser's storage, and the game starts at
+// "Scene1" on the web backend. The page address may ask for another first
+// scene (?scene=NAME), for autoplay (?autoplay), for info log lines and scene
+// changes in the console (?verbose), for a language (?lang=CODE; otherwise
+// the browser's languages decide) and, for the browser tests, for N fixed
+// 1/60 s frames per display frame (?speed=N, 1 to 64), so autoplay is quick.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "app/game.h"
 #include "app/session.h"
 #include "platform/backend/web/web_backend.h"
+#include "platform/backend/web/web_storage.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 
@@ -104,7 +106,6 @@ int main() {
     const char* search = emscripten_run_script_string("location.search.slice(1)");
     std::string query = search ? search : "";
     Options o;
-    o.dataDir = "/data";
     bool has = false;
     std::string scene = queryValue(query, "scene", has);
     if (has && !scene.empty()) o.scene = scene;
@@ -112,6 +113,14 @@ int main() {
     queryValue(query, "verbose", o.verbose);
     std::string speed = queryValue(query, "speed", has);
     int steps = has ? std::clamp(std::atoi(speed.c_str()), 1, 64) : 0;
+    o.lang = queryValue(query, "lang", has);
+    const char* langs = emscripten_run_script_string(
+        "(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']).join(',')");
+    for (std::string rest = langs ? langs : ""; !rest.empty();) {
+        size_t comma = rest.find(',');
+        o.systemLanguages.push_back(rest.substr(0, comma));
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
 
     std::string error;
     auto content = loadContent("/assets", error);
@@ -122,6 +131,9 @@ int main() {
     running = web;
     Game::Hooks hooks;
     bool verbose = o.verbose;
+    hooks.store = [](Log& log) {
+        return std::make_unique<KeyValueStore>(makeWebStorage("hammerhouse.settings"), &log);
+    };
     hooks.log = [verbose](LogLevel level, std::string_view text) {
         if (level == LogLevel::error)
             std::fprintf(stderr, "error: %.*s\n", static_cast<int>(text.size()), text.data());

@@ -14,8 +14,6 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const PAGE = path.resolve(process.argv[2] || path.join(here, '../../build/web/page'));
 const SHOTS = path.resolve(process.argv[3] || path.join(here, '../../build/web/screenshots'));
 const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-// Until the settings are kept in the browser's storage, a reload asks for consent again.
-const RELOAD_KEEPS_CONSENT = false;
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.json': 'application/json', '.png': 'image/png', '.data': 'application/octet-stream' };
@@ -160,9 +158,7 @@ await test('touch: consent, privacy OK, Play, a jump, and a reload', async () =>
   await tapPlay(page);
   await waitFor('the menu', async () => (await scene(page)) === 'Scene1', 10);
   await page.waitForTimeout(1500);
-  const consent = await where(page, 'acceptbtn');
-  if (RELOAD_KEEPS_CONSENT) check(!consent, 'the reload asks for consent again');
-  else console.log('      pending: a reload keeps the consent (asked again: ' + !!consent + ')');
+  check(!(await where(page, 'acceptbtn')), 'the reload asks for consent again');
   check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
   await ctx.close();
 });

@@ -100,6 +100,7 @@ void buildDrawList(const Engine& engine, std::vector<DrawItem>& out) {
                 d.size = {base.x * std::fabs(scale.x), base.y * std::fabs(scale.y)};
                 if (d.size.x <= 0 || d.size.y <= 0) continue;
                 d.tiled = sr->mode() == DrawMode::tiled;
+                if (d.tiled) d.tileSize = {def->size.x * std::fabs(scale.x), def->size.y * std::fabs(scale.y)};
                 d.sliced = sr->mode() == DrawMode::sliced;
                 if (!sr->material.empty()) d.uvOffset = engine.materials().textureOffset(sr->material);
                 // Shift from the pivot to the centre, turned with the object.

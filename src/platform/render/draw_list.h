@@ -21,9 +21,12 @@ struct DrawItem {
     Vec2 size{};         ///< world, before rotation
     float rotation = 0;  ///< degrees, counter-clockwise
     bool flipX = false, flipY = false;
+    /// Tiled: copies of the image, each `tileSize` (world) large, laid from the
+    /// top-left corner and shifted left by `uvOffset.x` tiles, cut at the edges.
     bool tiled = false;
     bool sliced = false;  ///< stretched between fixed corners (bars keep round ends)
-    Vec2 uvOffset{};     ///< texture offset for tiled images (0..1 wraps)
+    Vec2 uvOffset{};     ///< texture offset for tiled images, in tiles (wraps at 1)
+    Vec2 tileSize{};     ///< tiled: the sprite's own size times the object's scale
     std::string text;    ///< one line; a text mesh gives one item per line
     int order = 0;
     float depth = 0;

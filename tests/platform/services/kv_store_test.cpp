@@ -2,9 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <random>
 
+#include "platform/services/kv_store_file.h"
 #include "platform/services/log.h"
 #include "support/headless_game.h"
 #include "support/script_run.h"
@@ -19,6 +30,45 @@ size_t errors(const Log& log) {
     for (const auto& [level, text] : log.lines()) n += level == LogLevel::error;
     return n;
 }
+
+std::string errorLines(const Log& log) {
+    std::string all;
+    for (const auto& [level, text] : log.lines())
+        if (level == LogLevel::error) all += text + "\n";
+    return all;
+}
+
+bool said(const Log& log, std::string_view part) {
+    for (const auto& [level, text] : log.lines())
+        if (text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// Storage faults as the system reports them; root ignores permission bits, so
+// tests put the errors into the calls instead.
+struct FaultyCalls : FileCalls {
+    std::atomic<int> openTargetErrno{0}, writeErrno{0};
+    std::atomic<int> renames{0};
+    std::string target;
+    int open(const char* path, int flags, mode_t mode) override {
+        if (openTargetErrno && path == target && (flags & O_ACCMODE) == O_RDONLY) {
+            errno = openTargetErrno;
+            return -1;
+        }
+        return FileCalls::open(path, flags, mode);
+    }
+    ssize_t write(int fd, const void* buf, size_t n) override {
+        if (writeErrno) {
+            errno = writeErrno;
+            return -1;
+        }
+        return FileCalls::write(fd, buf, n);
+    }
+    int rename(const char* from, const char* to) override {
+        ++renames;
+        return FileCalls::rename(from, to);
+    }
+};
 
 class KeyValueStoreTest : public ::testing::Test {
 protected:
@@ -55,8 +105,10 @@ TEST_F(KeyValueStoreTest, ValuesSurviveRestartsAndDeletesToo) {
 
 TEST_F(KeyValueStoreTest, CorruptFileIsReportedOnceTreatedAsEmptyAndKeptUntilTheNextChange) {
     std::string path = dir + "/settings.json";
-    for (const char* broken : {"{\"ConsentSet\": 1", "[1, 2]", "{\"ConsentSet\": \"yes\"}", "{\"a\": 1.5}",
-                               "{\"a\": 99999999999}", "\x01\x02garbage"}) {
+    for (const char* broken : {"{\"ConsentSet\": 1", "[1, 2]", "{\"ConsentSet\": \"yes\"}", "{\"ConsentSet\": 1.5}",
+                               "{\"ConsentSet\": 99999999999}", "{\"ConsentSet\": 18446744073709551615}",
+                               "{\"ConsentSet\": 2147483648}", "{\"ConsentSet\": -2147483649}",
+                               "{\"ConsentSet\": 1e400}", "\x01\x02garbage"}) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << broken;
         log.clear();
         KeyValueStore s(path, &log);
@@ -74,6 +126,191 @@ TEST_F(KeyValueStoreTest, CorruptFileIsReportedOnceTreatedAsEmptyAndKeptUntilThe
     KeyValueStore s(path, &log);
     EXPECT_EQ(errors(log), 0u);
     EXPECT_EQ(s.getInt("ConsentSet", 7), 0);
+}
+
+TEST_F(KeyValueStoreTest, AValueOutsideTheIntegerRangeIsDroppedAloneAndTheRestKept) {
+    std::string path = dir + "/settings.json";
+    std::ofstream(path) << "{\"ConsentSet\": 18446744073709551615, \"Concent\": 1, \"Top\": 2147483647}";
+    KeyValueStore s(path, &log);
+    EXPECT_EQ(errors(log), 1u);
+    EXPECT_TRUE(said(log, "\"ConsentSet\" is not a 32-bit whole number")) << errorLines(log);
+    EXPECT_FALSE(s.hasKey("ConsentSet"));
+    EXPECT_EQ(s.getInt("Concent"), 1);
+    EXPECT_EQ(s.getInt("Top"), 2147483647);
+}
+
+TEST_F(KeyValueStoreTest, AThousandChangesAreAllKeptInOrderAcrossARestart) {
+    std::string path = dir + "/settings.json";
+    {
+        KeyValueStore s(path, &log);
+        for (int i = 0; i < 1000; ++i) {
+            s.setInt("k" + std::to_string(i), i);
+            s.setInt("last", i);
+            ASSERT_EQ(s.getInt("last"), i);  // reads never wait for the disk
+        }
+    }
+    KeyValueStore s(path, &log);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(s.getInt("k" + std::to_string(i), -1), i);
+    EXPECT_EQ(s.getInt("last"), 999);
+    EXPECT_EQ(errors(log), 0u);
+}
+
+// The writer is held inside its first write; the frame thread goes on, and
+// what it changes meanwhile goes to disk as one more write.
+TEST_F(KeyValueStoreTest, ChangesDuringASlowWriteDoNotWaitAndAreWrittenTogether) {
+    struct SlowDisk : FaultyCalls {
+        std::mutex m;
+        std::condition_variable cv;
+        bool entered = false, released = false;
+        int fsync(int fd) override {
+            std::unique_lock<std::mutex> lock(m);
+            entered = true;
+            cv.notify_all();
+            cv.wait(lock, [this] { return released; });
+            return FileCalls::fsync(fd);
+        }
+    };
+    auto disk = std::make_shared<SlowDisk>();
+    std::string path = dir + "/settings.json";
+    KeyValueStore s(makeFileMedium(path, disk), &log);
+    s.setInt("a", 1);
+    {
+        std::unique_lock<std::mutex> lock(disk->m);
+        disk->cv.wait(lock, [&] { return disk->entered; });
+    }
+    for (int i = 2; i <= 100; ++i) s.setInt("a", i);
+    s.setInt("b", 7);
+    s.deleteKey("b");
+    EXPECT_EQ(s.getInt("a"), 100);
+    EXPECT_FALSE(s.hasKey("b"));
+    {
+        std::lock_guard<std::mutex> lock(disk->m);
+        disk->released = true;
+    }
+    disk->cv.notify_all();
+    s.flush();
+    EXPECT_EQ(disk->renames, 2);
+    EXPECT_EQ(test::readFile(path), "{\n  \"a\": 100\n}\n");
+}
+
+// Each storage fault: what is said when the store opens, what is said over 24
+// changes (once), and whether the file a person might recover is left alone.
+TEST_F(KeyValueStoreTest, StorageFaultsAreNamedOnceAndLoseNothing) {
+    struct Case {
+        const char* name;
+        std::string path;          // "" = dir/settings.json
+        bool directory = false;    // a folder where the file should be
+        int openTargetErrno = 0;   // the file cannot be opened for reading
+        int writeErrno = 0;        // every write fails
+        const char* atOpen;        // "" = no line when the store opens
+        const char* atWrite;
+    };
+    const Case cases[] = {
+        {"full disk", "", false, 0, ENOSPC, "", "cannot be saved: No space left on device"},
+        // Not even root may create files in /sys.
+        {"folder not writable", "/sys/settings.json", false, 0, 0, "", "cannot be saved: "},
+        {"unreadable file", "", false, EACCES, 0, "cannot be read (Permission denied); settings start empty",
+         "settings are not saved"},
+        {"directory", "", true, 0, 0, "is a directory; settings start empty", "settings are not saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.path.empty() ? dir + "/settings.json" : c.path;
+        fs::remove_all(dir + "/settings.json");
+        const std::string before = "{\n  \"Keep\": 5\n}\n";
+        if (c.directory)
+            fs::create_directory(path);
+        else if (c.path.empty())
+            std::ofstream(path) << before;
+        auto calls = std::make_shared<FaultyCalls>();
+        calls->target = path;
+        calls->openTargetErrno = c.openTargetErrno;
+        calls->writeErrno = c.writeErrno;
+        log.clear();
+        {
+            KeyValueStore s(makeFileMedium(path, calls), &log);
+            EXPECT_EQ(errors(log), *c.atOpen ? 1u : 0u) << errorLines(log);
+            if (*c.atOpen) {
+                EXPECT_TRUE(said(log, c.atOpen)) << errorLines(log);
+            }
+            for (int i = 0; i < 24; ++i) s.setInt("Count", i);
+            s.flush();
+            EXPECT_EQ(s.getInt("Count"), 23);  // the game plays on with the value
+        }
+        EXPECT_EQ(errors(log), *c.atOpen ? 2u : 1u) << errorLines(log);
+        EXPECT_TRUE(said(log, c.atWrite)) << errorLines(log);
+        if (c.directory) {
+            EXPECT_TRUE(fs::is_directory(path));
+        } else if (c.path.empty()) {
+            EXPECT_EQ(test::readFile(path), before);
+        }
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
+    }
+}
+
+TEST_F(KeyValueStoreTest, AFailingDiskIsReportedAgainOnlyAfterAWriteSucceeded) {
+    auto calls = std::make_shared<FaultyCalls>();
+    std::string path = dir + "/settings.json";
+    KeyValueStore s(makeFileMedium(path, calls), &log);
+    auto burst = [&](int from) {
+        for (int i = from; i < from + 10; ++i) s.setInt("Count", i);
+        s.flush();
+    };
+    calls->writeErrno = ENOSPC;
+    burst(0);
+    calls->writeErrno = EIO;
+    burst(10);
+    EXPECT_EQ(errors(log), 2u) << "one line for each kind";
+    calls->writeErrno = 0;
+    burst(20);
+    EXPECT_TRUE(said(log, "is saved again"));
+    EXPECT_EQ(KeyValueStore(path, nullptr).getInt("Count"), 29);
+    calls->writeErrno = ENOSPC;
+    burst(30);
+    EXPECT_EQ(errors(log), 3u) << errorLines(log);
+}
+
+// A child keeps changing two related values; it is killed at random moments.
+// Every restart must find a whole store holding some prefix of the changes.
+TEST_F(KeyValueStoreTest, KilledWhileWritingTheStoreIsAlwaysWholeOnRestart) {
+    std::string path = dir + "/settings.json";
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> moment(0, 2000);  // µs after the child's first write
+    int last = 0;
+    for (int kill = 0; kill < 300; ++kill) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KeyValueStore s(path, nullptr);
+            int n = s.getInt("n") + 1;
+            s.setInt("n", n);
+            s.setInt("twice", 2 * n);
+            s.flush();  // this much is on disk before the first kill can come
+            char go = 1;
+            if (::write(ready[1], &go, 1) != 1) _exit(1);
+            for (++n;; ++n) {
+                s.setInt("n", n);
+                s.setInt("twice", 2 * n);
+            }
+        }
+        char go = 0;
+        ASSERT_EQ(::read(ready[0], &go, 1), 1);  // the child has read the store
+        close(ready[0]);
+        close(ready[1]);
+        usleep(static_cast<useconds_t>(moment(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        log.clear();
+        KeyValueStore s(path, &log);
+        ASSERT_EQ(errors(log), 0u) << "after kill " << kill << ": " << errorLines(log);
+        int n = s.getInt("n"), twice = s.getInt("twice");
+        ASSERT_TRUE(twice == 2 * n || twice == 2 * n - 2) << "n " << n << " twice " << twice;
+        ASSERT_GT(n, last) << "a change that was on disk went missing";
+        last = n;
+    }
 }
 
 TEST_F(KeyValueStoreTest, MissingFileIsAnEmptyStoreWithoutComplaint) {

@@ -32,6 +32,9 @@ public:
         bool fullScreen = false;
         std::string title = "Hammer House";
         std::string assetsDir;
+        /// Called when the system is about to send the app to the background
+        /// (it may be killed there), possibly on a thread of the system's.
+        std::function<void()> onPause;
     };
     /// Null (and the reason in `error`) when no window can be opened.
     static std::unique_ptr<SdlWindow> open(const Options& options, Log& log, std::string& error);

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/rating/rating_popup.h"
+#include "platform/overlay/overlay_items.h"
 
 namespace hh {
 
@@ -113,17 +113,8 @@ void SdlPainter::drawItem(const DrawItem& d, const View& v, int w, int h) {
     SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
     SDL_SetTextureAlphaMod(t, byte(c.a));
     int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (d.tiled && t != white_ && d.uvOffset.x != 0) {
-        // A scrolling texture: the image shifted left by the offset, wrapped.
-        int tw = 0, th = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-        float o = d.uvOffset.x - std::floor(d.uvOffset.x);
-        int cut = static_cast<int>(o * tw);
-        SDL_Rect a{cut, 0, tw - cut, th}, b{0, 0, cut, th};
-        float split = pw * (1 - o);
-        SDL_FRect da{dst.x, dst.y, split, ph}, db{dst.x + split, dst.y, pw - split, ph};
-        if (a.w > 0) SDL_RenderCopyF(r_, t, &a, &da);
-        if (b.w > 0) SDL_RenderCopyF(r_, t, &b, &db);
+    if (d.tiled && t != white_ && d.tileSize.x * ppu >= 1 && d.tileSize.y * ppu >= 1) {
+        drawTiled(t, dst, d.tileSize.x * ppu, d.tileSize.y * ppu, d.uvOffset.x, w, h);
         return;
     }
     if (d.sliced && t != white_ && d.rotation == 0) {
@@ -131,6 +122,28 @@ void SdlPainter::drawItem(const DrawItem& d, const View& v, int w, int h) {
         return;
     }
     SDL_RenderCopyExF(r_, t, nullptr, &dst, -d.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+// Whole copies from the top-left corner, shifted by the offset, cut by a clip
+// rectangle so that every copy keeps the same scale (no seam, no jump).
+void SdlPainter::drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float th, float offset, int w, int h) {
+    SDL_Rect clip{static_cast<int>(std::floor(dst.x)), static_cast<int>(std::floor(dst.y)),
+                  static_cast<int>(std::ceil(dst.x + dst.w)) - static_cast<int>(std::floor(dst.x)),
+                  static_cast<int>(std::ceil(dst.y + dst.h)) - static_cast<int>(std::floor(dst.y))};
+    SDL_RenderSetClipRect(r_, &clip);
+    float o = offset - std::floor(offset);
+    float left = std::max(dst.x, 0.f), right = std::min(dst.x + dst.w, static_cast<float>(w));
+    float top = std::max(dst.y, 0.f), bottom = std::min(dst.y + dst.h, static_cast<float>(h));
+    float x0 = dst.x - o * tw;
+    // Only the copies that reach the screen.
+    float first = x0 + std::floor((left - x0) / tw) * tw;
+    float firstY = dst.y + std::floor((top - dst.y) / th) * th;
+    for (int j = 0; firstY + static_cast<float>(j) * th < bottom; ++j)
+        for (int i = 0; first + static_cast<float>(i) * tw < right; ++i) {
+            SDL_FRect at{first + static_cast<float>(i) * tw, firstY + static_cast<float>(j) * th, tw, th};
+            SDL_RenderCopyF(r_, t, nullptr, &at);
+        }
+    SDL_RenderSetClipRect(r_, nullptr);
 }
 
 // Nine pieces: the corners keep their size (shrunk only when the box is
@@ -153,53 +166,13 @@ void SdlPainter::drawSliced(SDL_Texture* t, const SDL_FRect& dst) {
         }
 }
 
-void SdlPainter::drawOverlay(const ScreenOverlay& o, int w, int h) {
-    if (o.banner) {
-        SDL_FRect strip{w * 0.25f, 0, w * 0.5f, h * o.bannerHeight};
-        SDL_SetRenderDrawColor(r_, 40, 40, 60, 230);
-        SDL_RenderFillRectF(r_, &strip);
-        drawText("Ad", strip.x + strip.w / 2, strip.h / 2, static_cast<int>(strip.h * 0.6f), {255, 255, 255, 255});
-    }
-    if (o.fullScreen != AdsScreen::FullScreen::none) {
-        SDL_SetRenderDrawColor(r_, 30, 30, 50, 245);
-        SDL_FRect all{0, 0, static_cast<float>(w), static_cast<float>(h)};
-        SDL_RenderFillRectF(r_, &all);
-        drawText("Ad", w / 2.f, h / 2.f, h / 6, {255, 255, 255, 255});
-        // The close button's place is the SDK's (fractions, origin bottom left).
-        SDL_FRect c{(o.closeCenter.x - o.closeHalfSize.x) * w, (1 - o.closeCenter.y - o.closeHalfSize.y) * h,
-                    2 * o.closeHalfSize.x * w, 2 * o.closeHalfSize.y * h};
-        SDL_SetRenderDrawColor(r_, 230, 230, 230, 255);
-        SDL_RenderFillRectF(r_, &c);
-        drawText("X", c.x + c.w / 2.f, c.y + c.h / 2.f, static_cast<int>(c.h * 2 / 3), {30, 30, 50, 255});
-    }
-}
-
-// The rating popup: a small card with five stars, over the scene.
-void SdlPainter::drawRating(int w, int h) {
-    SDL_FRect card{w * 0.33f, h * 0.3f, w * 0.34f, h * 0.34f};
-    SDL_SetRenderDrawColor(r_, 255, 248, 225, 245);
-    SDL_RenderFillRectF(r_, &card);
-    SDL_SetRenderDrawColor(r_, 60, 45, 70, 255);
-    SDL_RenderDrawRectF(r_, &card);
-    drawText("Do you like the game?", card.x + card.w / 2, card.y + card.h * 0.28f, static_cast<int>(card.h * 0.13f),
-             {60, 45, 70, 255});
-    float s = card.w / 8;
-    for (int i = 0; i < 5; ++i) {
-        SDL_FRect star{card.x + card.w / 2 + (static_cast<float>(i) - 2.5f) * s * 1.2f + s * 0.1f,
-                       card.y + card.h * 0.55f, s, s};
-        SDL_SetRenderDrawColor(r_, 255, 196, 0, 255);
-        SDL_RenderFillRectF(r_, &star);
-    }
-}
-
 void SdlPainter::paint(const Engine& engine, const ScreenOverlay& overlay, int w, int h) {
     View v = currentView(engine, {static_cast<float>(w), static_cast<float>(h)});
     SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
     SDL_RenderClear(r_);
     buildDrawList(engine, items_);
+    appendOverlayItems(engine, overlay, v, {static_cast<float>(w), static_cast<float>(h)}, items_);
     for (const DrawItem& d : items_) drawItem(d, v, w, h);
-    if (engine.rating().visible()) drawRating(w, h);
-    drawOverlay(overlay, w, h);
 }
 
 }  // namespace hh

@@ -17,11 +17,27 @@ struct SdlWindow::Impl {
     std::map<SDL_FingerID, int> fingers;  // SDL finger → our pointer id (1, 2, ...)
     int nextFinger = 1;
     bool fullScreen = false;
+    std::function<void()> onPause;
     ~Impl() {
+        SDL_DelEventWatch(&Impl::watch, this);
         painter.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // A watch, not the event queue: a phone expects these handled before the
+    // call that delivers them returns.
+    static int watch(void* self, SDL_Event* e) {
+        auto* impl = static_cast<Impl*>(self);
+        switch (e->type) {
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+            case SDL_APP_TERMINATING:
+                if (impl->onPause) impl->onPause();
+                break;
+            default: break;
+        }
+        return 0;
     }
 };
 
@@ -43,6 +59,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, Log& log, std::stri
         return nullptr;
     }
     w->impl_->fullScreen = o.fullScreen;
+    w->impl_->onPause = o.onPause;
+    SDL_AddEventWatch(&Impl::watch, w->impl_.get());
     w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->impl_->renderer) w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!w->impl_->renderer) {
