@@ -74,6 +74,15 @@ async function tapObject(page, name) {
   await page.touchscreen.tap(p.x, p.y);
   return p;
 }
+// A button may answer only once its panel has settled: a child taps again until it does.
+async function pressUntil(page, name, done) {
+  await waitFor(`"${name}" to answer`, async () => {
+    if (await done()) return true;
+    await tapObject(page, name);
+    await page.waitForTimeout(700);
+    return done();
+  }, 30);
+}
 async function tapPlay(page) {
   const box = await waitFor('the play button', () => page.locator('#play').boundingBox(), 10);
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
@@ -87,6 +96,7 @@ function watch(page) {
 }
 
 const results = [];
+let current = null;  // the page under test, pictured when a test fails
 async function test(name, body) {
   const t0 = Date.now();
   try {
@@ -96,6 +106,8 @@ async function test(name, body) {
   } catch (e) {
     results.push([name, 'FAILED']);
     console.log(`FAIL  ${name}: ${e.message}`);
+    const shot = path.join(SHOTS, `FAILED-${results.length}.png`);
+    if (current && await current.screenshot({ path: shot }).catch(() => null)) console.log(`      picture: ${shot}`);
   }
 }
 function check(cond, what) { if (!cond) throw new Error(what); }
@@ -111,7 +123,7 @@ fs.mkdirSync(SHOTS, { recursive: true });
 
 await test('autoplay on a landscape phone reaches Scene7, a picture of every scene', async () => {
   const ctx = await browser.newContext(PHONE);
-  const page = await ctx.newPage();
+  const page = current = await ctx.newPage();
   const log = watch(page);
   await page.goto(base(server) + '?autoplay&speed=32');
   const seen = [];
@@ -132,7 +144,7 @@ await test('autoplay on a landscape phone reaches Scene7, a picture of every sce
 
 await test('touch: consent, privacy OK, Play, a jump, and a reload', async () => {
   const ctx = await browser.newContext(PHONE);
-  const page = await ctx.newPage();
+  const page = current = await ctx.newPage();
   const log = watch(page);
   await page.goto(base(server));
   await ready(page);
@@ -145,10 +157,9 @@ await test('touch: consent, privacy OK, Play, a jump, and a reload', async () =>
     requestAnimationFrame(step);
   }));
   console.log(`      ${fps.toFixed(1)} frames a second on the menu (844x390, 3x)`);
-  await tapObject(page, 'acceptbtn');
-  await tapObject(page, 'okbtn');
-  await tapObject(page, 'Play');
-  await waitFor('the minigame', async () => (await scene(page)) === 'Minigame', 20);
+  await pressUntil(page, 'acceptbtn', async () => !(await where(page, 'acceptbtn')));
+  await pressUntil(page, 'okbtn', async () => !(await where(page, 'okbtn')));
+  await pressUntil(page, 'Play', async () => (await scene(page)) === 'Minigame');
   const before = (await waitFor('the runner', () => where(page, 'MainObj'), 10)).y;
   await tapObject(page, 'SingleTap');
   await waitFor('the runner to jump', async () => { const w = await where(page, 'MainObj'); return w && w.y < before - 10; }, 5);
@@ -165,7 +176,7 @@ await test('touch: consent, privacy OK, Play, a jump, and a reload', async () =>
 
 await test('portrait: a picture asks to turn the device, the game takes no taps', async () => {
   const ctx = await browser.newContext({ ...PHONE, viewport: { width: 390, height: 844 } });
-  const page = await ctx.newPage();
+  const page = current = await ctx.newPage();
   await page.goto(base(server));
   await ready(page);
   check(await page.locator('#turn').isVisible(), 'no turn picture');
@@ -181,7 +192,7 @@ await test('portrait: a picture asks to turn the device, the game takes no taps'
 await test('offline after the first visit: the game starts from the service worker', async () => {
   const own = await serve(PAGE);
   const ctx = await browser.newContext(PHONE);
-  const page = await ctx.newPage();
+  const page = current = await ctx.newPage();
   await page.goto(base(own));
   await ready(page);
   await waitFor('the service worker', () => page.evaluate(() => navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)), 30);
@@ -197,7 +208,7 @@ await test('offline after the first visit: the game starts from the service work
 
 await test('figures on a throttled phone link (1.6 Mbit/s, 150 ms, CPU 4x slower)', async () => {
   const ctx = await browser.newContext(PHONE);
-  const page = await ctx.newPage();
+  const page = current = await ctx.newPage();
   const cdp = await ctx.newCDPSession(page);
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
