@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/audio/sound_file.h"
+#include "content/json_reader.h"
 #include "platform/core/engine.h"
 #include "platform/core/lookups.h"
 
@@ -28,7 +29,6 @@ const std::vector<std::string>& gameBuildList() {
 
 namespace {
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 bool readFile(const fs::path& p, std::string& out) {
     std::ifstream in(p, std::ios::binary);
@@ -37,19 +37,6 @@ bool readFile(const fs::path& p, std::string& out) {
     ss << in.rdbuf();
     out = ss.str();
     return static_cast<bool>(in) || in.eof();
-}
-
-bool parseJson(const std::string& text, const std::string& file, json& out, std::string& error) {
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // nlohmann's message carries the byte offset; keep just the reason.
-        std::string what = e.what();
-        auto pos = what.find("parse error");
-        error = file + ": not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos));
-        return false;
-    }
-    return true;
 }
 
 bool numbers(const json& j, size_t minN, size_t maxN, float* out) {
@@ -62,6 +49,12 @@ bool numbers(const json& j, size_t minN, size_t maxN, float* out) {
 }
 
 bool integer(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        auto v = j.get<uint64_t>();
+        if (v > static_cast<uint64_t>(INT32_MAX)) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
     if (j.is_number_integer()) {
         auto v = j.get<int64_t>();
         if (v < INT32_MIN || v > INT32_MAX) return false;
@@ -272,7 +265,7 @@ struct ParseCtx {
     std::string file;
     std::string* error;
     bool fail(const std::string& path, const std::string& field, const std::string& why) {
-        *error = file + ": object " + inQuotes(path) + ", field " + inQuotes(field) + ": " + why;
+        *error = contentError(file, path, field, why);
         return false;
     }
 };
@@ -528,7 +521,7 @@ const SceneData* Content::scene(std::string_view name) const {
 bool Content::parseScene(const std::string& text, const std::string& file, SceneData& out,
                          std::string& error) const {
     json j;
-    if (!parseJson(text, file, j, error)) return false;
+    if (!readJson(text, file, ContentFile::scene, j, error)) return false;
     if (!j.is_object()) {
         error = file + ": expected a scene object at the top";
         return false;
@@ -590,25 +583,14 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
         for (const json& e : *inc) {
             if (!e.is_string() || !safeInclude(e.get<std::string>()))
                 return fieldError("include", "expected file names under scenes/");
-            std::string rel = e.get<std::string>();
-            std::string incFile = "scenes/" + rel;
-            std::string incText;
-            if (assetsDir_.empty() || !readFile(fs::path(assetsDir_) / "scenes" / rel, incText))
-                return fieldError("include", "cannot read " + inQuotes(incFile));
-            json ij;
-            if (!parseJson(incText, incFile, ij, error)) return false;
-            if (!ij.is_object()) {
-                error = incFile + ": expected an object with \"objects\" and \"templates\"";
+            const IncludeFile& inc = include(e.get<std::string>());
+            if (inc.unreadable) return fieldError("include", inc.error);
+            if (!inc.error.empty()) {
+                error = inc.error;
                 return false;
             }
-            for (auto it = ij.begin(); it != ij.end(); ++it)
-                if (it.key() != "objects" && it.key() != "templates") {
-                    error = incFile + ": field " + inQuotes(it.key()) + ": unknown field of an included file";
-                    return false;
-                }
-            ParseCtx ictx{incFile, &error};
-            if (!parseObjectList(ij, "objects", ictx, out.objects)) return false;
-            if (!parseObjectList(ij, "templates", ictx, out.templates)) return false;
+            out.objects.insert(out.objects.end(), inc.objects.begin(), inc.objects.end());
+            out.templates.insert(out.templates.end(), inc.templates.begin(), inc.templates.end());
         }
     }
 
@@ -633,6 +615,28 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
     for (auto& o : out.templates)
         if (!checkComponents(o, "", *registry_, resolve, sprites_, clips_, error)) return false;
     return !checkLookups_ || checkLookups(out, *registry_, error);
+}
+
+// Each include is read once, however many scenes name it.
+const Content::IncludeFile& Content::include(const std::string& rel) const {
+    auto it = includes_.find(rel);
+    if (it != includes_.end()) return *it->second;
+    auto inc = std::make_shared<IncludeFile>();
+    std::string file = "scenes/" + rel, text;
+    json j;
+    if (assetsDir_.empty() || !readFile(fs::path(assetsDir_) / "scenes" / rel, text)) {
+        inc->unreadable = true;
+        inc->error = "cannot read " + inQuotes(file);
+    } else if (readJson(text, file, ContentFile::include, j, inc->error)) {
+        if (!j.is_object()) inc->error = file + ": expected an object with \"objects\" and \"templates\"";
+        for (auto f = j.begin(); inc->error.empty() && j.is_object() && f != j.end(); ++f)
+            if (f.key() != "objects" && f.key() != "templates")
+                inc->error = file + ": field " + inQuotes(f.key()) + ": unknown field of an included file";
+        ParseCtx ctx{file, &inc->error};
+        if (inc->error.empty() && parseObjectList(j, "objects", ctx, inc->objects))
+            parseObjectList(j, "templates", ctx, inc->templates);
+    }
+    return *includes_.emplace(rel, std::move(inc)).first->second;
 }
 
 bool Content::addSceneText(const std::string& text, const std::string& file, std::string& error) {
@@ -674,7 +678,7 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
             error = file + ": cannot read";
             return false;
         }
-        if (!parseJson(text, file, j, error)) return false;
+        if (!readJson(text, file, ContentFile::sprites, j, error)) return false;
         SpriteCollection col;
         col.name = p.stem().string();
         auto bad = [&](const std::string& field, const std::string& why) {

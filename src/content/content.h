@@ -123,6 +123,12 @@ public:
     static void install(Engine& engine, std::shared_ptr<const Content> content);
 
 private:
+    struct IncludeFile {
+        std::string error;  ///< empty when it was read and checked
+        bool unreadable = false;
+        std::vector<ObjectData> objects, templates;
+    };
+    const IncludeFile& include(const std::string& rel) const;
     bool parseScene(const std::string& text, const std::string& file, SceneData& out,
                     std::string& error) const;
 
@@ -130,6 +136,7 @@ private:
     bool checkLookups_ = true;
     std::string assetsDir_;
     std::map<std::string, SceneData, std::less<>> scenes_;
+    mutable std::map<std::string, std::shared_ptr<const IncludeFile>, std::less<>> includes_;
     SpriteLibrary sprites_;
     AudioLibrary clips_;
 };

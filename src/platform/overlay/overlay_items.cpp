@@ -27,13 +27,12 @@ public:
     }
 
     /// A rectangle: an image (with `fill` where it is missing) or a plain colour.
-    void box(const ScreenRect& r, Color fill, const char* image = "", bool sliced = false) {
+    void box(const ScreenRect& r, Color fill, const char* image = "") {
         DrawItem d;
         d.image = image;
         d.fill = fill;
         d.center = world(r.center);
         d.size = {2 * r.half.x / ppu_, 2 * r.half.y / ppu_};
-        d.sliced = sliced;
         push(d);
     }
 
@@ -71,22 +70,22 @@ private:
     size_t seq_;
 };
 
-void rating(const RatingPopup& popup, Builder& b, Vec2 screen) {
+void rating(const RatingPopup& popup, const Strings& strings, Builder& b, Vec2 screen) {
     if (!popup.visible()) return;
     RatingPopup::Layout l = RatingPopup::layout(screen);
-    b.box(l.card, kCream, "sprites/ui/card.png", true);
-    b.textIn(overlayText("rating.title"), l.title, kInk);
+    b.box(l.card, kCream, "sprites/ui/rating_card.png");
+    b.textIn(overlayText(strings, "rating.question"), l.title, kInk);
     for (const ScreenRect& s : l.stars) b.box(s, {1, 0.82f, 0.25f, 1}, "sprites/ui/star.png");
     b.box(l.close, {1, 0.35f, 0.31f, 1}, "sprites/ui/close.png");
 }
 
-void gate(const ParentalGate& g, Builder& b, Vec2 screen) {
+void gate(const ParentalGate& g, const Strings& strings, Builder& b, Vec2 screen) {
     if (!g.isOpen()) return;
     ParentalGate::Layout l = ParentalGate::layout(screen);
     b.box(l.dim, {0, 0, 0, 0.55f});
-    b.box(l.card, kCream, "sprites/ui/card.png", true);
-    b.textIn(overlayText("gate.title"), l.title, kInk);
-    b.textIn(overlayText("gate.prompt") + " " + g.prompt(), l.prompt, kInk);
+    b.box(l.card, kCream, "sprites/ui/gate_card.png");
+    b.textIn(overlayText(strings, "gate.title"), l.title, kInk);
+    b.textIn(g.prompt(), l.prompt, kInk);
     for (size_t i = 0; i < 9; ++i) {
         int digit = g.keys()[i];
         bool done = false;
@@ -98,26 +97,26 @@ void gate(const ParentalGate& g, Builder& b, Vec2 screen) {
     b.box(l.close, {1, 0.35f, 0.31f, 1}, "sprites/ui/close.png");
 }
 
-void ads(const AdsScreen& o, Builder& b, Vec2 screen) {
+void ads(const AdsScreen& o, const Strings& strings, Builder& b, Vec2 screen) {
     const float w = screen.x, h = screen.y;
     if (o.banner) {
         ScreenRect strip{{w / 2, h * (1 - o.bannerHeight / 2)}, {w * 0.25f, h * o.bannerHeight / 2}};
         b.box(strip, {40 / 255.f, 40 / 255.f, 60 / 255.f, 230 / 255.f});
-        b.text(overlayText("ad.label"), strip.center, strip.half.y * 2 * 0.6f * 0.8f, {1, 1, 1, 1});
+        b.text(overlayText(strings, "ad.label"), strip.center, strip.half.y * 2 * 0.6f * 0.8f, {1, 1, 1, 1});
     }
     if (o.fullScreen == AdsScreen::FullScreen::none) return;
     b.box({{w / 2, h / 2}, {w / 2, h / 2}}, {30 / 255.f, 30 / 255.f, 50 / 255.f, 245 / 255.f});
-    b.text(overlayText("ad.label"), {w / 2, h / 2}, h / 6 * 0.8f, {1, 1, 1, 1});
+    b.text(overlayText(strings, "ad.label"), {w / 2, h / 2}, h / 6 * 0.8f, {1, 1, 1, 1});
     // The "Ad" label is there from the first frame, in the corner opposite the close button.
     float cm = screenCentimetre(screen);
     ScreenRect label{{0.2f * cm + 0.7f * cm, h - 0.2f * cm - 0.35f * cm}, {0.7f * cm, 0.35f * cm}};
     b.box(label, {1, 0.82f, 0.25f, 1});
-    b.textIn(overlayText("ad.label"), {label.center, {label.half.x * 0.8f, label.half.y * 0.75f}}, kInk);
+    b.textIn(overlayText(strings, "ad.label"), {label.center, {label.half.x * 0.8f, label.half.y * 0.75f}}, kInk);
     if (!o.closeShown) return;
     // The close button's place is the SDK's (fractions, origin bottom left).
     ScreenRect close{{o.closeCenter.x * w, o.closeCenter.y * h}, {o.closeHalfSize.x * w, o.closeHalfSize.y * h}};
     b.box(close, {230 / 255.f, 230 / 255.f, 230 / 255.f, 1});
-    b.text(overlayText("ad.close"), close.center, close.half.y * 2 * 0.55f, {30 / 255.f, 30 / 255.f, 50 / 255.f, 1});
+    b.text(overlayText(strings, "ad.close"), close.center, close.half.y * 2 * 0.55f, {30 / 255.f, 30 / 255.f, 50 / 255.f, 1});
 }
 
 }  // namespace
@@ -126,9 +125,14 @@ void appendOverlayItems(const Engine& engine, const AdsScreen& adsScreen, const 
                         std::vector<DrawItem>& out) {
     if (screen.x <= 0 || screen.y <= 0) return;
     Builder b(view, screen, out);
-    rating(engine.rating(), b, screen);
-    gate(engine.gate(), b, screen);
-    ads(adsScreen, b, screen);
+    // The gate lies over everything but a full-screen ad; the banner under the panels.
+    AdsScreen banner = adsScreen, fullScreen = adsScreen;
+    banner.fullScreen = AdsScreen::FullScreen::none;
+    fullScreen.banner = false;
+    ads(banner, engine.strings(), b, screen);
+    rating(engine.rating(), engine.strings(), b, screen);
+    gate(engine.gate(), engine.strings(), b, screen);
+    ads(fullScreen, engine.strings(), b, screen);
 }
 
 std::optional<Vec2> overlayButton(const Engine& engine, std::string_view name, Vec2 screen) {
