@@ -77,6 +77,14 @@ Engine::~Engine() {
     scheduler_->clear();
 }
 
+void Engine::setSoundsOn(bool on) {
+    soundsOn_ = on;
+    if (on) return;
+    for (GameObject* o : order_)
+        for (const auto& c : o->components_)
+            if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && !a->music) a->silence();
+}
+
 void Engine::setStore(std::unique_ptr<KeyValueStore> s) { store_ = std::move(s); }
 void Engine::setAds(std::unique_ptr<AdsSdk> ads) { ads_ = std::move(ads); }
 
