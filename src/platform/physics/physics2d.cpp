@@ -147,7 +147,9 @@ void Physics2DWorld::step(float gameDelta) {
                         if (!e->collider->isTrigger) obstacles.push_back(boxOf(*e->collider));
                 }
                 Transform& t = rb->transform();
-                for (int axis = 0; axis < 2; ++axis) {
+                // Vertical first: a body that leaves the ground rises before it moves on, so a
+                // kerb lower than one sub-step's rise stops a slide but never a jump.
+                for (int axis : {1, 0}) {
                     float delta = (axis == 0 ? rb->velocity.x : rb->velocity.y) * h;
                     bool hit = false;
                     if (dynamic) delta = sweep(mine, obstacles, axis, delta, hit);
