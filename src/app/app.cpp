@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "app/game_loop.h"
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/runner.h"
 #include "app/session.h"
@@ -184,6 +185,7 @@ int runApp(int argc, char** argv) {
     Options o;
     std::string error;
     if (!parseOptions(argc, argv, o, error)) return usageError(error);
+    o.systemLanguages = desktopLanguages([](const char* v) { return std::getenv(v); });
     if (o.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
@@ -204,6 +206,7 @@ int runApp(int argc, char** argv) {
                      o.scene.c_str());
         return 2;
     }
+    if (o.monkey) return runMonkey(o, std::move(content));
     return o.script.empty() ? runInteractive(o, std::move(content)) : runScripted(o, std::move(content));
 }
 

@@ -19,6 +19,11 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     e.random().seed(options_.seed);
     e.setScreenSize({static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
     Content::install(e, content_);
+    std::string note;
+    std::string lang = chooseLanguage(options_.lang, options_.systemLanguages, &note);
+    if (!note.empty()) e.log().error(note);
+    std::string why;
+    if (!e.strings().load(content_->assetsDir() + "/strings", lang, why)) e.log().error("texts: " + why);
     if (desktop) {
         e.app().opener = [&e](const std::string& address) {
             if (!desktopOpen(address)) e.log().error("cannot open " + address);
@@ -26,8 +31,10 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
         e.app().reachabilityProbe = [] { return defaultRouteExists(); };
     }
     if (options_.fullscreen) e.app().setFullScreen(true);
-    std::string dir = resolveDataDir(options_.dataDir);
-    if (!dir.empty())
+    std::string dir = hooks.store ? "" : resolveDataDir(options_.dataDir);
+    if (hooks.store)
+        e.setStore(hooks.store(e.log()));
+    else if (!dir.empty())
         e.setStore(std::make_unique<KeyValueStore>(dir + "/settings.json", &e.log()));
     else
         e.log().error("no data folder (set HOME or --data-dir); settings are not kept");

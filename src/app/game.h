@@ -26,6 +26,8 @@ public:
         /// Use the real opener and route probe; otherwise addresses are only
         /// traced and the network counts as reachable.
         bool desktop = false;
+        /// Where settings live instead of the data folder's file (the browser's storage).
+        std::function<std::unique_ptr<KeyValueStore>(Log&)> store;
     };
     Game(std::shared_ptr<const Content> content, const Options& options, Hooks hooks);
     Game(std::shared_ptr<const Content> content, const Options& options)

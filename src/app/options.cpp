@@ -82,10 +82,22 @@ const std::vector<Flag>& flags() {
              o.trace = v;
              return !v.empty();
          }},
+        {"--monkey", "N", "N random input events through the chain, then autoplay finishes the scene",
+         [](Options& o, const std::string& v, std::string&) {
+             long long n;
+             if (!toInt(v, 1, 100000000, n)) return false;
+             o.monkey = static_cast<long>(n);
+             return true;
+         }},
         {"--ads", "fill|nofill|offline", "how the simulated ad network answers (default fill)",
          [](Options& o, const std::string& v, std::string&) {
              o.ads = v;
              return v == "fill" || v == "nofill" || v == "offline";
+         }},
+        {"--no-gate", nullptr, "no parental gate before the store, the policy and the ad test panel (tests)",
+         [](Options& o, const std::string&, std::string&) {
+             o.gate = false;
+             return true;
          }},
         {"--autoplay", nullptr, "the game plays itself through the whole chain",
          [](Options& o, const std::string&, std::string&) { return o.autoplay = true; }},
@@ -99,6 +111,11 @@ const std::vector<Flag>& flags() {
         {"--screenshot-dir", "DIR", "write screenshots into this folder",
          [](Options& o, const std::string& v, std::string&) {
              o.screenshotDir = v;
+             return !v.empty();
+         }},
+        {"--lang", "CODE", "language of texts and voices (en de fr es it pt-BR nl pl tr; default: the system's)",
+         [](Options& o, const std::string& v, std::string&) {
+             o.lang = v;
              return !v.empty();
          }},
         {"--screen", "WxH", "window size, and the view of headless runs (default 1280x720)",
@@ -158,6 +175,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     if (!out.script.empty() && !out.headless) {
         error = "--script needs --headless";
+        return false;
+    }
+    if (out.monkey && (!out.headless || !out.script.empty() || out.autoplay)) {
+        error = "--monkey needs --headless, without --script or --autoplay";
         return false;
     }
     if (!out.trace.empty() && out.script.empty()) {

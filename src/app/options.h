@@ -19,6 +19,7 @@ struct Options {
     bool headless = false;         ///< --headless
     std::string script;            ///< --script FILE (headless runner)
     std::string trace;             ///< --trace FILE ("" = standard output)
+    long monkey = 0;               ///< --monkey N: random input events (headless)
 
     // Read by the ads, autoplay, screenshot and window code.
     std::string ads = "fill";   ///< --ads fill|nofill|offline: the simulated ad network
@@ -26,8 +27,13 @@ struct Options {
     int loop = 1;               ///< --loop N: autoplay rounds (0 = forever)
     std::string screenshotDir;  ///< --screenshot-dir DIR
     bool fullscreen = false;    ///< --fullscreen
+    std::string lang;           ///< --lang CODE ("" = the system's language)
+    /// The system's preferred languages, most preferred first: filled by the
+    /// program from the locale (desktop) or the browser, never by a flag.
+    std::vector<std::string> systemLanguages;
     /// --screen WxH: the window's starting size and the view of headless runs, in pixels.
     int screenWidth = 1280, screenHeight = 720;
+    bool gate = true;           ///< --no-gate: no parental gate (tests, the ad test build)
 };
 
 /// Parses argv; false with a one-line reason (the caller prints usage and exits 2).

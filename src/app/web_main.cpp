@@ -1,7 +1,8 @@
 // The browser program: the assets sit in the page's virtual file system
-// (/assets), settings in an in-memory folder (/data), and the game starts at
+// (/assets), settings in the browser's storage, and the game starts at
 // "Scene1" on the web backend. The page address may ask for another first
-// scene (?scene=NAME), for autoplay (?autoplay) and for info log lines (?verbose).
+// scene (?scene=NAME), for autoplay (?autoplay), for info log lines (?verbose)
+// and for a language (?lang=CODE; otherwise the browser's languages decide).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "app/game.h"
 #include "app/session.h"
 #include "platform/backend/web/web_backend.h"
+#include "platform/backend/web/web_storage.h"
 
 EM_JS(void, hh_page_status, (const char* text), {
     if (Module.hhStatus) Module.hhStatus(UTF8ToString(text));
@@ -66,12 +68,19 @@ int main() {
     const char* search = emscripten_run_script_string("location.search.slice(1)");
     std::string query = search ? search : "";
     Options o;
-    o.dataDir = "/data";
     bool has = false;
     std::string scene = queryValue(query, "scene", has);
     if (has && !scene.empty()) o.scene = scene;
     queryValue(query, "autoplay", o.autoplay);
     queryValue(query, "verbose", o.verbose);
+    o.lang = queryValue(query, "lang", has);
+    const char* langs = emscripten_run_script_string(
+        "(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']).join(',')");
+    for (std::string rest = langs ? langs : ""; !rest.empty();) {
+        size_t comma = rest.find(',');
+        o.systemLanguages.push_back(rest.substr(0, comma));
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
 
     std::string error;
     auto content = loadContent("/assets", error);
@@ -81,6 +90,9 @@ int main() {
     auto* web = new WebGame();
     Game::Hooks hooks;
     bool verbose = o.verbose;
+    hooks.store = [](Log& log) {
+        return std::make_unique<KeyValueStore>(makeWebStorage("hammerhouse.settings"), &log);
+    };
     hooks.log = [verbose](LogLevel level, std::string_view text) {
         if (level == LogLevel::error)
             std::fprintf(stderr, "error: %.*s\n", static_cast<int>(text.size()), text.data());

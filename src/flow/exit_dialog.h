@@ -1,5 +1,7 @@
 // The menu's exit dialog: the back key slides it in while `exitcheck` holds;
-// "yes" quits, "no" slides it back out to x = 10 and gives the buttons back.
+// "yes" quits, "no" slides it back to where the scene placed it (outside the
+// view of every screen shape, so its buttons cannot be reached) and gives the
+// menu its buttons back.
 #pragma once
 #include "platform/core/script.h"
 
@@ -18,6 +20,7 @@ private:
     void BtnYes();
     void BtnNo();
     void setMenuButtons(bool on);
+    Vec3 closed_{10, 0, 0};  // where the scene placed it
 };
 
 }  // namespace hh

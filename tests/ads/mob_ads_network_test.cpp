@@ -4,6 +4,7 @@
 
 #include "ads/ads_calling_script.h"
 #include "ads/ads_world.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/render/sprites.h"
 
 namespace hh::test {
@@ -152,6 +153,8 @@ TEST(MobAdsNetwork, RateUsOpensTheDetailsLinkWithTheIdentifierEncoded) {
     w.e.app().opener = [&](const std::string& a) { urls.push_back(a); };
     w.e.app().settings.applicationIdentifier = "com.x&y=z";
     w.ads->RateUs();
+    EXPECT_TRUE(urls.empty()) << "behind the parental gate";
+    for (int k = 0; k < 3; ++k) w.e.gate().pressKey(w.e.gate().wanted()[static_cast<size_t>(k)]);
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0], "market://details?id=com.x%26y%3Dz");
 }
@@ -164,6 +167,7 @@ struct Panel {
     TextMesh* ok;
     TextMesh* bad;
     Panel() {
+        w.e.app().settings.parentalGate = false;  // as the ad test build runs
         GameObject* o = w.e.createObject("AdPanel");
         GameObject* s = w.e.createObject("successCount", &o->transform());
         GameObject* f = w.e.createObject("failCount", &o->transform());

@@ -34,10 +34,36 @@ public:
 HH_MESSAGES(AllKinds)
 HH_FIELDS(AllKinds, f, i, b, s, v2, v3, c, ref, refs, texts, ints, floats)
 
+// Looks up names the way scene scripts do; what it declares is what the check
+// at start holds a scene to.
+class Seeker : public Script {
+    HH_COMPONENT(Seeker)
+public:
+    void start() override {
+        need<BoxCollider>("gate");
+        need("slot2");
+        need("stray");  // undeclared
+    }
+};
+HH_LOOKUPS(Seeker, component<BoxCollider>("gate"), objects("slot", 1, 3), templateRoot("Wall"),
+           object("lamp").in("T2"), object("hook").on("crane"), object("crate").adds({"Helper"}))
+HH_MESSAGES(Seeker)
+HH_FIELDS(Seeker)
+
+// Added in play by Seeker; needs its own object's partner.
+class Helper : public Script {
+    HH_COMPONENT(Helper)
+};
+HH_LOOKUPS(Helper, object("partner"))
+HH_MESSAGES(Helper)
+HH_FIELDS(Helper)
+
 const ComponentRegistry& testRegistry() {
     static const ComponentRegistry r = [] {
         ComponentRegistry reg = ComponentRegistry::game();
         reg.add<AllKinds>();
+        reg.add<Seeker>();
+        reg.add<Helper>();
         return reg;
     }();
     return r;
@@ -45,6 +71,22 @@ const ComponentRegistry& testRegistry() {
 
 std::string sceneWith(const std::string& objects, const std::string& templates = "[]") {
     return R"({"name": "T", "objects": )" + objects + R"(, "templates": )" + templates + "}";
+}
+
+// Everything Seeker declares, with `drop` left out and `extra` objects added.
+std::string seekerScene(const std::string& drop, const std::string& extra = "", const char* name = "T",
+                        const char* seekerObject = "seeker") {
+    std::string objects;
+    for (std::string o : {std::string(R"({"name": "gate", "components": [{"type": "BoxCollider"}]})"),
+                          std::string(R"({"name": "slot1"})"), std::string(R"({"name": "slot2"})"),
+                          std::string(R"({"name": "slot3"})"), std::string(R"({"name": "crate"})"),
+                          std::string(R"({"name": "partner"})")})
+        if (drop.empty() || o.find("\"" + drop + "\"") == std::string::npos) objects += o + ",";
+    objects += extra;
+    objects += std::string(R"({"name": ")") + seekerObject + R"(", "components": [{"type": "Seeker"}]})";
+    std::string templates = drop == "Wall" ? "[]" : R"([{"name": "Wall"}])";
+    return std::string(R"({"name": ")") + name + R"(", "objects": [)" + objects + R"(], "templates": )" +
+           templates + "}";
 }
 
 TEST(ContentLoader, BrokenFilesNameFileObjectAndField) {
@@ -102,6 +144,21 @@ TEST(ContentLoader, BrokenFilesNameFileObjectAndField) {
          sceneWith(R"([{"name": "a", "components": [{"type": "AudioSource", "clip": "no_such_clip"}]}])"),
          {"\"a\"", "AudioSource.clip", "no_such_clip"}},
         {"bad include", R"({"name": "T", "include": ["../secret.json"]})", {"T.json", "include"}},
+        {"declared object missing", seekerScene("slot2"),
+         {"T.json", "object \"seeker\"", "script \"Seeker\"", "no object \"slot2\""}},
+        {"declared object without its component",
+         seekerScene("gate", R"({"name": "gate", "components": [{"type": "AudioSource"}]},)"),
+         {"T.json", "script \"Seeker\"", "object \"gate\" has no BoxCollider"}},
+        {"declared object only inside a template",
+         R"({"name": "T", "objects": [{"name": "seeker", "components": [{"type": "Seeker"}]}],
+             "templates": [{"name": "Wall", "children": [{"name": "gate"}]}]})",
+         {"script \"Seeker\"", "no object \"gate\""}},
+        {"declared template missing", seekerScene("Wall"), {"script \"Seeker\"", "no template \"Wall\""}},
+        {"declared only in another scene", seekerScene("", "", "T2"), {"T2.json", "no object \"lamp\""}},
+        {"declared only for an object of that name", seekerScene("", "", "T", "crane"),
+         {"object \"crane\"", "no object \"hook\""}},
+        {"what a script it adds looks up", seekerScene("partner"),
+         {"object \"crate\"", "script \"Helper\" (added by Seeker)", "no object \"partner\""}},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -171,6 +228,19 @@ TEST(ContentLoader, EveryFieldKindRoundTrips) {
     ASSERT_NE(cam, nullptr);
     EXPECT_TRUE(cam->compareTag("MainCamera"));
     EXPECT_EQ(g->mainCamera(), cam->getComponent<Camera>());
+}
+
+TEST(ContentLoader, AScriptLooksUpWhatItDeclaresAndAnUndeclaredNameIsReported) {
+    std::string error;
+    auto content = test::contentFromText({seekerScene("")}, error, testRegistry());
+    ASSERT_NE(content, nullptr) << error;
+    test::HeadlessGame g({.content = content});
+    ASSERT_TRUE(g.loadOnly("T"));
+    g.frames(1);
+    EXPECT_EQ(g.log().count("Seeker: looks up \"stray\" in T without declaring it"), 1u);
+    EXPECT_EQ(g.log().count("Seeker: no active object \"stray\""), 1u);
+    EXPECT_FALSE(g.log().contains("gate"));
+    EXPECT_FALSE(g.log().contains("slot2"));
 }
 
 TEST(ContentLoader, RepositoryContentLoadsWithTheFixedBuildList) {

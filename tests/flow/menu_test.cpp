@@ -85,7 +85,7 @@ TEST(Menu, NoticeAndReadyStatesWithTheBackKey) {
     EXPECT_EQ(dialog->transform().position(), (Vec3{0, 0, 0}));
     g.press("nobtn");
     g.run(0.5f);
-    EXPECT_EQ(dialog->transform().position(), (Vec3{10, 0, 0}));
+    EXPECT_EQ(dialog->transform().position(), (Vec3{14, 0, 0})) << "back where the scene placed it";
     EXPECT_TRUE(buttonOn(g, "Play"));
     EXPECT_TRUE(buttonOn(g, "rate"));
 
@@ -111,7 +111,7 @@ TEST(Menu, NoticeAndReadyStatesWithTheBackKey) {
     EXPECT_FALSE(SimulatedAdNetwork::of(g.engine())->screen().banner);
     g.backKey();
     g.run(0.4f);
-    EXPECT_EQ(dialog->transform().position(), (Vec3{10, 0, 0}));
+    EXPECT_EQ(dialog->transform().position(), (Vec3{14, 0, 0})) << "back where the scene placed it";
     g.press("okbtn");
     g.run(1.5f);
     EXPECT_TRUE(SimulatedAdNetwork::of(g.engine())->screen().banner) << "OK shows the hidden banner again";
@@ -134,7 +134,10 @@ TEST(Menu, PlayLoadsTheMinigameAndRateOpensTheEncodedStorePage) {
     g.press("okbtn");
     g.run(4.5f);
     g.press("rate");
-    g.run(0.5f);
+    g.run(0.2f);
+    EXPECT_TRUE(g.urls().empty()) << "the store only opens for a grown-up";
+    g.answerGate();
+    g.run(0.2f);
     ASSERT_FALSE(g.urls().empty());
     EXPECT_EQ(g.urls().back(), "https://play.google.com/store/apps/details?id=com.ex%20ample");
     g.press("Play");
@@ -188,6 +191,9 @@ TEST(Consent, ThePolicyPanelOpensAndClosesAndChangesNothingElse) {
     g.run(0.2f);
     g.press("policylink");
     g.run(0.2f);
+    EXPECT_FALSE(active(g, "PolicyPanel")) << "behind the parental gate";
+    g.answerGate();
+    g.run(0.2f);
     EXPECT_TRUE(active(g, "PolicyPanel"));
     g.press("policyokbtn");
     g.run(0.2f);
@@ -218,8 +224,11 @@ TEST(Music, SurvivesAReturnToTheMenuWithoutRestartingAndTheCopyGoes) {
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "bgsound"), 1) << "started once, never restarted";
 }
 
-TEST(ExitDialog, ClosedAtTenItLiesWhollyOutsideTheView) {
-    HeadlessGame g;
+TEST(ExitDialog, ClosedItLiesWhollyOutsideTheViewOfTheWidestPhone) {
+    HeadlessGame::Setup wide;
+    wide.screenWidth = 2520;
+    wide.screenHeight = 1080;
+    HeadlessGame g(wide);
     g.load("Scene1");
     g.run(0.1f);
     Vec2 half = g->mainCamera()->halfExtents(g->screenSize());

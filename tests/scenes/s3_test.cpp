@@ -105,7 +105,7 @@ TEST_F(CementScene, SixCyclesBuildTheWallThenOnToScene5) {
         EXPECT_NEAR(at(b).y, -2.6f, 1e-4f);
         EXPECT_EQ(sprite(b)->def()->name, look[k]);
         EXPECT_EQ(g.log().count(std::to_string(k)), 1u);  // the brick number, alone on its line
-        if (k == 6) EXPECT_NEAR(at("next").y, 4.4f, 1e-4f) << "the finish waits for the sixth brick";
+        if (k == 6) EXPECT_NEAR(at("next").y, 5.6f, 1e-4f) << "the finish waits for the sixth brick";
 
         Vec3 target = at(ghost);
         ASSERT_TRUE(dragUntilTaken(b, target.x, target.y));
@@ -175,7 +175,7 @@ TEST(CementSceneScript, PlaysToScene5) {
 // line per missing object and goes on; nothing crashes.
 TEST(CementSceneContent, MissingObjectsAreReportedNotTouched) {
     std::string error;
-    auto content = test::contentFromText(
+    auto content = test::contentFromTextUnchecked(
         {R"({"name": "Scene3", "buildIndex": 2, "objects": [{"name": "Scene3", "components": [{"type": "s3"}]}]})"},
         error);
     ASSERT_NE(content, nullptr) << error;

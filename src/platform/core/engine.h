@@ -25,6 +25,7 @@
 #include "platform/services/kv_store.h"
 #include "platform/services/log.h"
 #include "platform/services/random.h"
+#include "platform/services/strings.h"
 #include "platform/services/time.h"
 
 namespace hh {
@@ -34,6 +35,7 @@ class Scheduler;
 class Physics2DWorld;
 class AdsSdk;
 class RatingPopup;
+class ParentalGate;
 class Camera;
 class TriggerContacts;
 
@@ -102,6 +104,8 @@ public:
     bool loadSceneNow(std::string_view name);
     const std::string& activeSceneName() const { return sceneName_; }
     int activeBuildIndex() const { return sceneIndex_; }
+    /// Scenes loaded so far; tells a reload under the same name from no load.
+    unsigned long sceneLoads() const { return sceneLoads_; }
 
     // ---- services ---------------------------------------------------------
     Log& log() { return log_; }
@@ -113,6 +117,9 @@ public:
     void setStore(std::unique_ptr<KeyValueStore> s);
     SpriteLibrary& sprites() { return sprites_; }
     const SpriteLibrary& sprites() const { return sprites_; }
+    /// The texts shown, in the chosen language.
+    Strings& strings() { return strings_; }
+    const Strings& strings() const { return strings_; }
     MaterialLibrary& materials() { return materials_; }
     const MaterialLibrary& materials() const { return materials_; }
     AudioLibrary& clips() { return clips_; }
@@ -126,6 +133,9 @@ public:
     void setAds(std::unique_ptr<AdsSdk> ads);
     RatingPopup& rating() { return *rating_; }
     const RatingPopup& rating() const { return *rating_; }
+    /// The grown-ups' check in front of every way out of the game.
+    ParentalGate& gate() { return *gate_; }
+    const ParentalGate& gate() const { return *gate_; }
     /// Screen size in pixels, as the backend reports it.
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s) { screen_ = s; }
@@ -162,6 +172,7 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     SpriteLibrary sprites_;
     MaterialLibrary materials_;
+    Strings strings_;
     AudioLibrary clips_;
     std::unique_ptr<AudioDevice> audio_;
     uint64_t voiceIds_ = 0;
@@ -170,6 +181,7 @@ private:
     std::unique_ptr<Physics2DWorld> physics2d_;
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<RatingPopup> rating_;
+    std::unique_ptr<ParentalGate> gate_;
     std::unique_ptr<TriggerContacts> triggers_;
     Vec2 screen_{1280, 720};
 
@@ -188,6 +200,7 @@ private:
     SceneBuilder builder_;
     std::string sceneName_;
     int sceneIndex_ = -1;
+    unsigned long sceneLoads_ = 0;
     std::optional<std::string> pendingLoad_;
     int asyncDelay_ = 0;
 

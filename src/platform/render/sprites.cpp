@@ -77,8 +77,12 @@ void MaterialLibrary::setTextureOffset(std::string_view material, Vec2 offset, s
 
 // ---- text, particles ---------------------------------------------------------------
 
+void TextMesh::awake() {
+    if (!key.empty()) text = engine().strings().text(key, &engine().log());
+}
+
 HH_MESSAGES(TextMesh)
-HH_FIELDS(TextMesh, text, color, characterSize, sortingOrder, anchor)
+HH_FIELDS(TextMesh, text, key, color, characterSize, sortingOrder, anchor)
 
 void ParticleSystem::play() {
     playing_ = true;

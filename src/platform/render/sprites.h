@@ -98,11 +98,15 @@ class TextMesh : public Component {
     HH_COMPONENT(TextMesh)
 public:
     std::string text;
+    /// Key of the text in the strings of the chosen language; when set, it
+    /// gives the text at creation.
+    std::string key;
     Color color{};
     float characterSize = 0.5f;  ///< world height of a line
     int sortingOrder = 0;
     std::string anchor = "middle_center";
     void setText(std::string t) { text = std::move(t); }
+    void awake() override;
 };
 
 /// Particle system: play and stop; the renderer draws a simple burst.
