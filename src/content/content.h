@@ -107,6 +107,9 @@ public:
     /// find nothing (default on; tests of steps meeting missing objects turn it off).
     void setLookupCheck(bool on) { checkLookups_ = on; }
 
+    /// Drops every scene (sprites, sounds and includes read stay).
+    void clearScenes() { scenes_.clear(); }
+
     const SceneData* scene(std::string_view name) const;
     const std::map<std::string, SceneData, std::less<>>& scenes() const { return scenes_; }
     const SpriteLibrary& sprites() const { return sprites_; }
