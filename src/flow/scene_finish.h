@@ -14,6 +14,8 @@ public:
     void endscene();
     void nexteffect();
     void next();
+    /// True from endscene on: the scene's play is over.
+    bool finishing() const { return finishing_; }
 
 protected:
     struct Finish {
@@ -26,6 +28,9 @@ protected:
         bool rateEventBeforeNext = false;    ///< s5: one custom event before loading
     };
     virtual Finish finish() const = 0;
+
+private:
+    bool finishing_ = false;
 };
 
 }  // namespace hh
