@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "app/game_loop.h"
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/runner.h"
 #include "app/session.h"
@@ -205,6 +206,7 @@ int runApp(int argc, char** argv) {
                      o.scene.c_str());
         return 2;
     }
+    if (o.monkey) return runMonkey(o, std::move(content));
     return o.script.empty() ? runInteractive(o, std::move(content)) : runScripted(o, std::move(content));
 }
 

@@ -32,9 +32,11 @@ Autoplay::Status Autoplay::step(std::vector<InputEvent>& out) {
     if (!failure_.empty()) return Status::failed;
     if (ended_) return Status::finished;
     const std::string& now = engine_.activeSceneName();
-    if (now != scene_) {
+    // A reload under the same name (the minigame's replay) is a new scene too.
+    if (now != scene_ || engine_.sceneLoads() != sceneLoad_) {
         scene_ = now;
-        sceneStart_ = engine_.time().time;
+        sceneLoad_ = engine_.sceneLoads();
+        sceneStart_ = lastInput_ = engine_.time().time;
         frames_.clear();
         nextFrame_ = 0;
         if (onScene) onScene(scene_, sceneStart_);
@@ -44,6 +46,12 @@ Autoplay::Status Autoplay::step(std::vector<InputEvent>& out) {
         }
         until_ = nullptr;
         plan_ = planFor(scene_);
+        if (fingerDown_) release();
+    } else if (frames_.empty() && engine_.time().time - lastInput_ > kStallSeconds) {
+        lastInput_ = engine_.time().time;
+        until_ = nullptr;
+        plan_ = planFor(scene_);
+        if (fingerDown_) release();  // a new plan starts with the finger up
     }
     if (engine_.time().time - sceneStart_ > settings_.sceneTimeLimit) {
         failure_ = "\"" + scene_ + "\" did not finish within " + std::to_string(static_cast<int>(settings_.sceneTimeLimit)) +
@@ -67,9 +75,12 @@ Autoplay::Status Autoplay::step(std::vector<InputEvent>& out) {
         h.resume();
     }
     if (nextFrame_ < frames_.size()) {
+        lastInput_ = engine_.time().time;
         for (const Touch& t : frames_[nextFrame_]) {
             Vec2 s;
             if (toScreen(t.world, s)) out.push_back({InputEvent::Kind::pointer, 0, t.phase, s});
+            if (t.phase == PointerPhase::began) fingerDown_ = true;
+            if (t.phase == PointerPhase::ended) fingerDown_ = false;
         }
         if (++nextFrame_ == frames_.size()) {
             frames_.clear();
@@ -99,7 +110,11 @@ bool Autoplay::ready(std::string_view name) const {
     if (!o) return false;
     auto* b = o->getComponent<PressButton>();
     auto* c = o->getComponent<BoxCollider>();
-    return b && b->enabled() && !b->buttonDown && (!c || c->enabled());
+    if (!b || !b->enabled() || b->buttonDown || (c && !c->enabled())) return false;
+    // A panel in front (one a child opened out of turn) takes the press.
+    Vec3 p = o->transform().position();
+    Vec2 screen;
+    return !c || (toScreen({p.x, p.y}, screen) && b->pressable(screen));
 }
 
 GameObject* Autoplay::withComponent(std::string_view typeName) const {
@@ -296,16 +311,34 @@ Autoplay::Plan Autoplay::planFor(const std::string& scene) {
 }
 
 Autoplay::Plan Autoplay::menu() {
+    // Whatever panel is open first (a child may have answered some already):
+    // the consent, the policy it links to, the privacy notice, the exit dialog.
+    static constexpr const char* kPanels[] = {"acceptbtn", "policyokbtn", "okbtn", "nobtn"};
+    auto panelOpen = [this] {
+        for (const char* b : kPanels)
+            if (visible(b)) return true;
+        return false;
+    };
     HH_WAIT_SECONDS(0.5f);
-    if (ready("acceptbtn")) {  // first run: consent to personalised ads
-        tap("acceptbtn");
+    for (;;) {
+        HH_WAIT([&] {
+            for (const char* b : kPanels)
+                if (ready(b)) return true;
+            return ready("Play") && !panelOpen();
+        });
+        const char* answer = nullptr;
+        for (const char* b : kPanels)
+            if (!answer && ready(b)) answer = b;
+        if (answer) {
+            tap(answer);
+            HH_WAIT_SECONDS(0.5f);
+            continue;
+        }
         HH_WAIT_SECONDS(0.5f);
+        if (!ready("Play") || panelOpen()) continue;
+        tap("Play");
+        HH_WAIT_SECONDS(2);  // the load comes at once; if not, the press was lost
     }
-    HH_WAIT([this] { return ready("okbtn"); });  // the privacy notice
-    tap("okbtn");
-    HH_WAIT([this] { return ready("Play"); });
-    HH_WAIT_SECONDS(0.5f);
-    tap("Play");
 }
 
 Autoplay::Plan Autoplay::minigame() {

@@ -81,6 +81,10 @@ private:
     bool shown(std::string_view name) const;  ///< active with alpha above zero
 
     Plan planFor(const std::string& scene);
+    /// Seconds of game time without input from the plan, in a scene that has not
+    /// moved on, after which the plan starts again from what the scene shows:
+    /// a child may have left the scene in a state the plan did not expect.
+    static constexpr double kStallSeconds = 25;
     Plan menu();
     Plan minigame();
     Plan truck();
@@ -96,11 +100,14 @@ private:
     std::vector<std::vector<Touch>> frames_;  // input still to give, one entry per frame
     size_t nextFrame_ = 0;
     Vec2 lastWorld_{};
+    bool fingerDown_ = false;  // a press of the plan's not yet lifted
     Settings settings_;
     Plan plan_;
     std::function<bool()> until_;  // what the plan waits for
     std::string scene_;
+    unsigned long sceneLoad_ = 0;  // the engine's load count when the plan was made
     double sceneStart_ = 0;
+    double lastInput_ = 0;          // game time of the plan's last input
     int round_ = 0;
     bool ended_ = false;
     std::string failure_;

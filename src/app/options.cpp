@@ -82,6 +82,13 @@ const std::vector<Flag>& flags() {
              o.trace = v;
              return !v.empty();
          }},
+        {"--monkey", "N", "N random input events through the chain, then autoplay finishes the scene",
+         [](Options& o, const std::string& v, std::string&) {
+             long long n;
+             if (!toInt(v, 1, 100000000, n)) return false;
+             o.monkey = static_cast<long>(n);
+             return true;
+         }},
         {"--ads", "fill|nofill|offline", "how the simulated ad network answers (default fill)",
          [](Options& o, const std::string& v, std::string&) {
              o.ads = v;
@@ -163,6 +170,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     if (!out.script.empty() && !out.headless) {
         error = "--script needs --headless";
+        return false;
+    }
+    if (out.monkey && (!out.headless || !out.script.empty() || out.autoplay)) {
+        error = "--monkey needs --headless, without --script or --autoplay";
         return false;
     }
     if (!out.trace.empty() && out.script.empty()) {

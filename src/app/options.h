@@ -19,6 +19,7 @@ struct Options {
     bool headless = false;         ///< --headless
     std::string script;            ///< --script FILE (headless runner)
     std::string trace;             ///< --trace FILE ("" = standard output)
+    long monkey = 0;               ///< --monkey N: random input events (headless)
 
     // Read by the ads, autoplay, screenshot and window code.
     std::string ads = "fill";   ///< --ads fill|nofill|offline: the simulated ad network

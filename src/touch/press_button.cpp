@@ -159,6 +159,15 @@ Routine PressButton::press(int fingerId) {
 
     if (scales)
         for (ScaleRun run(transform(), rest, held, scaleTime); !run.advance();) co_await nextFrame();
+    // Switched off while it grew (the loader's arrow, by the gripper's contact):
+    // the press would start what the scene has just stopped, and the lift would
+    // pass every load for good. It sends nothing, neither now nor at release.
+    if (!enabled()) {
+        if (scales)
+            for (ScaleRun run(transform(), held, rest, scaleTime); !run.advance();) co_await nextFrame();
+        buttonDown = false;
+        co_return;
+    }
     playClip(buttonDownSound);
     showSprite(buttonDownSpriteId);
     send(TouchDown);

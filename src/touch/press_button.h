@@ -35,13 +35,14 @@ public:
 
     void start() override;
     void update() override;
+    /// Would a press at this screen point reach the button: it hits the
+    /// button's collider with nothing closer than 0.01 in front of it.
+    bool pressable(Vec2 screen) const;
 
 private:
     Camera* camera() const;
     /// Ray from the view camera through a screen point against the button's collider.
     bool hitsButton(Vec2 screen, float* distance = nullptr) const;
-    /// Hits the button with nothing closer than 0.01 in front of it.
-    bool pressable(Vec2 screen) const;
     Routine press(int fingerId);
     /// The button's own sprite, looked up at use so a removed one is never touched.
     ToolkitSprite* sprite() const;

@@ -6,6 +6,7 @@
 
 #include "app/autoplay.h"
 #include "minigame/minigame.h"
+#include "platform/physics/collider.h"
 #include "support/headless_game.h"
 #include "touch/collision_script.h"
 #include "support/script_run.h"
@@ -64,6 +65,69 @@ TEST(Autoplay, GoesRoundThroughHomeAndRetry) {
     EXPECT_EQ(p.scenes, want);
 }
 
+// Autoplay takes over from states a child leaves a scene in and finishes it.
+TEST(Autoplay, PlaysOnFromWhereAChildLeftTheScene) {
+    struct Case {
+        const char* name;
+        const char* scene;
+        const char* next;
+        void (*before)(HeadlessGame&);
+    };
+    const Case cases[] = {
+        {"consent answered at once", "Scene1", "Minigame",
+         [](HeadlessGame& g) { g.press("acceptbtn"); }},
+        {"every panel opened out of turn", "Scene1", "Minigame",
+         [](HeadlessGame& g) {
+             g.press("policylink");
+             g.run(1);
+             g.backKey();
+             g.run(1);
+         }},
+        {"a lost run replayed under the same name", "Minigame", "Scene2",
+         [](HeadlessGame& g) {
+             auto live = [&] {
+                 auto* c = g.find("SingleTap") ? g.find("SingleTap")->getComponent<BoxCollider>() : nullptr;
+                 return c && c->enabled();
+             };
+             for (int f = 0; f < 60 * 30 && !live(); ++f) g.frames(1);
+             // Jumping at once from the start wall, both ways, until the run is lost.
+             for (int i = 0; i < 40 && !(g.find("ReplayBtn") && live()); ++i) {
+                 g.press(i % 2 ? "DoubelTap" : "SingleTap");
+                 g.run(0.4f);
+                 GameObject* r = g.find("ReplayBtn");
+                 if (r && r->transform().position().y > -20 && !g.find("NextBtn")) break;
+             }
+         }},
+        {"three early taps on the loader's arrow", "Scene2", "Scene3",
+         [](HeadlessGame& g) {
+             for (int i = 0; i < 3; ++i) {
+                 g.press("arr1");
+                 g.run(0.4f);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessGame g;
+        ASSERT_TRUE(g.load(c.scene));
+        CollisionScript::ArrowCheck = 1;
+        Minigame::isGrounded = false;
+        c.before(g);
+        Autoplay::Settings s;
+        s.finalScene = c.next;
+        Autoplay a(g.engine(), s);
+        std::vector<InputEvent> events;
+        Autoplay::Status status = Autoplay::Status::playing;
+        for (int f = 0; f < 60 * 400 && status == Autoplay::Status::playing; ++f) {
+            events.clear();
+            status = a.step(events);
+            g.engine().frame(1 / 60.f, events);
+        }
+        EXPECT_EQ(status, Autoplay::Status::finished) << a.failure();
+        EXPECT_EQ(g.scene(), c.next);
+    }
+}
+
 TEST(Autoplay, TheProgramPlaysHeadlessAndSaysWhereItIs) {
     std::string dir = ::testing::TempDir() + "hh-autoplay";
     auto r = test::runHammerhouse("--headless --autoplay --data-dir " + dir + "/data --screenshot-dir " + dir +
@@ -72,6 +136,15 @@ TEST(Autoplay, TheProgramPlaysHeadlessAndSaysWhereItIs) {
     for (const char* scene : {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"})
         EXPECT_NE(r.out.find(std::string("autoplay: ") + scene + " at "), std::string::npos) << scene << "\n" << r.out;
     EXPECT_NE(r.out.find("screenshot: " + dir + "/shots/Scene5.png"), std::string::npos) << r.out;
+}
+
+TEST(Monkey, AStormOfRandomInputThenAutoplayFinishesTheScene) {
+    std::string dir = ::testing::TempDir() + "hh-monkey";
+    auto r = test::runHammerhouse("--headless --monkey 600 --seed 3 --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("monkey: 600 events"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
+    EXPECT_EQ(test::runHammerhouse("--monkey 10").code, 2);  // headless only
 }
 
 }  // namespace

@@ -203,6 +203,28 @@ TEST_F(ButtonScene, AColliderInFrontBlocksBeyondTheMargin) {
     }
 }
 
+// The loader's arrow is switched off by the gripper's contact; a press that
+// began a frame earlier must not start the lift after that.
+TEST_F(ButtonScene, SwitchedOffWhileThePressGrowsItSendsNothing) {
+    touch(PointerPhase::began);
+    pb->setEnabled(false);
+    frames(10);
+    touch(PointerPhase::ended);
+    frames(30);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_FLOAT_EQ(button->transform().localScale().x, 1.f);
+    EXPECT_FALSE(pb->buttonDown);
+    // Once its message went out, a press carries on to its end as before.
+    pb->setEnabled(true);
+    touch(PointerPhase::began);
+    frames(4);
+    pb->setEnabled(false);
+    touch(PointerPhase::ended);
+    frames(30);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"machinedown 0", "machineup"}));
+}
+
 TEST_F(ButtonScene, ADisabledButtonIgnoresPressesAndAMissingTargetIsReported) {
     pb->setEnabled(false);
     touch(PointerPhase::began);

@@ -511,6 +511,7 @@ bool Engine::buildScene(const std::string& name) {
     // The scene's own creation steps already see its name and build index.
     sceneName_ = name;
     sceneIndex_ = buildIndexOf(name);
+    ++sceneLoads_;
     if (!builder_) {
         error = "no scene builder";
     } else {

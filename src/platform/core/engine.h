@@ -103,6 +103,8 @@ public:
     bool loadSceneNow(std::string_view name);
     const std::string& activeSceneName() const { return sceneName_; }
     int activeBuildIndex() const { return sceneIndex_; }
+    /// Scenes loaded so far; tells a reload under the same name from no load.
+    unsigned long sceneLoads() const { return sceneLoads_; }
 
     // ---- services ---------------------------------------------------------
     Log& log() { return log_; }
@@ -193,6 +195,7 @@ private:
     SceneBuilder builder_;
     std::string sceneName_;
     int sceneIndex_ = -1;
+    unsigned long sceneLoads_ = 0;
     std::optional<std::string> pendingLoad_;
     int asyncDelay_ = 0;
 
