@@ -67,7 +67,7 @@ void StuckHint::update() {
         return;
     }
     idle_ += dt;
-    if (idle_ + 1e-4f < due_) return;
+    if (idle_ + dt / 2 < due_) return;  // on the frame nearest the moment
     due_ += repeatDelay;
     fire(items, drag);
 }

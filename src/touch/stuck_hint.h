@@ -40,7 +40,7 @@ private:
     void clearFlashes();
 
     std::vector<ObjectRef> offered_;
-    float idle_ = 0, due_ = 0;
+    double idle_ = 0, due_ = 0;
     std::vector<Flash> flashes_;
 };
 
