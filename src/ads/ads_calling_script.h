@@ -13,6 +13,7 @@ public:
     ObjectRef successCount;  ///< label (a text mesh) showing `success`
     ObjectRef failCOunt;     ///< label showing `fails`
 
+    void start() override;
     void InitializeAds();
     void ShowIntersitial();
     void ShowBanner();
@@ -22,7 +23,9 @@ public:
     void RewardFailed();
 
 private:
+    bool unlocked();
     void setLabel(ObjectRef label, const std::string& text);
+    bool unlocked_ = false;
 };
 
 }  // namespace hh

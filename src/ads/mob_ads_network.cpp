@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flow/choreography.h"
+#include "platform/overlay/parental_gate.h"
 
 namespace hh {
 
@@ -79,6 +80,7 @@ void MobAdsNetwork::InitializeAds() {
     KeyValueStore& store = engine().store();
     bool consent = store.hasKey("ConsentSet") && store.getInt("ConsentSet") == 1;
     engine().ads().setMediationConsent(consent);
+    engine().ads().setRequestConfiguration({ChildDirected, MaxAdContentRating});
     // Completion arrives on the frame thread; the manager may be gone by then.
     ObjectRef self(&gameObject());
     MobAdsNetwork* me = this;
@@ -99,6 +101,7 @@ void MobAdsNetwork::completed() {
 AdRequest MobAdsNetwork::CreateAdRequest() const {
     AdRequestBuilder b;
     b.addKeyword("game");
+    b.tagForChildDirectedTreatment(ChildDirected).setMaxAdContentRating(MaxAdContentRating);
     if (engine().store().getInt("ConsentSet", 0) != 1) b.addExtra("npa", "1");
     return b.build();
 }
@@ -205,8 +208,11 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
 }
 
 void MobAdsNetwork::RateUs() {
-    // Read at the moment of the call: the identifier of the running app.
-    engine().app().openURL(storeAddress(engine().app().settings.storeDetailsAddress, engine().app()));
+    // Read at the moment of the call: the identifier of the running app. The
+    // store opens only for a grown-up.
+    std::string address = storeAddress(engine().app().settings.storeDetailsAddress, engine().app());
+    Engine& e = engine();
+    e.gate().ask("RateUs", [&e, address] { e.app().openURL(address); });
 }
 
 // ---- notifications ------------------------------------------------------------------
@@ -266,6 +272,6 @@ void MobAdsNetwork::OnSuccess(const RewardItem&) {
 HH_MESSAGES(MobAdsNetwork, InitializeAds, loadBanner, showBanner, HideBanner, ShowInterstitial,
             CreateAndLoadRewardedAd, RemoveRewardedEvents, RateUs)
 HH_FIELDS(MobAdsNetwork, BannerID, RewardedVideoId, PackageName, InterstitialIds, interstitialCounter,
-          initialized, bannerUsed, intersitialUsed, rewardedAdUsed)
+          initialized, bannerUsed, intersitialUsed, rewardedAdUsed, ChildDirected, MaxAdContentRating)
 
 }  // namespace hh

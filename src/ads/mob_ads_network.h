@@ -38,6 +38,10 @@ public:
     bool bannerUsed = true;
     bool intersitialUsed = true;
     bool rewardedAdUsed = true;
+    /// Every request and the initialisation ask for ads fit for children.
+    bool ChildDirected = true;
+    /// The highest content rating an ad may have ("G": general audiences).
+    std::string MaxAdContentRating = "G";
 
     static MobAdsNetwork* instance;
     std::function<void()> successAction;

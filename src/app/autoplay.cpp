@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ads/ads_sdk.h"
+#include "platform/overlay/overlay_items.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
@@ -69,6 +70,13 @@ Autoplay::Status Autoplay::step(std::vector<InputEvent>& out) {
         }
         return Status::playing;
     }
+    // The engine's own panels (a gate, the rating popup): a child closes them.
+    for (const char* close : {"gate-close", "rating-close"})
+        if (auto at = overlayButton(engine_, close, engine_.screenSize())) {
+            out.push_back({InputEvent::Kind::pointer, 0, PointerPhase::began, *at});
+            out.push_back({InputEvent::Kind::pointer, 0, PointerPhase::ended, *at});
+            return Status::playing;
+        }
     auto h = plan_.h;
     if (frames_.empty() && h && !h.done() && (!until_ || until_())) {
         until_ = nullptr;
@@ -102,6 +110,13 @@ GameObject* Autoplay::visible(std::string_view name) const {
     if (!toScreen({p.x, p.y}, screen)) return nullptr;
     Vec2 size = engine_.screenSize();
     if (screen.x < 0 || screen.y < 0 || screen.x > size.x || screen.y > size.y) return nullptr;
+    // Only what every screen shape shows counts, so the play is the same on a
+    // tall tablet and a wide phone: what is on a taller screen first waits.
+    if (Camera* cam = engine_.mainCamera()) {
+        Vec3 c = cam->transform().position();
+        float halfH = cam->orthographicSize, halfW = halfH * cam->designAspect;
+        if (std::fabs(p.x - c.x) > halfW + 1e-3f || std::fabs(p.y - c.y) > halfH + 1e-3f) return nullptr;
+    }
     return o;
 }
 

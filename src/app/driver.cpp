@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/overlay/overlay_items.h"
 #include "platform/render/sprites.h"
 
 namespace hh {
@@ -97,6 +98,13 @@ bool InputDriver::drag(Vec2 from, Vec2 to, double seconds) {
 }
 
 bool InputDriver::positionOf(std::string_view name, Vec3& world) const {
+    // The engine's own panels lie over the scene: their buttons come first.
+    if (auto px = overlayButton(engine_, name, engine_.screenSize())) {
+        Camera* cam = engine_.mainCamera();
+        if (!cam) return false;
+        world = cam->screenToWorld({px->x, px->y, 0}, engine_.screenSize());
+        return true;
+    }
     GameObject* o = engine_.find(name);
     if (!o) return false;
     world = o->transform().position();

@@ -94,6 +94,11 @@ const std::vector<Flag>& flags() {
              o.ads = v;
              return v == "fill" || v == "nofill" || v == "offline";
          }},
+        {"--no-gate", nullptr, "no parental gate before the store, the policy and the ad test panel (tests)",
+         [](Options& o, const std::string&, std::string&) {
+             o.gate = false;
+             return true;
+         }},
         {"--autoplay", nullptr, "the game plays itself through the whole chain",
          [](Options& o, const std::string&, std::string&) { return o.autoplay = true; }},
         {"--loop", "N", "autoplay rounds (0 = forever; default 1)",

@@ -33,6 +33,7 @@ struct Options {
     std::vector<std::string> systemLanguages;
     /// --screen WxH: the window's starting size and the view of headless runs, in pixels.
     int screenWidth = 1280, screenHeight = 720;
+    bool gate = true;           ///< --no-gate: no parental gate (tests, the ad test build)
 };
 
 /// Parses argv; false with a one-line reason (the caller prints usage and exits 2).

@@ -6,6 +6,7 @@
 
 #include "app/driver.h"
 #include "app/screenshots.h"
+#include "platform/overlay/overlay_items.h"
 #include "platform/render/sprites.h"
 
 namespace hh {
@@ -92,6 +93,7 @@ const Shape kShapes[] = {
     {"press", "O"},     {"hold", "O"},   {"drag-to", "ONNN"},    {"drag-onto", "OON"},
     {"key", "O"},       {"load", "S"},   {"set-int", "ON"},      {"delete-key", "O"},
     {"reachable", "N"}, {"dump", "O"},   {"expect-scene", "S"},  {"screenshot", "O"},
+    {"answer-gate", ""},
 };
 
 std::string fmt(float v) {
@@ -336,6 +338,16 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
                 ok = drive.drag({from.x, from.y}, {to.x, to.y}, n[0]);
             }
             if (!ok) return pointerFailed();
+        } else if (op == "answer-gate") {
+            // The three right keys, one press each, as a grown-up gives them;
+            // a press just before (on its release) may still be opening it.
+            for (int f = 0; f < 10 && !overlayButton(e, "gate-next", e.screenSize()); ++f) drive.frame();
+            for (int k = 0; k < 3; ++k) {
+                Vec3 p;
+                if (!at("gate-next", p)) return fail("no parental gate is open");
+                if (!drive.tap({p.x, p.y})) return pointerFailed();
+                drive.frames(2);
+            }
         } else if (op == "key") {
             drive.backKey();
         } else if (op == "screenshot") {

@@ -14,6 +14,7 @@ void setUpSession(Game& game) {
     configureSimulatedAds(game.engine(), game.options().ads);
     // Offline means no network at all, so the ad break shows its plain overlay too.
     if (game.options().ads == "offline") game.engine().app().setInternetReachable(false);
+    game.engine().app().settings.parentalGate = game.options().gate;
 }
 
 SessionLoop::SessionLoop(Game& game) : game_(game) {

@@ -11,7 +11,9 @@
 #include <unordered_map>
 
 #include "platform/audio/sound_file.h"
+#include "content/json_reader.h"
 #include "platform/core/engine.h"
+#include "platform/core/lookups.h"
 
 namespace hh {
 
@@ -27,7 +29,6 @@ const std::vector<std::string>& gameBuildList() {
 
 namespace {
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 bool readFile(const fs::path& p, std::string& out) {
     std::ifstream in(p, std::ios::binary);
@@ -36,19 +37,6 @@ bool readFile(const fs::path& p, std::string& out) {
     ss << in.rdbuf();
     out = ss.str();
     return static_cast<bool>(in) || in.eof();
-}
-
-bool parseJson(const std::string& text, const std::string& file, json& out, std::string& error) {
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // nlohmann's message carries the byte offset; keep just the reason.
-        std::string what = e.what();
-        auto pos = what.find("parse error");
-        error = file + ": not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos));
-        return false;
-    }
-    return true;
 }
 
 bool numbers(const json& j, size_t minN, size_t maxN, float* out) {
@@ -61,6 +49,12 @@ bool numbers(const json& j, size_t minN, size_t maxN, float* out) {
 }
 
 bool integer(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        auto v = j.get<uint64_t>();
+        if (v > static_cast<uint64_t>(INT32_MAX)) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
     if (j.is_number_integer()) {
         auto v = j.get<int64_t>();
         if (v < INT32_MIN || v > INT32_MAX) return false;
@@ -76,14 +70,16 @@ bool integer(const json& j, int& out) {
     return false;
 }
 
-/// Finds the object a name path names; null when none.
-using Resolver = std::function<bool(const std::string& path, ObjectRef* out)>;
+/// The index (into SceneData::built) of the object a name path names; false when none.
+using Resolver = std::function<bool(const std::string& path, int* out)>;
 
-// Sets a component's fields from its JSON keys, checking each value's kind.
-// The first problem is kept; unknown keys are found afterwards from `seen`.
+// Sets a component's fields from its JSON keys, checking each value's kind,
+// and records where each reference field points. The first problem is kept;
+// unknown keys are found afterwards from `seen`.
 class FieldReader : public FieldVisitor {
 public:
-    FieldReader(const json& j, const Resolver& resolve) : j_(j), resolve_(resolve) {}
+    FieldReader(const json& j, const Resolver& resolve, std::vector<ComponentData::RefSlot>& refs)
+        : j_(j), resolve_(resolve), refs_(refs) {}
 
     std::set<std::string> seen;
     std::string badField, problem;
@@ -143,18 +139,25 @@ public:
                 fail(n, "expected a colour [r, g, b, a] or [r, g, b]");
         }
     }
-    void field(const char* n, ObjectRef& v) override {
-        if (const json* x = at(n)) ref(n, *x, v);
+    // An absent reference field keeps the component's default.
+    void field(const char* n, ObjectRef&) override {
+        ComponentData::RefSlot& slot = refs_.emplace_back();
+        if (const json* x = at(n)) {
+            slot.given = true;
+            int i = -1;
+            if (ref(n, *x, i)) slot.targets.push_back(i);
+        }
     }
-    void field(const char* n, std::vector<ObjectRef>& v) override {
+    void field(const char* n, std::vector<ObjectRef>&) override {
+        ComponentData::RefSlot& slot = refs_.emplace_back();
         const json* x = at(n);
         if (!x) return;
+        slot.given = true;
         if (!x->is_array()) return fail(n, "expected a list of object references");
-        v.clear();
         for (const json& e : *x) {
-            ObjectRef r;
-            if (!ref(n, e, r)) return;
-            v.push_back(r);
+            int i = -1;
+            if (!ref(n, e, i)) return;
+            slot.targets.push_back(i);
         }
     }
     void field(const char* n, std::vector<std::string>& v) override {
@@ -198,9 +201,9 @@ private:
             problem = std::move(why);
         }
     }
-    bool ref(const char* n, const json& x, ObjectRef& out) {
+    bool ref(const char* n, const json& x, int& out) {
         if (x.is_null() || (x.is_string() && x.get<std::string>().empty())) {
-            out = ObjectRef();
+            out = -1;
             return true;
         }
         if (!x.is_string()) {
@@ -216,6 +219,44 @@ private:
     }
     const json& j_;
     const Resolver& resolve_;
+    std::vector<ComponentData::RefSlot>& refs_;
+};
+
+// Points a copied prototype's reference fields at the built objects.
+class RefSetter : public FieldVisitor {
+public:
+    RefSetter(const std::vector<ComponentData::RefSlot>& refs, const std::vector<GameObject*>& made,
+              GameObject* camera)
+        : refs_(refs), made_(made), camera_(camera) {}
+    void field(const char*, float&) override {}
+    void field(const char*, int&) override {}
+    void field(const char*, bool&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, Vec2&) override {}
+    void field(const char*, Vec3&) override {}
+    void field(const char*, Color&) override {}
+    void field(const char*, std::vector<std::string>&) override {}
+    void field(const char*, std::vector<int>&) override {}
+    void field(const char*, std::vector<float>&) override {}
+    void field(const char*, ObjectRef& v) override {
+        const auto& slot = refs_[next_++];
+        if (slot.given) v = slot.targets.empty() ? ObjectRef() : ObjectRef(object(slot.targets[0]));
+    }
+    void field(const char*, std::vector<ObjectRef>& v) override {
+        const auto& slot = refs_[next_++];
+        if (!slot.given) return;
+        v.clear();
+        for (int i : slot.targets) v.emplace_back(object(i));
+    }
+
+private:
+    GameObject* object(int i) const {
+        return i == SceneData::kCamera ? camera_ : i < 0 ? nullptr : made_[static_cast<size_t>(i)];
+    }
+    const std::vector<ComponentData::RefSlot>& refs_;
+    const std::vector<GameObject*>& made_;
+    GameObject* camera_;
+    size_t next_ = 0;
 };
 
 // ---- structure -----------------------------------------------------------------
@@ -224,7 +265,7 @@ struct ParseCtx {
     std::string file;
     std::string* error;
     bool fail(const std::string& path, const std::string& field, const std::string& why) {
-        *error = file + ": object " + inQuotes(path) + ", field " + inQuotes(field) + ": " + why;
+        *error = contentError(file, path, field, why);
         return false;
     }
 };
@@ -347,20 +388,21 @@ std::string checkAssetNames(const Component& c, const SpriteLibrary& sprites, co
     return "";
 }
 
-// Creates each component on a throwaway object so its fields are read exactly
-// as a load would read them.
-bool checkComponents(const ObjectData& o, const std::string& parent, const ComponentRegistry& reg,
+// Creates each component as a load would read it and keeps it as the
+// prototype a build copies.
+bool checkComponents(ObjectData& o, const std::string& parent, const ComponentRegistry& reg,
                      const Resolver& resolve, const SpriteLibrary& sprites, const AudioLibrary& clips,
                      std::string& error) {
     std::string path = parent.empty() ? o.name : parent + "/" + o.name;
-    for (const auto& cd : o.components) {
+    for (auto& cd : o.components) {
         auto where = o.file + ": object " + inQuotes(path) + ", ";
         std::unique_ptr<Component> c = reg.create(cd.type);
         if (!c) {
             error = where + "field \"type\": unknown component type " + inQuotes(cd.type);
             return false;
         }
-        FieldReader reader(cd.fields, resolve);
+        cd.refs.clear();
+        FieldReader reader(cd.fields, resolve, cd.refs);
         c->fields(reader);
         if (!reader.problem.empty()) {
             error = where + "field " + inQuotes(cd.type + "." + reader.badField) + ": " + reader.problem;
@@ -377,9 +419,84 @@ bool checkComponents(const ObjectData& o, const std::string& parent, const Compo
             error = where + "field " + inQuotes(cd.type + "." + field) + ": " + why;
             return false;
         }
+        cd.hasRefs = std::any_of(cd.refs.begin(), cd.refs.end(), [](const auto& r) { return r.given; });
+        cd.prototype = std::move(c);
     }
-    for (const auto& c : o.children)
+    for (auto& c : o.children)
         if (!checkComponents(c, path, reg, resolve, sprites, clips, error)) return false;
+    return true;
+}
+
+// Lists the objects in build order with their paths; the first object with a
+// path is the one a reference to it finds.
+void flatten(const ObjectData& d, int parent, const std::string& parentPath, SceneData& s,
+             std::unordered_map<std::string, int>& byPath) {
+    int index = static_cast<int>(s.built.size());
+    s.built.push_back({&d, parent});
+    std::string path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
+    byPath.emplace(path, index);
+    for (const auto& c : d.children) flatten(c, index, path, s, byPath);
+}
+
+// The names each placed script declares it looks up must be in the scene,
+// with the components it uses on them, so play never misses them.
+bool checkLookups(const SceneData& s, const ComponentRegistry& reg, std::string& error) {
+    std::unordered_map<std::string_view, std::vector<const ObjectData*>> byName;
+    std::set<std::string_view> templateNames;
+    std::vector<bool> inTemplate(s.built.size(), false);
+    for (int t : s.templateRoots) templateNames.insert(s.built[static_cast<size_t>(t)].data->name);
+    for (size_t i = 0; i < s.built.size(); ++i) {
+        const auto& b = s.built[i];
+        bool templ = std::find(s.templateRoots.begin(), s.templateRoots.end(), static_cast<int>(i)) !=
+                         s.templateRoots.end() ||
+                     (b.parent >= 0 && inTemplate[static_cast<size_t>(b.parent)]);
+        inTemplate[i] = templ;
+        if (!templ) byName[b.data->name].push_back(b.data);
+    }
+    static const std::shared_ptr<const Component> camera = reg.create("Camera");
+    auto carries = [&](std::string_view name, const ComponentKind& kind) {
+        if (name == "Main Camera" && camera && kind.matches(*camera)) return true;
+        auto it = byName.find(name);
+        if (it == byName.end()) return false;
+        for (const ObjectData* o : it->second)
+            for (const auto& cd : o->components)
+                if (cd.prototype && kind.matches(*cd.prototype)) return true;
+        return false;
+    };
+    std::vector<std::string> paths(s.built.size());
+    // `script` on an object named `self`; `added` names what added it there.
+    std::function<bool(const std::string&, const std::string&, const std::string&, const std::string&, int)>
+        check = [&](const std::string& script, const std::string& self, const std::string& path,
+                    const std::string& added, int depth) {
+            const LookupList* list = lookupsOf(script);
+            if (!list || depth > 4) return true;
+            auto fail = [&](const std::string& why) {
+                error = s.file + ": object " + inQuotes(path) + ", script " + inQuotes(script) + added + ": " + why;
+                return false;
+            };
+            for (const Lookup& l : *list) {
+                if (l.fromEarlier || !l.appliesTo(s.name, self)) continue;
+                for (const std::string& n : l.name.names()) {
+                    if (l.what == Lookup::What::templateRoot) {
+                        if (!templateNames.count(n)) return fail("no template " + inQuotes(n) + " in the scene");
+                        continue;
+                    }
+                    if (n != "Main Camera" && !byName.count(n))
+                        return fail("no object " + inQuotes(n) + " in the scene");
+                    for (const ComponentKind& k : l.carried)
+                        if (!carries(n, k)) return fail("object " + inQuotes(n) + " has no " + k.name);
+                    for (const std::string& t : l.scripts)
+                        if (!check(t, n, n, " (added by " + script + ")", depth + 1)) return false;
+                }
+            }
+            return true;
+        };
+    for (size_t i = 0; i < s.built.size(); ++i) {
+        const auto& b = s.built[i];
+        paths[i] = b.parent < 0 ? b.data->name : paths[static_cast<size_t>(b.parent)] + "/" + b.data->name;
+        for (const auto& cd : b.data->components)
+            if (!check(cd.type, b.data->name, paths[i], "", 0)) return false;
+    }
     return true;
 }
 
@@ -404,7 +521,7 @@ const SceneData* Content::scene(std::string_view name) const {
 bool Content::parseScene(const std::string& text, const std::string& file, SceneData& out,
                          std::string& error) const {
     json j;
-    if (!parseJson(text, file, j, error)) return false;
+    if (!readJson(text, file, ContentFile::scene, j, error)) return false;
     if (!j.is_object()) {
         error = file + ": expected a scene object at the top";
         return false;
@@ -466,25 +583,14 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
         for (const json& e : *inc) {
             if (!e.is_string() || !safeInclude(e.get<std::string>()))
                 return fieldError("include", "expected file names under scenes/");
-            std::string rel = e.get<std::string>();
-            std::string incFile = "scenes/" + rel;
-            std::string incText;
-            if (assetsDir_.empty() || !readFile(fs::path(assetsDir_) / "scenes" / rel, incText))
-                return fieldError("include", "cannot read " + inQuotes(incFile));
-            json ij;
-            if (!parseJson(incText, incFile, ij, error)) return false;
-            if (!ij.is_object()) {
-                error = incFile + ": expected an object with \"objects\" and \"templates\"";
+            const IncludeFile& inc = include(e.get<std::string>());
+            if (inc.unreadable) return fieldError("include", inc.error);
+            if (!inc.error.empty()) {
+                error = inc.error;
                 return false;
             }
-            for (auto it = ij.begin(); it != ij.end(); ++it)
-                if (it.key() != "objects" && it.key() != "templates") {
-                    error = incFile + ": field " + inQuotes(it.key()) + ": unknown field of an included file";
-                    return false;
-                }
-            ParseCtx ictx{incFile, &error};
-            if (!parseObjectList(ij, "objects", ictx, out.objects)) return false;
-            if (!parseObjectList(ij, "templates", ictx, out.templates)) return false;
+            out.objects.insert(out.objects.end(), inc.objects.begin(), inc.objects.end());
+            out.templates.insert(out.templates.end(), inc.templates.begin(), inc.templates.end());
         }
     }
 
@@ -492,15 +598,45 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
     if (!parseObjectList(j, "objects", ctx, out.objects)) return false;
     if (!parseObjectList(j, "templates", ctx, out.templates)) return false;
 
-    std::set<std::string> paths = {"Main Camera"};
-    for (const auto& o : out.objects) collectPaths(o, "", paths);
-    for (const auto& o : out.templates) collectPaths(o, "", paths);
-    Resolver exists = [&](const std::string& p, ObjectRef*) { return paths.count(p) > 0; };
-    for (const auto& o : out.objects)
-        if (!checkComponents(o, "", *registry_, exists, sprites_, clips_, error)) return false;
-    for (const auto& o : out.templates)
-        if (!checkComponents(o, "", *registry_, exists, sprites_, clips_, error)) return false;
-    return true;
+    std::unordered_map<std::string, int> byPath{{"Main Camera", SceneData::kCamera}};
+    for (const auto& o : out.objects) flatten(o, -1, "", out, byPath);
+    for (const auto& o : out.templates) {
+        out.templateRoots.push_back(static_cast<int>(out.built.size()));
+        flatten(o, -1, "", out, byPath);
+    }
+    Resolver resolve = [&](const std::string& p, int* index) {
+        auto it = byPath.find(p);
+        if (it == byPath.end()) return false;
+        *index = it->second;
+        return true;
+    };
+    for (auto& o : out.objects)
+        if (!checkComponents(o, "", *registry_, resolve, sprites_, clips_, error)) return false;
+    for (auto& o : out.templates)
+        if (!checkComponents(o, "", *registry_, resolve, sprites_, clips_, error)) return false;
+    return !checkLookups_ || checkLookups(out, *registry_, error);
+}
+
+// Each include is read once, however many scenes name it.
+const Content::IncludeFile& Content::include(const std::string& rel) const {
+    auto it = includes_.find(rel);
+    if (it != includes_.end()) return *it->second;
+    auto inc = std::make_shared<IncludeFile>();
+    std::string file = "scenes/" + rel, text;
+    json j;
+    if (assetsDir_.empty() || !readFile(fs::path(assetsDir_) / "scenes" / rel, text)) {
+        inc->unreadable = true;
+        inc->error = "cannot read " + inQuotes(file);
+    } else if (readJson(text, file, ContentFile::include, j, inc->error)) {
+        if (!j.is_object()) inc->error = file + ": expected an object with \"objects\" and \"templates\"";
+        for (auto f = j.begin(); inc->error.empty() && j.is_object() && f != j.end(); ++f)
+            if (f.key() != "objects" && f.key() != "templates")
+                inc->error = file + ": field " + inQuotes(f.key()) + ": unknown field of an included file";
+        ParseCtx ctx{file, &inc->error};
+        if (inc->error.empty() && parseObjectList(j, "objects", ctx, inc->objects))
+            parseObjectList(j, "templates", ctx, inc->templates);
+    }
+    return *includes_.emplace(rel, std::move(inc)).first->second;
 }
 
 bool Content::addSceneText(const std::string& text, const std::string& file, std::string& error) {
@@ -542,7 +678,7 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
             error = file + ": cannot read";
             return false;
         }
-        if (!parseJson(text, file, j, error)) return false;
+        if (!readJson(text, file, ContentFile::sprites, j, error)) return false;
         SpriteCollection col;
         col.name = p.stem().string();
         auto bad = [&](const std::string& field, const std::string& why) {
@@ -629,50 +765,35 @@ void Content::build(Engine& engine, const SceneData& scene) const {
     camera->backgroundColor = scene.camera.background;
     camera->designAspect = scene.camera.designAspect;
 
-    // Objects first, so references may point forward; the first object with a
-    // path wins, as the check did.
-    std::unordered_map<std::string, GameObject*> byPath{{"Main Camera", cam}};
-    std::vector<std::pair<const ObjectData*, GameObject*>> made;
-    std::function<void(const ObjectData&, GameObject*, const std::string&)> create =
-        [&](const ObjectData& d, GameObject* parent, const std::string& parentPath) {
-            GameObject* o = engine.createObject(d.name, parent ? &parent->transform() : nullptr);
-            o->setTag(d.tag);
-            o->transform().setLocalPosition(d.position);
-            o->transform().setLocalEulerAngles({0, 0, d.rotation});
-            o->transform().setLocalScale(d.scale);
-            std::string path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
-            byPath.emplace(path, o);
-            made.emplace_back(&d, o);
-            for (const auto& c : d.children) create(c, o, path);
-        };
-    std::vector<GameObject*> templateRoots;
-    for (const auto& d : scene.objects) create(d, nullptr, "");
-    for (const auto& d : scene.templates) {
-        size_t before = made.size();
-        create(d, nullptr, "");
-        templateRoots.push_back(made[before].second);
+    // Objects first, so references may point forward.
+    std::vector<GameObject*> made(scene.built.size());
+    for (size_t i = 0; i < scene.built.size(); ++i) {
+        const SceneData::Built& b = scene.built[i];
+        const ObjectData& d = *b.data;
+        Transform* parent = b.parent < 0 ? nullptr : &made[static_cast<size_t>(b.parent)]->transform();
+        GameObject* o = engine.createObject(d.name, parent);
+        o->setTag(d.tag);
+        o->transform().setLocalPosition(d.position);
+        o->transform().setLocalEulerAngles({0, 0, d.rotation});
+        o->transform().setLocalScale(d.scale);
+        made[i] = o;
     }
-    for (GameObject* t : templateRoots) engine.markTemplate(t);
+    for (int t : scene.templateRoots) engine.markTemplate(made[static_cast<size_t>(t)]);
 
-    Resolver resolve = [&](const std::string& p, ObjectRef* out) {
-        auto it = byPath.find(p);
-        if (it == byPath.end()) return false;
-        if (out) *out = ObjectRef(it->second);
-        return true;
-    };
-    for (auto& [d, o] : made) {
-        for (const auto& cd : d->components) {
-            std::unique_ptr<Component> c = registry_->create(cd.type);
-            if (!c) continue;  // checked at parse time
-            FieldReader reader(cd.fields, resolve);
-            c->fields(reader);
+    for (size_t i = 0; i < scene.built.size(); ++i) {
+        for (const auto& cd : scene.built[i].data->components) {
+            std::unique_ptr<Component> c = cd.prototype->clone();
+            if (cd.hasRefs) {
+                RefSetter refs(cd.refs, made, cam);
+                c->fields(refs);
+            }
             c->setEnabled(cd.enabled);
-            o->addComponent(std::move(c));
+            made[i]->addComponent(std::move(c));
         }
     }
     // Deactivate last: the tree is complete when activation rules apply.
-    for (auto& [d, o] : made)
-        if (!d->active) o->setActive(false);
+    for (size_t i = 0; i < scene.built.size(); ++i)
+        if (!scene.built[i].data->active) made[i]->setActive(false);
 }
 
 void Content::install(Engine& engine, std::shared_ptr<const Content> content) {

@@ -26,6 +26,18 @@ struct ComponentData {
     std::string type;
     bool enabled = true;
     nlohmann::json fields;  ///< the component's keys, already checked against its field list
+    /// The component with its fields set from `fields`, references still empty;
+    /// a build copies it.
+    std::shared_ptr<const Component> prototype;
+    /// Each reference field in visiting order: whether the file gives it and
+    /// the objects it points to, as indices into SceneData::built (-1: none,
+    /// SceneData::kCamera: "Main Camera").
+    struct RefSlot {
+        bool given = false;
+        std::vector<int> targets;
+    };
+    std::vector<RefSlot> refs;
+    bool hasRefs = false;  ///< any slot given
 };
 
 struct ObjectData {
@@ -54,6 +66,23 @@ struct SceneData {
     std::vector<ObjectData> objects;
     std::vector<ObjectData> templates;
     std::string file;
+
+    /// Every object of `objects` then `templates`, parents before children, in
+    /// the order a build creates them; references are indices into this list.
+    struct Built {
+        const ObjectData* data;
+        int parent;  ///< index of the parent, -1 for a root
+    };
+    std::vector<Built> built;
+    std::vector<int> templateRoots;  ///< indices into `built`
+    static constexpr int kCamera = -2;
+
+    SceneData() = default;
+    // `built` points into the object trees, so a scene moves but is not copied.
+    SceneData(SceneData&&) = default;
+    SceneData& operator=(SceneData&&) = default;
+    SceneData(const SceneData&) = delete;
+    SceneData& operator=(const SceneData&) = delete;
 };
 
 /// The fixed build list: index → scene name.
@@ -74,6 +103,10 @@ public:
     /// A scene with the same name replaces the earlier one.
     bool addSceneText(const std::string& text, const std::string& file, std::string& error);
 
+    /// Whether scenes are refused when a placed script's declared lookups
+    /// find nothing (default on; tests of steps meeting missing objects turn it off).
+    void setLookupCheck(bool on) { checkLookups_ = on; }
+
     const SceneData* scene(std::string_view name) const;
     const std::map<std::string, SceneData, std::less<>>& scenes() const { return scenes_; }
     const SpriteLibrary& sprites() const { return sprites_; }
@@ -90,12 +123,20 @@ public:
     static void install(Engine& engine, std::shared_ptr<const Content> content);
 
 private:
+    struct IncludeFile {
+        std::string error;  ///< empty when it was read and checked
+        bool unreadable = false;
+        std::vector<ObjectData> objects, templates;
+    };
+    const IncludeFile& include(const std::string& rel) const;
     bool parseScene(const std::string& text, const std::string& file, SceneData& out,
                     std::string& error) const;
 
     const ComponentRegistry* registry_;
+    bool checkLookups_ = true;
     std::string assetsDir_;
     std::map<std::string, SceneData, std::less<>> scenes_;
+    mutable std::map<std::string, std::shared_ptr<const IncludeFile>, std::less<>> includes_;
     SpriteLibrary sprites_;
     AudioLibrary clips_;
 };

@@ -6,6 +6,7 @@
 
 namespace hh {
 
+HH_LOOKUPS(meterscript, components<TextMesh>("t", 1, 5))
 HH_MESSAGES(meterscript)
 HH_FIELDS(meterscript, counter1, counter2, counter3, counter4, counter5)
 

@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/audio/audio.h"
+#include "platform/core/lookups.h"
 #include "platform/core/script.h"
+#include "platform/render/sprites.h"
 
 namespace hh {
 
@@ -23,5 +26,19 @@ void playParticles(const Script& s, std::string_view objectName);
 void setButtonEnabled(const Script& s, std::string_view objectName, bool on);
 /// A store address setting with "{id}" replaced by the encoded application identifier.
 std::string storeAddress(const std::string& addressSetting, const AppServices& app);
+
+namespace lookup {
+/// Lookup entries for the steps above: the sprite setAlpha fades, the sound
+/// playSound starts, the particles playParticles plays, the press button
+/// setButtonEnabled switches, and the fourteen voice cues.
+inline Lookup sprite(std::string name) { return component<ToolkitSprite>(std::move(name)); }
+inline Lookup sprites(std::string prefix, int lo, int hi) {
+    return components<ToolkitSprite>(std::move(prefix), lo, hi);
+}
+inline Lookup sound(std::string name) { return component<AudioSource>(std::move(name)); }
+inline Lookup particles(std::string name) { return component<ParticleSystem>(std::move(name)); }
+inline Lookup button(std::string name) { return object(std::move(name)).with("PressButton"); }
+inline Lookup voiceCues() { return components<AudioSource>("random", 1, 14); }
+}  // namespace lookup
 
 }  // namespace hh

@@ -1,6 +1,7 @@
 #include "flow/concent_and_policy.h"
 
 #include "ads/mob_ads_network.h"
+#include "platform/overlay/parental_gate.h"
 
 namespace hh {
 
@@ -35,7 +36,11 @@ void ConcentAndPolicy::answer(int consent) {
 
 void ConcentAndPolicy::Accept() { answer(1); }
 void ConcentAndPolicy::Decline() { answer(0); }
-void ConcentAndPolicy::ShowPrivacy() { show(privacyPanel, true); }
+// The policy is for grown-ups: behind the gate, like every way out of the game.
+void ConcentAndPolicy::ShowPrivacy() {
+    ObjectRef panel = privacyPanel;
+    engine().gate().ask("policy", [panel] { show(panel, true); });
+}
 void ConcentAndPolicy::PrivacyOkay() { show(privacyPanel, false); }
 
 HH_MESSAGES(ConcentAndPolicy, Accept, Decline, ShowPrivacy, PrivacyOkay)

@@ -32,6 +32,7 @@ void ExitDialog::BtnNo() {
     setMenuButtons(true);
 }
 
+HH_LOOKUPS(ExitDialog, button("privacybtn"), button("Play"), button("rate"))
 HH_MESSAGES(ExitDialog, BtnYes, BtnNo)
 HH_FIELDS(ExitDialog)
 

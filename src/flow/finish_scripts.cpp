@@ -20,8 +20,9 @@ void FinishStarter::fire() {
     engine().sendMessage(t, "endscene", std::nullopt, true);
 }
 
-#define HH_CLOSING_LISTS(Name)                     \
-    HH_MESSAGES(Name, endscene, nexteffect, next) \
+#define HH_CLOSING_LISTS(Name)                                                     \
+    HH_LOOKUPS(Name, SceneFinish::finishLookups({"subpar1", "subpar2"}), lookup::voiceCues()) \
+    HH_MESSAGES(Name, endscene, nexteffect, next)                                 \
     HH_FIELDS(Name)
 HH_CLOSING_LISTS(s7)
 HH_CLOSING_LISTS(s8)
@@ -33,8 +34,10 @@ HH_CLOSING_LISTS(s13)
 HH_CLOSING_LISTS(s14)
 #undef HH_CLOSING_LISTS
 
+HH_LOOKUPS(s15, SceneFinish::finishLookups({"subpar1", "subpar2"}))
 HH_MESSAGES(s15, endscene, stoptruck, stopbtn, home, retry, rateus)
 HH_FIELDS(s15)
+HH_LOOKUPS(scenefinish, SceneFinish::finishLookups({}))
 HH_MESSAGES(scenefinish, endscene, nexteffect, next)
 HH_FIELDS(scenefinish)
 HH_MESSAGES(FinishStarter, fire)

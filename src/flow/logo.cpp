@@ -54,6 +54,8 @@ void StartLogoOnShow::start() {
         log().error("StartLogoOnShow: no StartLogo on \"" + t->name() + "\"");
 }
 
+HH_LOOKUPS(Logo, object("Tomble"), object("Quib"), object("Varnel"), component<AnimatedSprite>("HatAnim"),
+           object("MainMenu"), component<s1>("MenuObj"))
 HH_MESSAGES(Logo, StartLogo, ScaleQuib, ScaleVarnel, AnimHat, StartMenu)
 HH_FIELDS(Logo)
 HH_MESSAGES(StartLogoOnShow)

@@ -4,6 +4,7 @@
 #include "flow/choreography.h"
 #include "flow/exit_dialog.h"
 #include "platform/audio/audio.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tween.h"
 
@@ -89,12 +90,17 @@ void s1::privacyBtn() {
 
 void s1::play() { engine().loadScene("Minigame"); }
 
+// The store page opens only for a grown-up.
 void s1::rate() {
-    engine().app().openURL(storeAddress(engine().app().settings.storeWebAddress, engine().app()));
+    std::string address = storeAddress(engine().app().settings.storeWebAddress, engine().app());
+    Engine& e = engine();
+    e.gate().ask("rate", [&e, address] { e.app().openURL(address); });
 }
 
 void s1::rateus() {}
 
+HH_LOOKUPS(s1, sound("bgsound"), object("Play").with<BoxCollider>().with("PressButton"), object("rate"),
+           button("privacybtn"))
 HH_MESSAGES(s1, StartMenuObjects, scalebtns, rateusscale, btneffect, Banner_Ad, okBtn, privacyBtn, play, rate,
             rateus)
 HH_FIELDS(s1, privacyBtnCheck)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/lookups.h"
 #include "platform/core/script.h"
 
 namespace hh {
@@ -28,6 +29,11 @@ protected:
         bool rateEventBeforeNext = false;    ///< s5: one custom event before loading
     };
     virtual Finish finish() const = 0;
+
+public:
+    /// What endscene and nexteffect look up, for a Finish row with these
+    /// particles (and "trucksound" when it stops it).
+    static LookupList finishLookups(std::initializer_list<const char*> particles, bool truckSound = false);
 
 private:
     bool finishing_ = false;

@@ -6,6 +6,7 @@
 
 namespace hh {
 
+HH_LOOKUPS(bgScrollling, component<ParticleSystem>("collision"), component<ParticleSystem>("partical1"))
 HH_MESSAGES(bgScrollling)
 HH_FIELDS(bgScrollling, speed)
 

@@ -9,6 +9,8 @@ namespace hh {
 
 bool DestroyObj::CamMovementStop = true;
 
+HH_LOOKUPS(DestroyObj, component<SpriteRenderer>("SingleTap"), component<SpriteRenderer>("DoubelTap"),
+           sound("GameFail"))
 HH_MESSAGES(DestroyObj, Replay)
 HH_FIELDS(DestroyObj, ReplayButton)
 

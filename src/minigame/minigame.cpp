@@ -13,6 +13,7 @@ bool Minigame::SingleTapButton = false;
 bool Minigame::DoubleTapButton = false;
 bool Minigame::isGrounded = false;
 
+HH_LOOKUPS(Minigame, component<BoxCollider>("SingleTap"), component<BoxCollider>("DoubelTap"), object("barBg"))
 HH_MESSAGES(Minigame, SingleTap, DoubleTap, ResetTime, Replay, Next)
 HH_FIELDS(Minigame, speed, jump, rb, ProgressBar, isOk, Obj, bar, LoadingAd, Loading)
 

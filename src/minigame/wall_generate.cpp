@@ -10,6 +10,8 @@ namespace hh {
 
 int WallGenerate::PrevNumberStore = 1;
 
+HH_LOOKUPS(WallGenerate, component<SpriteRenderer>("SingleTap"), component<SpriteRenderer>("DoubelTap"),
+           particles("starpar"), sound("Task"))
 HH_MESSAGES(WallGenerate)
 HH_FIELDS(WallGenerate, templates, Walls, Bar, NextButton, ReplayButton)
 

@@ -203,6 +203,10 @@ void s2::outtruck() {
 
 SceneFinish::Finish s2::finish() const { return {.x = 3.775702f, .y = -0.8414562f, .particles = {"starpar1"}, .stopTruckSound = true, .nextScene = "Scene3"}; }
 
+HH_LOOKUPS(s2, SceneFinish::finishLookups({"starpar1"}, true), voiceCues(), sound("trucksound"),
+           objects("item", 1, 7).with<BoxCollider, ToolkitSprite>(), object("arr1").with<ToolkitSprite>().with("PressButton"),
+           object("car"), object("lift"), object("part1"), component<BoxCollider>("minipart1"), object("minipart2"),
+           object("tr1"), object("tr2"), object("t1"), object("t2"))
 HH_MESSAGES(s2, backtruck, carstop, truck, truckstop, truckbtntrue, truckbtnfalse, truckdown, truckup,
             tyreResume, tyreStop, backscene, pick1, pushup, outobj, resetpart, carstop2, outtruck, showad,
             outobj2, endscene, nexteffect, next)

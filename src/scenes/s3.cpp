@@ -113,6 +113,9 @@ void s3::BricksDg() {
     voiceCue(*this);
 }
 
+HH_LOOKUPS(s3, SceneFinish::finishLookups({"starpar1"}), voiceCues(), object("carparent"), object("maincement"),
+           particles("waterpar"), objects("slice", 1, 6), object("sandspoon").adds({"dg"}),
+           sprites("b", 1, 6).adds({"dg"}))
 HH_MESSAGES(s3, spoonmovein, spoonDg, moveitem, spoonmove2, moveitem2, parstart, parstop, outspoon,
             BricksScenario, BricksDg, endscene, nexteffect, next)
 HH_FIELDS(s3)

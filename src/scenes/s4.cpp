@@ -47,6 +47,7 @@ void s4::brushout() {
                                 .oncomplete = "endscene", .oncompletetarget = &gameObject()});
 }
 
+HH_LOOKUPS(s4, SceneFinish::finishLookups({"starpar1"}), voiceCues(), object("carparent"), object("paint").adds({"dg"}))
 HH_MESSAGES(s4, paintmove, PaintDg, moveitem, brushout, endscene, nexteffect, next)
 HH_FIELDS(s4, isOk, Obj, bar, LoadingAd, Loading)
 

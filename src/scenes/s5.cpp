@@ -177,6 +177,10 @@ void s5::stophammer() {
 
 SceneFinish::Finish s5::finish() const { return {.x = -1.23f, .y = -2.49f, .particles = {"starpar1"}, .showRating = true, .nextScene = "Scene4", .rateEventBeforeNext = true}; }
 
+HH_LOOKUPS(s5, SceneFinish::finishLookups({"starpar1"}), voiceCues(), object("carparent"), object("rope"), object("arrparent"),
+           objects("arr", 1, 4).with<ToolkitSprite>().with("PressButton"), sprite("arrcenter"),
+           object("roopp").adds({"dg"}), objects("item", 1, 10).adds({"dg"}), sprites("itemhint", 1, 10),
+           sprites("hint", 1, 10), object("hammer").with<BoxCollider>().adds({"dg"}), sound("hammersound"))
 HH_MESSAGES(s5, roopmove, rooppDg, itemsmovein, itemDg, btntrue, btnfalse, machinedown, machineup, ropereset,
             hammermovein, hammerDg, backscene, stophammer, endscene, nexteffect, next)
 HH_FIELDS(s5)

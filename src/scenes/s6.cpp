@@ -214,6 +214,10 @@ void s6::retry() {
     engine().loadScene("Scene2");
 }
 
+HH_LOOKUPS(s6, SceneFinish::finishLookups({"starpar1"}), voiceCues(), object("carparent"), objects("circle", 1, 6),
+           object("btn").with<ToolkitSprite>().with("PressButton"), sprite("Arrow2"), sprite("black"), sprite("lite1"),
+           sprite("lite2"), object("painbox"), object("paint").adds({"dg"}), objects("btn", 1, 9),
+           objects("item", 1, 9).adds({"dg"}), object("home").with("PressButton"), object("retry").with("PressButton"))
 HH_MESSAGES(s6, lighton, paintmove, PaintDg, moveitem, butonsin, btndg, butonsout, finalbuttons, scalebtns,
             retrysscale, stopbtn, home, retry, paintDg, rateus, rateusscale, endscene, nexteffect, next)
 HH_FIELDS(s6, isOk, Obj, bar, LoadingAd, Loading, IconAdCanvas)

@@ -102,6 +102,14 @@ void CollisionScript::gripperContact(BoxCollider& load) {
     if (GameObject* scene = need("Scene2")) engine().sendMessage(scene, "backscene", std::nullopt, true);
 }
 
+// Scene2: the gripper (on "minipart1"); Scene5: the hammer, whose strike spots
+// each hold their nail indicator as first child.
+HH_LOOKUPS(CollisionScript, object("Scene2").in("Scene2"), object("t1").in("Scene2"), object("t2").in("Scene2"),
+           object("lift").in("Scene2"),
+           object("arr1").with<ToolkitSprite, PressButton>().in("Scene2"), sound("trucksound").in("Scene2"),
+           voiceCues().in("Scene2"), sprites("dr", 1, 7).in("Scene2"), object("Scene5").in("Scene5"),
+           components<BoxCollider>("hrcol", 1, 4).in("Scene5"), objects("nail", 1, 4).in("Scene5"),
+           sprites("dr", 1, 4).in("Scene5"))
 HH_MESSAGES(CollisionScript)
 HH_FIELDS(CollisionScript)
 

@@ -226,6 +226,23 @@ void dg::releaseSteps(int buildIndex) {
     }
 }
 
+// The press and release steps and the drop rules, scene by scene; every item
+// clicks when pressed.
+HH_LOOKUPS(dg, sound("btndownsound"),
+           // cement and bricks
+           object("Scene3").in("Scene3"), sprites("b", 1, 6).in("Scene3"), sprites("brick", 1, 6).in("Scene3"),
+           sprites("Arrow", 1, 3).in("Scene3").on("sandspoon"), sprite("sandspoon").in("Scene3"),
+           sprite("maincement").in("Scene3").on("sandspoon"),
+           // painting
+           object("Scene4").in("Scene4"), sprites("Arrow", 1, 2).in("Scene4"), sprite("house").in("Scene4"),
+           // crane and hammer
+           object("Scene5").in("Scene5"), sprites("item", 1, 10).in("Scene5"), sprites("itemhint", 1, 10).in("Scene5"),
+           sprite("roopp").in("Scene5").on("roopp"), sprite("roophint").in("Scene5"),
+           sprites("dr", 1, 4).in("Scene5").on("hammer"), particles("fixpar1").in("Scene5"),
+           // lights and decoration
+           object("Scene6").in("Scene6"), sprites("dr", 1, 3).in("Scene6").on("paint"),
+           sprite("wall1").in("Scene6").on("paint"), sprite("wall2").in("Scene6").on("paint"),
+           sprites("item", 1, 9).in("Scene6"), sprites("hint", 1, 9).in("Scene6"))
 HH_MESSAGES(dg)
 HH_FIELDS(dg, myPos, Sortorder, sort_order, Pos, scale)
 

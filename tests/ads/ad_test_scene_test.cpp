@@ -3,6 +3,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "platform/ads/simulated_ad_network.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/render/sprites.h"
 #include "support/headless_game.h"
 
@@ -24,6 +25,8 @@ TEST(AdTestScene, ButtonsReachTheSurvivingManagerAndTheCountsShow) {
     EXPECT_EQ(MobAdsNetwork::instance, first) << "the scene's own manager is a duplicate";
     auto* net = SimulatedAdNetwork::of(g.engine());
     net->options().autoCloseAfter = 2;
+    EXPECT_TRUE(g->gate().isOpen()) << "the panel is behind the parental gate";
+    g.answerGate();
 
     g.press("rewardbtn");  // before initialisation
     g.run(0.3f);

@@ -4,6 +4,7 @@
 
 #include "ads/ads_calling_script.h"
 #include "ads/ads_world.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/render/sprites.h"
 
 namespace hh::test {
@@ -24,6 +25,38 @@ TEST(MobAdsNetwork, InitialisationStartsAgainOnlyUntilItHasCompleted) {
     EXPECT_EQ(w.units("interstitial").front(), "A");
     EXPECT_FALSE(w.units("banner").empty());
     EXPECT_FALSE(w.units("rewarded").empty());
+}
+
+// Treatment for children and the G rating go with the initialisation and with
+// every request, with or without consent, and show in the trace.
+TEST(MobAdsNetwork, TheInitialisationAndEveryRequestAreChildDirectedAndRatedG) {
+    for (int consent : {0, 1}) {
+        AdsWorld w;
+        std::vector<std::string> trace;
+        w.e.addTraceListener([&](std::string_view ev) { trace.emplace_back(ev); });
+        w.e.store().setInt("ConsentSet", consent);
+        w.initialize();
+        w.ads->ShowInterstitial();
+        w.run(3);  // closed, and the next one requested
+        ASSERT_EQ(w.net.initializations().size(), 1u);
+        ASSERT_TRUE(w.net.initializations()[0]);
+        EXPECT_TRUE(w.net.initializations()[0]->childDirected);
+        EXPECT_EQ(w.net.initializations()[0]->maxAdContentRating, "G");
+        ASSERT_GE(w.units("interstitial").size(), 2u);
+        for (const auto& r : w.net.requests()) {
+            EXPECT_TRUE(r.request.childDirected) << r.kind;
+            EXPECT_EQ(r.request.maxAdContentRating, "G") << r.kind;
+            EXPECT_EQ(r.request.extras.count("npa"), consent ? 0u : 1u);
+        }
+        int marked = 0, loads = 0;
+        for (const auto& t : trace) {
+            bool isLoad = t.find(" load ") != std::string::npos || t.rfind("ads initialize ", 0) == 0;
+            loads += isLoad;
+            marked += isLoad && t.find("child-directed=1 max-rating=G") != std::string::npos;
+        }
+        EXPECT_GT(loads, 3);
+        EXPECT_EQ(marked, loads);
+    }
 }
 
 TEST(MobAdsNetwork, RequestsAndTheMediationFlagFollowTheStoredConsent) {
@@ -152,6 +185,8 @@ TEST(MobAdsNetwork, RateUsOpensTheDetailsLinkWithTheIdentifierEncoded) {
     w.e.app().opener = [&](const std::string& a) { urls.push_back(a); };
     w.e.app().settings.applicationIdentifier = "com.x&y=z";
     w.ads->RateUs();
+    EXPECT_TRUE(urls.empty()) << "behind the parental gate";
+    for (int k = 0; k < 3; ++k) w.e.gate().pressKey(w.e.gate().wanted()[static_cast<size_t>(k)]);
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0], "market://details?id=com.x%26y%3Dz");
 }
@@ -164,6 +199,7 @@ struct Panel {
     TextMesh* ok;
     TextMesh* bad;
     Panel() {
+        w.e.app().settings.parentalGate = false;  // as the ad test build runs
         GameObject* o = w.e.createObject("AdPanel");
         GameObject* s = w.e.createObject("successCount", &o->transform());
         GameObject* f = w.e.createObject("failCount", &o->transform());

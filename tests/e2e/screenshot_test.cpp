@@ -48,7 +48,8 @@ struct Picture {
 };
 
 std::string shoot(HeadlessGame& g, const std::string& name) {
-    SdlScreenshots shots(HH_SOURCE_DIR "/assets", g.log());
+    Vec2 size = g->screenSize();
+    SdlScreenshots shots(HH_SOURCE_DIR "/assets", g.log(), static_cast<int>(size.x), static_cast<int>(size.y));
     std::string path = shotDir() + "/" + name + ".png";
     EXPECT_TRUE(shots.save(g.engine(), g->ads().screen(), path)) << name;
     return path;
@@ -70,15 +71,27 @@ float changedAround(HeadlessGame& g, const std::string& object, const Picture& a
     return total ? static_cast<float>(changed) / total : 0;
 }
 
+// Also at the tallest tablet and the widest phone, for a person to look at
+// (NAME-4x3.png, NAME-21x9.png).
 TEST(Screenshots, EverySceneDrawsAFullPicture) {
-    for (const char* scene : {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"}) {
-        SCOPED_TRACE(scene);
-        HeadlessGame g;
-        ASSERT_TRUE(g.load(scene));
-        g.run(6);
-        Picture p(shoot(g, scene));
-        ASSERT_NE(p.s, nullptr);
-        EXPECT_GT(p.colours(), 20u);
+    struct Shape {
+        const char* suffix;
+        int w, h;
+    };
+    for (const Shape& shape : {Shape{"", 1280, 720}, Shape{"-4x3", 1024, 768}, Shape{"-21x9", 2520, 1080}}) {
+        for (const char* scene : {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"}) {
+            SCOPED_TRACE(std::string(scene) + shape.suffix);
+            HeadlessGame::Setup setup;
+            setup.screenWidth = shape.w;
+            setup.screenHeight = shape.h;
+            HeadlessGame g(setup);
+            ASSERT_TRUE(g.load(scene));
+            g.run(6);
+            Picture p(shoot(g, scene + std::string(shape.suffix)));
+            ASSERT_NE(p.s, nullptr);
+            EXPECT_EQ(p.s->w, shape.w);
+            EXPECT_GT(p.colours(), 20u);
+        }
     }
 }
 

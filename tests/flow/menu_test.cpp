@@ -134,7 +134,10 @@ TEST(Menu, PlayLoadsTheMinigameAndRateOpensTheEncodedStorePage) {
     g.press("okbtn");
     g.run(4.5f);
     g.press("rate");
-    g.run(0.5f);
+    g.run(0.2f);
+    EXPECT_TRUE(g.urls().empty()) << "the store only opens for a grown-up";
+    g.answerGate();
+    g.run(0.2f);
     ASSERT_FALSE(g.urls().empty());
     EXPECT_EQ(g.urls().back(), "https://play.google.com/store/apps/details?id=com.ex%20ample");
     g.press("Play");
@@ -187,6 +190,9 @@ TEST(Consent, ThePolicyPanelOpensAndClosesAndChangesNothingElse) {
     g.load("Scene1");
     g.run(0.2f);
     g.press("policylink");
+    g.run(0.2f);
+    EXPECT_FALSE(active(g, "PolicyPanel")) << "behind the parental gate";
+    g.answerGate();
     g.run(0.2f);
     EXPECT_TRUE(active(g, "PolicyPanel"));
     g.press("policyokbtn");

@@ -155,7 +155,7 @@ TEST(TruckSceneScript, PlaysToScene3) {
 // line per missing object and goes on; nothing crashes.
 TEST(TruckSceneContent, MissingObjectsAreReportedNotTouched) {
     std::string error;
-    auto content = test::contentFromText(
+    auto content = test::contentFromTextUnchecked(
         {R"({"name": "Scene2", "buildIndex": 1, "objects": [{"name": "Scene2", "components": [{"type": "s2"}]}]})"},
         error);
     ASSERT_NE(content, nullptr) << error;

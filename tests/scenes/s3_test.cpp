@@ -175,7 +175,7 @@ TEST(CementSceneScript, PlaysToScene5) {
 // line per missing object and goes on; nothing crashes.
 TEST(CementSceneContent, MissingObjectsAreReportedNotTouched) {
     std::string error;
-    auto content = test::contentFromText(
+    auto content = test::contentFromTextUnchecked(
         {R"({"name": "Scene3", "buildIndex": 2, "objects": [{"name": "Scene3", "components": [{"type": "s3"}]}]})"},
         error);
     ASSERT_NE(content, nullptr) << error;

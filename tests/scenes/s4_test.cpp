@@ -141,7 +141,7 @@ TEST(PaintingSceneScript, PlaysToScene6) {
 // line per missing object and goes on; nothing crashes.
 TEST(PaintingSceneContent, MissingObjectsAreReportedNotTouched) {
     std::string error;
-    auto content = test::contentFromText(
+    auto content = test::contentFromTextUnchecked(
         {R"({"name": "Scene4", "buildIndex": 3, "objects": [{"name": "Scene4", "components": [{"type": "s4"}]}]})"},
         error);
     ASSERT_NE(content, nullptr) << error;

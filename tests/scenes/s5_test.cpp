@@ -291,7 +291,7 @@ TEST(CraneSceneScript, PlaysToScene4) {
 // line per missing object and goes on; nothing crashes.
 TEST(CraneSceneContent, MissingObjectsAreReportedNotTouched) {
     std::string error;
-    auto content = test::contentFromText(
+    auto content = test::contentFromTextUnchecked(
         {R"({"name": "Scene5", "buildIndex": 4, "objects": [{"name": "Scene5", "components": [{"type": "s5"}]}]})"},
         error);
     ASSERT_NE(content, nullptr) << error;

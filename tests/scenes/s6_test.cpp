@@ -282,7 +282,7 @@ TEST(FinaleSceneScript, PlaysToScene7) {
 // line per missing object and goes on; nothing crashes.
 TEST(FinaleSceneContent, MissingObjectsAreReportedNotTouched) {
     std::string error;
-    auto content = test::contentFromText(
+    auto content = test::contentFromTextUnchecked(
         {R"({"name": "Scene6", "buildIndex": 5, "objects": [{"name": "Scene6", "components": [{"type": "s6"}]}]})"},
         error);
     ASSERT_NE(content, nullptr) << error;

@@ -34,9 +34,11 @@ std::shared_ptr<const Content> HeadlessGame::repoContent() {
     return content;
 }
 
-std::shared_ptr<Content> contentFromText(const std::vector<std::string>& sceneTexts, std::string& error,
-                                         const ComponentRegistry& registry) {
+namespace {
+std::shared_ptr<Content> fromText(const std::vector<std::string>& sceneTexts, std::string& error,
+                                  const ComponentRegistry& registry, bool checkLookups) {
     auto c = std::make_shared<Content>(registry);
+    c->setLookupCheck(checkLookups);
     if (!c->loadAssets(repoAssets(), error, false)) return nullptr;
     for (size_t i = 0; i < sceneTexts.size(); ++i) {
         // The label names the scene when the text has a name, for clear errors.
@@ -47,6 +49,16 @@ std::shared_ptr<Content> contentFromText(const std::vector<std::string>& sceneTe
         if (!c->addSceneText(sceneTexts[i], label, error)) return nullptr;
     }
     return c;
+}
+}  // namespace
+
+std::shared_ptr<Content> contentFromText(const std::vector<std::string>& sceneTexts, std::string& error,
+                                         const ComponentRegistry& registry) {
+    return fromText(sceneTexts, error, registry, true);
+}
+
+std::shared_ptr<Content> contentFromTextUnchecked(const std::vector<std::string>& sceneTexts, std::string& error) {
+    return fromText(sceneTexts, error, ComponentRegistry::game(), false);
 }
 
 HeadlessGame::HeadlessGame() : HeadlessGame(Setup{}) {}
@@ -136,6 +148,13 @@ Vec3 HeadlessGame::where(std::string_view name) {
 void HeadlessGame::press(std::string_view objectName) {
     Vec3 p = where(objectName);
     tap(p.x, p.y);
+}
+
+void HeadlessGame::answerGate() {
+    for (int k = 0; k < 3; ++k) {
+        press("gate-next");
+        frames(1);
+    }
 }
 
 void HeadlessGame::dragOnto(std::string_view objectName, std::string_view targetName, float seconds,

@@ -68,6 +68,8 @@ public:
     void drag(float x1, float y1, float x2, float y2, float seconds, bool release = true);
     /// Taps the active object's world position; fails the test when it is missing.
     void press(std::string_view objectName);
+    /// Gives the open parental gate its three keys, as a grown-up does; fails the test without one.
+    void answerGate();
     void dragOnto(std::string_view objectName, std::string_view targetName, float seconds,
                   bool release = true);
     void dragTo(std::string_view objectName, float x, float y, float seconds, bool release = true);
@@ -100,6 +102,9 @@ private:
 /// `registry` may add test-only component types. Fails with the message.
 std::shared_ptr<Content> contentFromText(const std::vector<std::string>& sceneTexts, std::string& error,
                                          const ComponentRegistry& registry = ComponentRegistry::game());
+/// The same without checking what the placed scripts look up: for tests of
+/// steps that meet objects gone missing in play.
+std::shared_ptr<Content> contentFromTextUnchecked(const std::vector<std::string>& sceneTexts, std::string& error);
 
 /// The repository's assets folder.
 std::string repoAssets();

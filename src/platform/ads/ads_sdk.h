@@ -22,7 +22,15 @@ namespace hh {
 struct AdRequest {
     std::vector<std::string> keywords;
     std::map<std::string, std::string> extras;
+    bool childDirected = false;          ///< treat as directed at children
+    std::string maxAdContentRating;      ///< "G", "PG", "T", "MA"; "" unset
     friend bool operator==(const AdRequest&, const AdRequest&) = default;
+};
+
+/// What holds for every request of the app, set before the initialisation.
+struct AdRequestConfiguration {
+    bool childDirected = true;
+    std::string maxAdContentRating = "G";
 };
 
 class AdRequestBuilder {
@@ -33,6 +41,14 @@ public:
     }
     AdRequestBuilder& addExtra(std::string key, std::string value) {
         r_.extras[std::move(key)] = std::move(value);
+        return *this;
+    }
+    AdRequestBuilder& tagForChildDirectedTreatment(bool on) {
+        r_.childDirected = on;
+        return *this;
+    }
+    AdRequestBuilder& setMaxAdContentRating(std::string rating) {
+        r_.maxAdContentRating = std::move(rating);
         return *this;
     }
     AdRequest build() const { return r_; }
@@ -108,9 +124,10 @@ struct AdsScreen {
     bool banner = false;
     enum class FullScreen { none, interstitial, rewarded } fullScreen = FullScreen::none;
     /// Close button of the full-screen panel, as fractions of the screen
-    /// (origin bottom left): centre and half size.
+    /// (origin bottom left): centre and half size. It answers only once shown.
     Vec2 closeCenter{0.93f, 0.9f};
     Vec2 closeHalfSize{0.04f, 0.06f};
+    bool closeShown = true;
     /// Height of the banner strip as a fraction of the screen height.
     float bannerHeight = 0.1f;
 };
@@ -120,6 +137,8 @@ public:
     virtual ~AdsSdk() = default;
     /// Starts initialisation; `completed` runs on the frame thread when done.
     virtual void initialize(std::function<void()> completed) = 0;
+    /// The audience and content rating of every request; set before initialize.
+    virtual void setRequestConfiguration(const AdRequestConfiguration& /*config*/) {}
     /// Consent for the adapter of the mediated network (read when requests are made).
     virtual void setMediationConsent(bool consent) = 0;
     virtual void setPauseWhileFullScreen(bool on) = 0;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/core/engine.h"
+#include "platform/overlay/screen_panel.h"
 
 namespace hh {
 
@@ -44,7 +45,15 @@ std::string describe(const AdRequest& r) {
         s += (first ? "" : ",") + k + ":" + v;
         first = false;
     }
+    if (r.childDirected) s += " child-directed=1";
+    if (!r.maxAdContentRating.empty()) s += " max-rating=" + r.maxAdContentRating;
     return s;
+}
+
+std::string describe(const std::optional<AdRequestConfiguration>& c) {
+    if (!c) return "";
+    return std::string(" child-directed=") + (c->childDirected ? "1" : "0") +
+           (c->maxAdContentRating.empty() ? "" : " max-rating=" + c->maxAdContentRating);
 }
 
 std::string failureMessage(AdFill f) { return f == AdFill::offline ? "Network error" : "No fill"; }
@@ -347,12 +356,15 @@ void SimulatedAdNetwork::handOver() {
 
 void SimulatedAdNetwork::initialize(std::function<void()> completed) {
     ++initCalls_;
-    engine_.trace(std::string("ads initialize ") + fillName(options_.fill));
+    inits_.push_back(config_);
+    engine_.trace(std::string("ads initialize ") + fillName(options_.fill) + describe(config_));
     submit(options_.answerDelay, [this, completed = std::move(completed)](AdFill) {
         engine_.trace("ads initialized");
         if (completed) completed();
     });
 }
+
+void SimulatedAdNetwork::setRequestConfiguration(const AdRequestConfiguration& config) { config_ = config; }
 
 void SimulatedAdNetwork::setMediationConsent(bool consent) {
     consent_ = consent;
@@ -386,16 +398,27 @@ std::shared_ptr<RewardedAd> SimulatedAdNetwork::createRewarded(const std::string
 AdsScreen SimulatedAdNetwork::screen() const {
     AdsScreen s;
     if (auto b = banner_.lock()) s.banner = b->loaded && b->visible && !b->destroyed;
-    if (shown_)
+    if (shown_) {
         s.fullScreen = shown_->kind == Ad::Kind::rewarded ? AdsScreen::FullScreen::rewarded
                                                           : AdsScreen::FullScreen::interstitial;
+        // A 1.2 cm button in the top right corner, away from where the game's
+        // own buttons take a child's taps, after a short wait.
+        Vec2 sc = engine_.screenSize();
+        if (sc.x > 0 && sc.y > 0) {
+            float cm = screenCentimetre(sc), half = 0.6f * cm;
+            s.closeHalfSize = {half / sc.x, half / sc.y};
+            s.closeCenter = {(sc.x - 0.2f * cm - half) / sc.x, (sc.y - 0.2f * cm - half) / sc.y};
+        }
+        s.closeShown = engine_.time().realtime - shownAt_ + 1e-9 >= std::clamp(options_.closeButtonAfter, 0.f, 5.f);
+    }
     return s;
 }
 
 bool SimulatedAdNetwork::press(Vec2 p) {
     AdsScreen s = screen();
     if (s.fullScreen != AdsScreen::FullScreen::none) {
-        if (std::abs(p.x - s.closeCenter.x) <= s.closeHalfSize.x && std::abs(p.y - s.closeCenter.y) <= s.closeHalfSize.y)
+        if (s.closeShown && std::abs(p.x - s.closeCenter.x) <= s.closeHalfSize.x &&
+            std::abs(p.y - s.closeCenter.y) <= s.closeHalfSize.y)
             closeFullScreen();
         return true;
     }

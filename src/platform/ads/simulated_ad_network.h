@@ -39,6 +39,7 @@ struct SimulatedAdOptions {
     float answerDelay = 0.5f;     ///< seconds until a load or the initialisation is answered
     float autoCloseAfter = 2.f;   ///< a shown ad closes by itself after this; < 0: only its close button
     float rewardAfter = 1.f;      ///< a rewarded ad open at least this long earns its reward
+    float closeButtonAfter = 1.f; ///< the full-screen ad's close button appears after this (at most 5 s)
     bool engineClock = true;      ///< delays in engine real time (deterministic) or wall clock
     bool useThread = true;        ///< false: answers at the hand-over on the frame thread (engine clock)
 };
@@ -59,6 +60,7 @@ public:
     static SimulatedAdNetwork* of(Engine& engine);
 
     void initialize(std::function<void()> completed) override;
+    void setRequestConfiguration(const AdRequestConfiguration& config) override;
     void setMediationConsent(bool consent) override;
     void setPauseWhileFullScreen(bool on) override;
     std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize size, AdPosition position) override;
@@ -74,6 +76,10 @@ public:
     const std::vector<RecordedAdRequest>& requests() const { return requests_; }
     int initializeCalls() const { return initCalls_; }
     std::optional<bool> mediationConsent() const { return consent_; }
+    /// The configuration given before the last initialisation, if any.
+    const std::optional<AdRequestConfiguration>& requestConfiguration() const { return config_; }
+    /// The configuration each initialisation was started with, in order.
+    const std::vector<std::optional<AdRequestConfiguration>>& initializations() const { return inits_; }
     bool pauseWhileFullScreen() const { return pause_; }
     /// The full-screen ad's close button.
     void closeFullScreen();
@@ -111,6 +117,8 @@ private:
     std::vector<RecordedAdRequest> requests_;
     int initCalls_ = 0;
     std::optional<bool> consent_;
+    std::optional<AdRequestConfiguration> config_;
+    std::vector<std::optional<AdRequestConfiguration>> inits_;
     bool pause_ = false;
     std::weak_ptr<Ad> banner_;   // the banner on screen, if any
     std::shared_ptr<Ad> shown_;  // the full-screen ad on screen, if any

@@ -7,6 +7,7 @@
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics2d.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/rating/rating_popup.h"
 #include "platform/schedule/scheduler.h"
 #include "platform/tween/tween_system.h"
@@ -56,6 +57,7 @@ Engine::Engine()
       physics2d_(std::make_unique<Physics2DWorld>(*this)),
       ads_(std::make_unique<SimulatedAdNetwork>(*this)),
       rating_(std::make_unique<RatingPopup>(*this)),
+      gate_(std::make_unique<ParentalGate>(*this)),
       triggers_(std::make_unique<TriggerContacts>()) {
     log_.addListener([this](LogLevel level, std::string_view text) {
         if (traceListeners_.empty()) return;
@@ -358,6 +360,8 @@ void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
     // 2. An ad on screen lies over the game: it takes the presses that land on it.
     std::vector<InputEvent> routed(events);
     ads_->takePresses(routed, screen_);
+    gate_->takePresses(routed, screen_);
+    rating_->takePresses(routed, screen_);
     input_.beginFrame(routed);
     runStarts();                               // 3
     physics2d_->step(time_.deltaTime);         // 4

@@ -35,6 +35,7 @@ class Scheduler;
 class Physics2DWorld;
 class AdsSdk;
 class RatingPopup;
+class ParentalGate;
 class Camera;
 class TriggerContacts;
 
@@ -132,6 +133,9 @@ public:
     void setAds(std::unique_ptr<AdsSdk> ads);
     RatingPopup& rating() { return *rating_; }
     const RatingPopup& rating() const { return *rating_; }
+    /// The grown-ups' check in front of every way out of the game.
+    ParentalGate& gate() { return *gate_; }
+    const ParentalGate& gate() const { return *gate_; }
     /// Screen size in pixels, as the backend reports it.
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s) { screen_ = s; }
@@ -177,6 +181,7 @@ private:
     std::unique_ptr<Physics2DWorld> physics2d_;
     std::unique_ptr<AdsSdk> ads_;
     std::unique_ptr<RatingPopup> rating_;
+    std::unique_ptr<ParentalGate> gate_;
     std::unique_ptr<TriggerContacts> triggers_;
     Vec2 screen_{1280, 720};
 

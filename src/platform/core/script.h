@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
+#include "platform/core/lookups.h"
 #include "platform/schedule/scheduler.h"
 
 namespace hh {
@@ -15,11 +16,13 @@ public:
     /// Active object by exact name, or null (quietly: for steps that test existence).
     GameObject* find(std::string_view name) const { return engine().find(name); }
     /// Active object by name; when absent writes one error line naming it.
-    GameObject* need(std::string_view name) const;
+    /// The name must be declared in the class's HH_LOOKUPS (else one error line).
+    GameObject* need(std::string_view name) const { return needObject(name, nullptr); }
     /// Component T of the named object; writes one error line naming the
-    /// object or the component when either is missing.
+    /// object or the component when either is missing. The object must be
+    /// declared with T in the class's HH_LOOKUPS.
     template <class T> T* need(std::string_view name) const {
-        GameObject* o = need(name);
+        GameObject* o = needObject(name, T::kTypeName);
         return o ? needOn<T>(o) : nullptr;
     }
     /// Component T of `obj`; one error line when it lacks one.
@@ -42,6 +45,12 @@ public:
     void startRoutine(Routine r) { engine().scheduler().start(*this, std::move(r)); }
 
     void missingComponent(std::string_view object, std::string_view component) const;
+
+private:
+    GameObject* needObject(std::string_view name, const char* component) const;
+    void checkDeclared(std::string_view name, const char* component) const;
+    mutable const LookupList* lookups_ = nullptr;
+    mutable bool lookupsKnown_ = false;
 };
 
 }  // namespace hh

@@ -1,9 +1,18 @@
-// The rating popup: a small panel of ours asking for a rating, shown over the
-// scene for a few seconds of real time without taking presses (the scene goes
-// on beneath it), and a count of the custom events the game reports. Both
-// appear in the trace ("rating show", "rating event ...").
+// The rating popup: a small panel of ours over the scene with five stars to
+// press and a close button. A star goes through the parental gate before the
+// store page opens; untouched, the panel closes by itself after `showSeconds`
+// of real time. It takes only the presses on its card; the scene goes on
+// beside it. Also counts the custom events the game reports.
+//
+// Trace: "rating show", "rating star N", "rating close", "rating event ...".
 #pragma once
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/overlay/screen_panel.h"
 
 namespace hh {
 
@@ -17,15 +26,35 @@ public:
     int customEvents() const { return events_; }
     /// Ever shown in this run.
     bool shown() const { return shown_; }
-    /// On screen now: for `showSeconds` of real time after the last show.
+    /// On screen now: from a show until a star, the close button or
+    /// `showSeconds` of real time untouched.
     bool visible() const;
-    float showSeconds = 4;
+    float showSeconds = 10;
+
+    /// A press on star `n` (1..5): the panel closes and the gate is asked
+    /// before the store page opens.
+    void pressStar(int n);
+    void close();
+    /// The last star pressed in this run, 0 for none.
+    int lastStar() const { return lastStar_; }
+
+    struct Layout {
+        ScreenRect card, title, close;
+        std::array<ScreenRect, 5> stars;
+    };
+    static Layout layout(Vec2 screen);
+    void takePresses(std::vector<InputEvent>& events, Vec2 screen);
+    /// Screen point of a button by name while visible: "rating-star-1".."rating-star-5", "rating-close".
+    std::optional<Vec2> button(std::string_view name, Vec2 screen) const;
 
 private:
     Engine& engine_;
     int events_ = 0;
     bool shown_ = false;
+    bool open_ = false;
     double shownAt_ = 0;
+    int lastStar_ = 0;
+    PressCapture capture_;
 };
 
 }  // namespace hh

@@ -16,6 +16,9 @@ struct AppSettings {
     std::string storeWebAddress = "https://play.google.com/store/apps/details?id={id}";
     /// Store details link used by the ad manager's RateUs.
     std::string storeDetailsAddress = "market://details?id={id}";
+    /// The parental gate in front of every way out of the game (off for
+    /// tests and the ad test build: --no-gate).
+    bool parentalGate = true;
 };
 
 class AppServices {

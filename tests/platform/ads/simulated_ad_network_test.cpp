@@ -105,6 +105,7 @@ TEST(SimulatedAdNetwork, ShownAdsCloseByThemselvesAndRewardOnlyWhenWatchedLongEn
         n.net.options().answerDelay = 0;
         n.net.options().autoCloseAfter = c.autoClose;
         n.net.options().rewardAfter = 1;
+        n.net.options().closeButtonAfter = 0;  // so that it can be closed before the reward
         auto ad = n.net.createRewarded("r");
         std::vector<std::string> got;
         ad->events.opening = [&] { got.push_back("opening"); };
@@ -150,6 +151,11 @@ TEST(SimulatedAdNetwork, AFullScreenAdTakesThePressesMeantForTheGameUntilItsClos
     EXPECT_FALSE(press({size.x / 2, size.y / 2})) << "the game must not see a press on the ad";
     EXPECT_EQ(n.net.screen().fullScreen, AdsScreen::FullScreen::interstitial);
     AdsScreen s = n.net.screen();
+    EXPECT_FALSE(s.closeShown);
+    EXPECT_FALSE(press({s.closeCenter.x * size.x, s.closeCenter.y * size.y})) << "taken, though not yet shown";
+    EXPECT_EQ(n.net.screen().fullScreen, AdsScreen::FullScreen::interstitial);
+    n.run(1);
+    s = n.net.screen();
     EXPECT_FALSE(press({s.closeCenter.x * size.x, s.closeCenter.y * size.y}));
     n.run(0.1f);
     EXPECT_EQ(n.net.screen().fullScreen, AdsScreen::FullScreen::none);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <random>
 
 #include "platform/services/kv_store_file.h"
 #include "platform/services/log.h"
@@ -264,6 +268,49 @@ TEST_F(KeyValueStoreTest, AFailingDiskIsReportedAgainOnlyAfterAWriteSucceeded) {
     calls->writeErrno = ENOSPC;
     burst(30);
     EXPECT_EQ(errors(log), 3u) << errorLines(log);
+}
+
+// A child keeps changing two related values; it is killed at random moments.
+// Every restart must find a whole store holding some prefix of the changes.
+TEST_F(KeyValueStoreTest, KilledWhileWritingTheStoreIsAlwaysWholeOnRestart) {
+    std::string path = dir + "/settings.json";
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> moment(0, 2000);  // µs after the child's first write
+    int last = 0;
+    for (int kill = 0; kill < 300; ++kill) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KeyValueStore s(path, nullptr);
+            int n = s.getInt("n") + 1;
+            s.setInt("n", n);
+            s.setInt("twice", 2 * n);
+            s.flush();  // this much is on disk before the first kill can come
+            char go = 1;
+            if (::write(ready[1], &go, 1) != 1) _exit(1);
+            for (++n;; ++n) {
+                s.setInt("n", n);
+                s.setInt("twice", 2 * n);
+            }
+        }
+        char go = 0;
+        ASSERT_EQ(::read(ready[0], &go, 1), 1);  // the child has read the store
+        close(ready[0]);
+        close(ready[1]);
+        usleep(static_cast<useconds_t>(moment(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        log.clear();
+        KeyValueStore s(path, &log);
+        ASSERT_EQ(errors(log), 0u) << "after kill " << kill << ": " << errorLines(log);
+        int n = s.getInt("n"), twice = s.getInt("twice");
+        ASSERT_TRUE(twice == 2 * n || twice == 2 * n - 2) << "n " << n << " twice " << twice;
+        ASSERT_GT(n, last) << "a change that was on disk went missing";
+        last = n;
+    }
 }
 
 TEST_F(KeyValueStoreTest, MissingFileIsAnEmptyStoreWithoutComplaint) {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/rating/rating_popup.h"
+#include "platform/overlay/overlay_items.h"
 
 namespace hh {
 
@@ -166,53 +166,13 @@ void SdlPainter::drawSliced(SDL_Texture* t, const SDL_FRect& dst) {
         }
 }
 
-void SdlPainter::drawOverlay(const ScreenOverlay& o, int w, int h) {
-    if (o.banner) {
-        SDL_FRect strip{w * 0.25f, 0, w * 0.5f, h * o.bannerHeight};
-        SDL_SetRenderDrawColor(r_, 40, 40, 60, 230);
-        SDL_RenderFillRectF(r_, &strip);
-        drawText("Ad", strip.x + strip.w / 2, strip.h / 2, static_cast<int>(strip.h * 0.6f), {255, 255, 255, 255});
-    }
-    if (o.fullScreen != AdsScreen::FullScreen::none) {
-        SDL_SetRenderDrawColor(r_, 30, 30, 50, 245);
-        SDL_FRect all{0, 0, static_cast<float>(w), static_cast<float>(h)};
-        SDL_RenderFillRectF(r_, &all);
-        drawText("Ad", w / 2.f, h / 2.f, h / 6, {255, 255, 255, 255});
-        // The close button's place is the SDK's (fractions, origin bottom left).
-        SDL_FRect c{(o.closeCenter.x - o.closeHalfSize.x) * w, (1 - o.closeCenter.y - o.closeHalfSize.y) * h,
-                    2 * o.closeHalfSize.x * w, 2 * o.closeHalfSize.y * h};
-        SDL_SetRenderDrawColor(r_, 230, 230, 230, 255);
-        SDL_RenderFillRectF(r_, &c);
-        drawText("X", c.x + c.w / 2.f, c.y + c.h / 2.f, static_cast<int>(c.h * 2 / 3), {30, 30, 50, 255});
-    }
-}
-
-// The rating popup: a small card with five stars, over the scene.
-void SdlPainter::drawRating(int w, int h) {
-    SDL_FRect card{w * 0.33f, h * 0.3f, w * 0.34f, h * 0.34f};
-    SDL_SetRenderDrawColor(r_, 255, 248, 225, 245);
-    SDL_RenderFillRectF(r_, &card);
-    SDL_SetRenderDrawColor(r_, 60, 45, 70, 255);
-    SDL_RenderDrawRectF(r_, &card);
-    drawText("Do you like the game?", card.x + card.w / 2, card.y + card.h * 0.28f, static_cast<int>(card.h * 0.13f),
-             {60, 45, 70, 255});
-    float s = card.w / 8;
-    for (int i = 0; i < 5; ++i) {
-        SDL_FRect star{card.x + card.w / 2 + (static_cast<float>(i) - 2.5f) * s * 1.2f + s * 0.1f,
-                       card.y + card.h * 0.55f, s, s};
-        SDL_SetRenderDrawColor(r_, 255, 196, 0, 255);
-        SDL_RenderFillRectF(r_, &star);
-    }
-}
-
 void SdlPainter::paint(const Engine& engine, const ScreenOverlay& overlay, int w, int h) {
     View v = currentView(engine, {static_cast<float>(w), static_cast<float>(h)});
     SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
     SDL_RenderClear(r_);
     buildDrawList(engine, items_);
+    appendOverlayItems(engine, overlay, v, {static_cast<float>(w), static_cast<float>(h)}, items_);
     for (const DrawItem& d : items_) drawItem(d, v, w, h);
-    if (engine.rating().visible()) drawRating(w, h);
-    drawOverlay(overlay, w, h);
 }
 
 }  // namespace hh

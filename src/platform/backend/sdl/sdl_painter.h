@@ -28,8 +28,6 @@ private:
     SDL_Texture* textTexture(const std::string& text, int pixelHeight, int& tw, int& th);
     void drawItem(const DrawItem& d, const View& v, int w, int h);
     void drawText(const std::string& text, float cx, float cy, int pixelHeight, SDL_Color c);
-    void drawOverlay(const ScreenOverlay& overlay, int w, int h);
-    void drawRating(int w, int h);
     void drawSliced(SDL_Texture* t, const SDL_FRect& dst);
     void drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float th, float offset, int w, int h);
 

@@ -8,7 +8,7 @@
 
 #include "platform/ads/ads_sdk.h"
 #include "platform/core/engine.h"
-#include "platform/rating/rating_popup.h"
+#include "platform/overlay/overlay_items.h"
 
 // The page side of drawing. Canvas 2D has no colour modulation, so a tint
 // reaches images only as its alpha; fill rectangles take the whole colour.
@@ -266,50 +266,12 @@ void WebBackend::drawItem(const DrawItem& d, const View& v) {
                    byteless(d.fill.b * d.tint.b), d.fill.a * d.tint.a);
 }
 
-namespace {
-// Axis-aligned screen rectangles in canvas pixels (origin top left).
-void rect(float x, float y, float w, float h, float r, float g, float b, float a) {
-    hh_canvas_rect(x + w / 2, y + h / 2, w, h, 0, r, g, b, a);
-}
-
-void drawOverlay(const AdsScreen& o, float w, float h) {
-    if (o.banner) {
-        float sw = w * 0.5f, sh = h * o.bannerHeight, sx = w * 0.25f;
-        rect(sx, 0, sw, sh, 40 / 255.f, 40 / 255.f, 60 / 255.f, 230 / 255.f);
-        hh_canvas_text("Ad", sx + sw / 2, sh / 2, sh * 0.6f, 1, 1, 1, 1);
-    }
-    if (o.fullScreen != AdsScreen::FullScreen::none) {
-        rect(0, 0, w, h, 30 / 255.f, 30 / 255.f, 50 / 255.f, 245 / 255.f);
-        hh_canvas_text("Ad", w / 2, h / 2, h / 6, 1, 1, 1, 1);
-        // The close button's place is the SDK's (fractions, origin bottom left).
-        float cx = (o.closeCenter.x - o.closeHalfSize.x) * w, cy = (1 - o.closeCenter.y - o.closeHalfSize.y) * h;
-        float cw = 2 * o.closeHalfSize.x * w, ch = 2 * o.closeHalfSize.y * h;
-        rect(cx, cy, cw, ch, 230 / 255.f, 230 / 255.f, 230 / 255.f, 1);
-        hh_canvas_text("X", cx + cw / 2, cy + ch / 2, ch * 2 / 3, 30 / 255.f, 30 / 255.f, 50 / 255.f, 1);
-    }
-}
-
-// The rating popup: a small card with five stars, over the scene.
-void drawRating(float w, float h) {
-    float x = w * 0.33f, y = h * 0.3f, cw = w * 0.34f, ch = h * 0.34f;
-    rect(x - 1, y - 1, cw + 2, ch + 2, 60 / 255.f, 45 / 255.f, 70 / 255.f, 1);
-    rect(x, y, cw, ch, 1, 248 / 255.f, 225 / 255.f, 245 / 255.f);
-    hh_canvas_text("Do you like the game?", x + cw / 2, y + ch * 0.28f, ch * 0.13f, 60 / 255.f, 45 / 255.f,
-                   70 / 255.f, 1);
-    float s = cw / 8;
-    for (int i = 0; i < 5; ++i)
-        rect(x + cw / 2 + (static_cast<float>(i) - 2.5f) * s * 1.2f + s * 0.1f, y + ch * 0.55f, s, s, 1,
-             196 / 255.f, 0, 1);
-}
-}  // namespace
-
 void WebBackend::draw(Engine& engine) {
     View v = currentView(engine, canvas_);
     hh_canvas_begin(v.background.r, v.background.g, v.background.b);
     buildDrawList(engine, items_);
+    appendOverlayItems(engine, engine.ads().screen(), v, canvas_, items_);
     for (const DrawItem& d : items_) drawItem(d, v);
-    if (engine.rating().visible()) drawRating(canvas_.x, canvas_.y);
-    drawOverlay(engine.ads().screen(), canvas_.x, canvas_.y);
 }
 
 void WebBackend::runForever(std::function<void()> frame) {

@@ -1,0 +1,45 @@
+// Any bytes as the settings file: the store opens it without a crash, keeps
+// only 32-bit integers, and what it would write back reads back the same.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/services/kv_store.h"
+#include "platform/services/log.h"
+
+using namespace hh;
+
+namespace {
+class Bytes final : public StoreMedium {
+public:
+    explicit Bytes(std::string text) : text_(std::move(text)) {}
+    Read read() override { return {Read::State::ok, text_, ""}; }
+    Write write(const std::string& text) override {
+        text_ = text;
+        return {};
+    }
+    bool background() const override { return false; }
+    std::string name() const override { return "fuzz input"; }
+    std::string text_;
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    ParsedStore first = parseStore(text);
+    if (first.ok) {
+        ParsedStore again = parseStore(storeText(first.values));
+        if (!again.ok || !again.badKeys.empty() || again.values != first.values) __builtin_trap();
+    }
+    Log log;
+    auto medium = std::make_unique<Bytes>(text);
+    Bytes* bytes = medium.get();
+    KeyValueStore store(std::move(medium), &log);
+    for (const auto& [key, value] : first.values)
+        if (store.getInt(key, value ^ 1) != value) __builtin_trap();
+    store.setInt("ConsentSet", 1);
+    ParsedStore written = parseStore(bytes->text_);
+    if (!written.ok || written.values.at("ConsentSet") != 1) __builtin_trap();
+    return 0;
+}

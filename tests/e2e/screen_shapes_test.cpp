@@ -1,0 +1,242 @@
+// The game on every screen a child holds, from a 4:3 tablet to a 21:9 phone:
+// what waits off stage can neither be seen nor pressed, the play is the same
+// at every shape, and the backgrounds fill the whole view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "minigame/minigame.h"
+#include "minigame/wall_generate.h"
+#include "platform/physics/collider.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/sprites.h"
+#include "support/headless_game.h"
+#include "touch/collision_script.h"
+#include "touch/press_button.h"
+
+namespace hh {
+namespace {
+
+using test::HeadlessGame;
+
+struct Shape {
+    const char* name;
+    int w, h;
+};
+const Shape kShapes[] = {{"4:3", 1024, 768},     {"3:2", 1440, 960},     {"16:10", 1280, 800},
+                         {"16:9", 1280, 720},    {"19.5:9", 2340, 1080}, {"20:9", 2400, 1080},
+                         {"21:9", 2520, 1080}};
+const char* const kChain[] = {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"};
+
+struct Rect {
+    Vec2 lo, hi;
+    bool overlaps(const Rect& o) const {
+        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+    }
+    bool inside(Vec2 p) const { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; }
+};
+
+HeadlessGame::Setup at(const Shape& s) {
+    HeadlessGame::Setup setup;
+    setup.screenWidth = s.w;
+    setup.screenHeight = s.h;
+    return setup;
+}
+
+Rect viewOf(Engine& e) {
+    View v = currentView(e, e.screenSize());
+    return {{v.center.x - v.halfExtents.x, v.center.y - v.halfExtents.y},
+            {v.center.x + v.halfExtents.x, v.center.y + v.halfExtents.y}};
+}
+
+// The area the scene is laid out for: what every shape shows.
+Rect stageOf(Engine& e) {
+    Camera* cam = e.mainCamera();
+    Vec3 c = cam->transform().position();
+    float hh = cam->orthographicSize, hw = hh * cam->designAspect;
+    return {{c.x - hw, c.y - hh}, {c.x + hw, c.y + hh}};
+}
+
+bool boxOf(GameObject& o, Rect& r) {
+    auto* c = o.getComponent<BoxCollider>();
+    if (!c) return false;
+    c->worldBounds(r.lo, r.hi);
+    return true;
+}
+
+bool pressable(GameObject& o) {
+    auto* c = o.getComponent<BoxCollider>();
+    if (!o.activeInHierarchy() || !c || !c->enabled()) return false;
+    auto* b = o.getComponent<PressButton>();
+    return (b && b->enabled()) || o.getComponent("dg") != nullptr;
+}
+
+// Objects a finger could act on: a button or a draggable item with its box.
+std::vector<GameObject*> touchables(Engine& e) {
+    std::vector<GameObject*> out;
+    for (GameObject* o : e.objects())
+        if (!o->pendingDestroy() && o->activeInHierarchy() && o->getComponent<BoxCollider>() &&
+            (o->getComponent<PressButton>() || o->getComponent("dg")))
+            out.push_back(o);
+    return out;
+}
+
+void resetStatics() {
+    // Statics outlive scenes, and so tests in one program: start as a fresh run does.
+    CollisionScript::ArrowCheck = 1;
+    Minigame::isGrounded = false;
+    WallGenerate::PrevNumberStore = 1;
+}
+
+// Watches every frame of a run: an object waiting outside the stage (at rest
+// there, relative to the camera) must lie outside the view or be out of play.
+struct ParkedWatch {
+    std::map<const GameObject*, Vec2> last;  // place relative to the camera, last frame
+    std::vector<std::string> faults;
+
+    void check(Engine& e) {
+        if (!e.mainCamera()) return;
+        Rect view = viewOf(e), stage = stageOf(e);
+        Vec3 cam = e.mainCamera()->transform().position();
+        std::map<const GameObject*, Vec2> now;
+        for (GameObject* o : touchables(e)) {
+            Rect r;
+            boxOf(*o, r);
+            Vec3 p = o->transform().position();
+            Vec2 rel{p.x - cam.x, p.y - cam.y};
+            now[o] = rel;
+            auto was = last.find(o);
+            bool resting = was != last.end() && std::abs(was->second.x - rel.x) < 1e-4f &&
+                           std::abs(was->second.y - rel.y) < 1e-4f;
+            if (!resting || stage.overlaps(r) || !view.overlaps(r) || !pressable(*o)) continue;
+            std::string f = e.activeSceneName() + ": \"" + o->name() + "\" waits in view and can be pressed";
+            if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(f);
+        }
+        last.swap(now);
+    }
+};
+
+struct Played {
+    std::vector<std::string> scenes;
+    std::vector<double> times;
+    Autoplay::Status status = Autoplay::Status::playing;
+    std::string failure;
+    std::vector<std::string> faults;
+};
+
+Played playThrough(const Shape& s) {
+    resetStatics();
+    HeadlessGame g(at(s));
+    Played r;
+    if (!g.load("Scene1")) return r;
+    Autoplay a(g.engine(), {});
+    a.onScene = [&](const std::string& scene, double t) {
+        r.scenes.push_back(scene);
+        r.times.push_back(t);
+    };
+    ParkedWatch watch;
+    std::vector<InputEvent> events;
+    for (int f = 0; f < 1200 * 60; ++f) {
+        events.clear();
+        r.status = a.step(events);
+        if (r.status != Autoplay::Status::playing) break;
+        g.engine().frame(1 / 60.f, events);
+        watch.check(g.engine());
+    }
+    r.failure = a.failure();
+    r.faults = watch.faults;
+    return r;
+}
+
+class EveryShape : public ::testing::TestWithParam<Shape> {};
+
+// The whole chain at each shape: it reaches "Scene7" at the same moments as
+// at 16:9, and at no frame does a waiting button or item lie within reach.
+TEST_P(EveryShape, TheChainPlaysAsAt16by9AndNothingWaitingCanBePressed) {
+    static const Played reference = playThrough(kShapes[3]);
+    Played r = GetParam().w == 1280 && GetParam().h == 720 ? reference : playThrough(GetParam());
+    EXPECT_EQ(r.status, Autoplay::Status::finished) << r.failure;
+    EXPECT_EQ(r.scenes, std::vector<std::string>(std::begin(kChain), std::end(kChain)));
+    EXPECT_EQ(r.times, reference.times) << "the play is the same at every shape";
+    for (const auto& f : r.faults) ADD_FAILURE() << f;
+}
+
+// Right after each scene starts: a tap on whatever waiting touchable shows in
+// the view changes nothing: no scene change, no quit, no log line.
+TEST_P(EveryShape, ATapOnWhatWaitsOffStageDoesNothing) {
+    for (const char* scene : kChain) {
+        SCOPED_TRACE(scene);
+        resetStatics();
+        HeadlessGame g(at(GetParam()));
+        ASSERT_TRUE(g.load(scene));
+        g.run(0.5f);
+        Rect view = viewOf(g.engine()), stage = stageOf(g.engine());
+        std::vector<std::pair<std::string, Vec2>> taps;
+        for (GameObject* o : touchables(g.engine())) {
+            Rect r;
+            boxOf(*o, r);
+            if (stage.overlaps(r) || !view.overlaps(r)) continue;
+            // The middle of the part of its box that shows.
+            Vec2 lo{std::max(r.lo.x, view.lo.x), std::max(r.lo.y, view.lo.y)};
+            Vec2 hi{std::min(r.hi.x, view.hi.x), std::min(r.hi.y, view.hi.y)};
+            taps.emplace_back(o->name(), Vec2{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2});
+        }
+        for (const auto& [name, p] : taps) {
+            size_t lines = g.log().lines().size();
+            g.tap(p.x, p.y);
+            g.run(0.5f);
+            EXPECT_EQ(g.scene(), scene) << "a tap on \"" << name << "\" changed the scene";
+            EXPECT_FALSE(g->app().quitRequested()) << "a tap on \"" << name << "\" quit";
+            EXPECT_EQ(g.log().lines().size(), lines) << "a tap on \"" << name << "\" did something";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EveryShape, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& i) {
+                             std::string n = i.param.name;
+                             std::replace(n.begin(), n.end(), ':', 'x');
+                             std::replace(n.begin(), n.end(), '.', '_');
+                             return n;
+                         });
+
+// The tallest and the widest shape: sky, ground and scenery fill the whole
+// view, once the scene is in play, with no band of bare background colour.
+TEST(ScreenShapes, BackgroundsCoverTheViewAtTheTallestAndTheWidestShape) {
+    for (const Shape& s : {kShapes[0], kShapes[6]}) {
+        for (const char* scene : kChain) {
+            SCOPED_TRACE(std::string(scene) + " at " + s.name);
+            resetStatics();
+            HeadlessGame g(at(s));
+            ASSERT_TRUE(g.load(scene));
+            g.run(8);  // past the ad breaks, whose shade covers everything
+            std::vector<DrawItem> items;
+            buildDrawList(g.engine(), items);
+            Rect view = viewOf(g.engine());
+            int bare = 0;
+            Vec2 firstBare{};
+            const int n = 24;
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j <= n; ++j) {
+                    Vec2 p{view.lo.x + (view.hi.x - view.lo.x) * i / n, view.lo.y + (view.hi.y - view.lo.y) * j / n};
+                    bool covered = std::any_of(items.begin(), items.end(), [&](const DrawItem& d) {
+                        // An opaque sprite below the overlays (ad shade, panels).
+                        if (d.kind != DrawItem::Kind::sprite || d.order >= 100 || d.tint.a < 0.99f) return false;
+                        if (d.image.empty() && d.fill.a < 0.99f) return false;
+                        Rect r{{d.center.x - std::abs(d.size.x) / 2, d.center.y - std::abs(d.size.y) / 2},
+                               {d.center.x + std::abs(d.size.x) / 2, d.center.y + std::abs(d.size.y) / 2}};
+                        return d.rotation == 0 && r.inside(p);
+                    });
+                    if (!covered && bare++ == 0) firstBare = p;
+                }
+            EXPECT_EQ(bare, 0) << "first bare point " << firstBare.x << ", " << firstBare.y;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace hh

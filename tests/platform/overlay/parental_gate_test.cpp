@@ -1,0 +1,117 @@
+#include "platform/overlay/parental_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/core/engine.h"
+#include "platform/overlay/overlay_items.h"
+
+namespace hh {
+namespace {
+
+constexpr float kDt = 1.f / 60;
+
+TEST(ParentalGate, OfAllOrderingsOfThreeDifferentDigitsExactlyOnePasses) {
+    Engine e;
+    ParentalGate& g = e.gate();
+    int passed = 0, tries = 0;
+    for (int a = 1; a <= 9; ++a)
+        for (int b = 1; b <= 9; ++b)
+            for (int c = 1; c <= 9; ++c) {
+                if (a == b || b == c || a == c) continue;
+                ++tries;
+                bool through = false;
+                g.ask("test", [&] { through = true; });
+                // The same question for every try: the numbers are drawn anew on each ask.
+                const_cast<std::array<int, 3>&>(g.wanted()) = {7, 2, 5};
+                for (int d : {a, b, c}) g.pressKey(d);
+                passed += through;
+                if (through) EXPECT_EQ((std::array<int, 3>{a, b, c}), (std::array<int, 3>{7, 2, 5}));
+                EXPECT_FALSE(g.isOpen());
+            }
+    EXPECT_EQ(tries, 504);
+    EXPECT_EQ(passed, 1);
+}
+
+TEST(ParentalGate, EachAskDrawsNewWordsAndKeysAndAWrongPressOrCloseEndsIt) {
+    Engine e;
+    std::vector<std::string> trace;
+    e.addTraceListener([&](std::string_view ev) { trace.emplace_back(ev); });
+    ParentalGate& g = e.gate();
+    std::set<std::array<int, 3>> questions;
+    std::set<std::array<int, 9>> pads;
+    for (int i = 0; i < 20; ++i) {
+        g.ask("x", [] { FAIL() << "no answer was given"; });
+        auto w = g.wanted();
+        EXPECT_TRUE(w[0] != w[1] && w[1] != w[2] && w[0] != w[2]);
+        std::array<int, 9> sorted = g.keys();
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, (std::array<int, 9>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        questions.insert(w);
+        pads.insert(g.keys());
+        if (i % 2) g.close(); else g.pressKey(w[0] % 9 + 1);
+        EXPECT_FALSE(g.isOpen());
+    }
+    EXPECT_GT(questions.size(), 15u);
+    EXPECT_GT(pads.size(), 15u);
+    g.ask("x", nullptr);
+    const_cast<std::array<int, 3>&>(g.wanted()) = {7, 2, 5};
+    EXPECT_EQ(g.prompt(), "seven, two, five");
+    g.pressKey(7);
+    g.pressKey(2);
+    EXPECT_TRUE(g.isOpen());
+    EXPECT_EQ(g.answered(), 2);
+    g.pressKey(9);
+    EXPECT_FALSE(g.isOpen());
+    EXPECT_EQ(trace[0], "gate open x");
+    EXPECT_EQ(trace[1], "gate wrong x");
+    EXPECT_EQ(trace[3], "gate close x");
+    EXPECT_EQ(trace.back(), "gate wrong x");
+}
+
+TEST(ParentalGate, BlocksEveryPressOnTheGameWhileOpenAndIsOffBySetting) {
+    Engine e;
+    auto press = [&](Vec2 at) {
+        e.frame(kDt, {{InputEvent::Kind::pointer, 0, PointerPhase::began, at}});
+        bool seen = e.input().mouseButtonDown();
+        e.frame(kDt, {{InputEvent::Kind::pointer, 0, PointerPhase::ended, at}});
+        return seen;
+    };
+    int through = 0;
+    e.gate().ask("x", [&] { ++through; });
+    EXPECT_FALSE(press({5, 5})) << "a corner of the dimmed game";
+    EXPECT_TRUE(e.gate().isOpen());
+    for (int k = 0; k < 3; ++k) press(*overlayButton(e, "gate-next", e.screenSize()));
+    EXPECT_EQ(through, 1);
+    EXPECT_TRUE(press({5, 5}));
+
+    e.gate().ask("x", [&] { ++through; });
+    press(*overlayButton(e, "gate-close", e.screenSize()));
+    EXPECT_FALSE(e.gate().isOpen());
+    EXPECT_EQ(through, 1);
+
+    e.app().settings.parentalGate = false;
+    e.gate().ask("x", [&] { ++through; });
+    EXPECT_FALSE(e.gate().isOpen());
+    EXPECT_EQ(through, 2);
+}
+
+TEST(ParentalGate, KeysAndCloseAreAtLeastOneCentimetreAndFitEveryScreen) {
+    for (Vec2 screen : {Vec2{1024, 768}, Vec2{1280, 720}, Vec2{2340, 1080}, Vec2{2520, 1080}, Vec2{1440, 960}}) {
+        ParentalGate::Layout l = ParentalGate::layout(screen);
+        float cm = screen.y / 6.5f;
+        for (const ScreenRect& k : l.keys) EXPECT_GE(2 * k.half.x, cm * 0.999f);
+        EXPECT_GE(2 * l.close.half.x, cm * 0.999f);
+        EXPECT_LE(l.card.center.y + l.card.half.y, screen.y);
+        EXPECT_GE(l.card.center.y - l.card.half.y, 0);
+        EXPECT_LE(l.card.center.x + l.card.half.x, screen.x);
+        for (size_t i = 0; i < 9; ++i) {
+            EXPECT_FALSE(l.keys[i].contains(l.close.center));
+            for (size_t j = i + 1; j < 9; ++j) EXPECT_FALSE(l.keys[i].contains(l.keys[j].center));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace hh
