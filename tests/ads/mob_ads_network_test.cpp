@@ -27,6 +27,38 @@ TEST(MobAdsNetwork, InitialisationStartsAgainOnlyUntilItHasCompleted) {
     EXPECT_FALSE(w.units("rewarded").empty());
 }
 
+// Treatment for children and the G rating go with the initialisation and with
+// every request, with or without consent, and show in the trace.
+TEST(MobAdsNetwork, TheInitialisationAndEveryRequestAreChildDirectedAndRatedG) {
+    for (int consent : {0, 1}) {
+        AdsWorld w;
+        std::vector<std::string> trace;
+        w.e.addTraceListener([&](std::string_view ev) { trace.emplace_back(ev); });
+        w.e.store().setInt("ConsentSet", consent);
+        w.initialize();
+        w.ads->ShowInterstitial();
+        w.run(3);  // closed, and the next one requested
+        ASSERT_EQ(w.net.initializations().size(), 1u);
+        ASSERT_TRUE(w.net.initializations()[0]);
+        EXPECT_TRUE(w.net.initializations()[0]->childDirected);
+        EXPECT_EQ(w.net.initializations()[0]->maxAdContentRating, "G");
+        ASSERT_GE(w.units("interstitial").size(), 2u);
+        for (const auto& r : w.net.requests()) {
+            EXPECT_TRUE(r.request.childDirected) << r.kind;
+            EXPECT_EQ(r.request.maxAdContentRating, "G") << r.kind;
+            EXPECT_EQ(r.request.extras.count("npa"), consent ? 0u : 1u);
+        }
+        int marked = 0, loads = 0;
+        for (const auto& t : trace) {
+            bool isLoad = t.find(" load ") != std::string::npos || t.rfind("ads initialize ", 0) == 0;
+            loads += isLoad;
+            marked += isLoad && t.find("child-directed=1 max-rating=G") != std::string::npos;
+        }
+        EXPECT_GT(loads, 3);
+        EXPECT_EQ(marked, loads);
+    }
+}
+
 TEST(MobAdsNetwork, RequestsAndTheMediationFlagFollowTheStoredConsent) {
     struct Case {
         std::optional<int> stored;

@@ -73,6 +73,16 @@ std::string sceneWith(const std::string& objects, const std::string& templates =
     return R"({"name": "T", "objects": )" + objects + R"(, "templates": )" + templates + "}";
 }
 
+// `levels` objects, each the only child of the one before.
+std::string nestedObjects(int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += R"({"name": "n", "children": [)";
+    for (int i = 0; i < levels; ++i) s += "]}";
+    return "[" + s + "]";
+}
+
+std::string nestedArrays(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
 // Everything Seeker declares, with `drop` left out and `extra` objects added.
 std::string seekerScene(const std::string& drop, const std::string& extra = "", const char* name = "T",
                         const char* seekerObject = "seeker") {
@@ -144,6 +154,30 @@ TEST(ContentLoader, BrokenFilesNameFileObjectAndField) {
          sceneWith(R"([{"name": "a", "components": [{"type": "AudioSource", "clip": "no_such_clip"}]}])"),
          {"\"a\"", "AudioSource.clip", "no_such_clip"}},
         {"bad include", R"({"name": "T", "include": ["../secret.json"]})", {"T.json", "include"}},
+        {"syntax error inside a component",
+         sceneWith(R"([{"name": "a", "children": [{"name": "b", "components": [{"type": "BoxCollider", "size": [1, 2,, 3]}]}]}])"),
+         {"inline0.json", "object \"a/b\"", "field \"BoxCollider.size\"", "not valid JSON", "line 1"}},
+        {"number out of range in the camera", R"({"name": "T", "camera": {"orthographicSize": 1e400}})",
+         {"inline0.json", "field \"camera.orthographicSize\"", "number out of range", "1e400"}},
+        {"number out of range in a field",
+         sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "f": -1e39}]}])"),
+         {"object \"a\"", "AllKinds.f", "number out of range"}},
+        {"number out of range for a whole number",
+         sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "i": 18446744073709551615}]}])"),
+         {"object \"a\"", "AllKinds.i", "whole number"}},
+        {"objects nested too deep", sceneWith(nestedObjects(65)),
+         {"T.json", "objects nested deeper than 64 levels", "n/n/n"}},
+        {"values nested too deep",
+         sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "ints": )" + nestedArrays(5000) + "}]}]"),
+         {"object \"a\"", "AllKinds.ints", "values nested deeper than 64 levels"}},
+        {"values nested too deep outside any object", R"({"name": "T", "extra": )" + nestedArrays(100000) + "}",
+         {"T.json", "field \"extra\"", "values nested deeper than 64 levels"}},
+        {"long text in a message",
+         sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", ")" + std::string(1 << 20, 'k') +
+                   R"(": 1}]}])"),
+         {"object \"a\"", "kkk...kkk", "bytes)", "unknown field"}},
+        {"long token in a syntax error", R"({"name": "T", "objects": ")" + std::string(1 << 20, 't') + R"(\q"})",
+         {"inline0.json", "field \"objects\"", "not valid JSON", "bytes)"}},
         {"declared object missing", seekerScene("slot2"),
          {"T.json", "object \"seeker\"", "script \"Seeker\"", "no object \"slot2\""}},
         {"declared object without its component",
@@ -165,9 +199,70 @@ TEST(ContentLoader, BrokenFilesNameFileObjectAndField) {
         auto content = test::contentFromText({c.text}, error, testRegistry());
         EXPECT_EQ(content, nullptr) << c.what;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": one line: " << error;
+        EXPECT_LT(error.size(), 400u) << c.what << ": readable: " << error.substr(0, 400);
         for (const auto& m : c.mentions)
             EXPECT_NE(error.find(m), std::string::npos) << c.what << ": " << error;
     }
+}
+
+TEST(ContentLoader, NestingUpToTheLimitLoads) {
+    std::string error;
+    auto content = test::contentFromText({sceneWith(nestedObjects(64))}, error, testRegistry());
+    ASSERT_NE(content, nullptr) << error;
+    test::HeadlessGame g({.content = content});
+    ASSERT_TRUE(g.loadOnly("T"));
+    Transform* t = &g.find("n")->transform();
+    int depth = 1;
+    for (; t->childCount() > 0; t = t->child(0)) ++depth;
+    EXPECT_EQ(depth, 64);
+}
+
+TEST(ContentLoader, SpriteAndIncludedFilesAnswerParserErrorsTheSameWay) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string text;
+        std::vector<std::string> mentions;
+    };
+    const std::vector<Case> cases = {
+        {"range in a sprite", "sprites/bad.json", R"({"sprites": [{"name": "x", "size": [1e400, 1]}]})",
+         {"sprites/bad.json", "field \"sprites/x.size\"", "number out of range"}},
+        {"syntax in a sprite", "sprites/bad.json", R"({"sprites": [{"name": "x", "size": [1, }]})",
+         {"sprites/bad.json", "sprites/x.size", "not valid JSON"}},
+        {"range in an include", "scenes/shared/cues.json",
+         R"({"objects": [{"name": "cue", "position": [0, 1e400]}]})",
+         {"scenes/shared/cues.json", "object \"cue\"", "field \"position\"", "number out of range"}},
+        {"depth in an include", "scenes/shared/cues.json", R"({"objects": )" + nestedObjects(100) + "}",
+         {"scenes/shared/cues.json", "objects nested deeper than 64 levels"}},
+    };
+    for (const auto& c : cases) {
+        std::string dir = test::makeTempDir("hh-bad");
+        test::writeFile(dir, "scenes/Room.json", R"({"name": "Room", "include": ["shared/cues.json"]})");
+        test::writeFile(dir, "scenes/shared/cues.json", R"({"objects": []})");
+        test::writeFile(dir, c.file, c.text);
+        std::string error;
+        EXPECT_FALSE(Content().loadAssets(dir, error)) << c.what;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": " << error;
+        for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << c.what << ": " << error;
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(ContentLoader, AnIncludeIsReadOnceForEveryScene) {
+    std::string dir = test::makeTempDir("hh-once");
+    test::writeFile(dir, "scenes/shared/cues.json", R"({"objects": [{"name": "cue"}]})");
+    Content content;
+    std::string error;
+    ASSERT_TRUE(content.loadAssets(dir, error, /*withScenes*/ false)) << error;
+    ASSERT_TRUE(content.addSceneText(R"({"name": "A", "include": ["shared/cues.json"]})", "A.json", error)) << error;
+    // Spoiled after the first read: a second scene still gets what was read.
+    test::writeFile(dir, "scenes/shared/cues.json", "{ broken");
+    ASSERT_TRUE(content.addSceneText(R"({"name": "B", "include": ["shared/cues.json"]})", "B.json", error)) << error;
+    ASSERT_EQ(content.scene("B")->includes.size(), 1u);
+    EXPECT_EQ(content.scene("B")->includes[0], content.scene("A")->includes[0]);  // shared, not copied
+    ASSERT_EQ(content.scene("B")->includes[0]->objects.size(), 1u);
+    EXPECT_EQ(content.scene("B")->includes[0]->objects[0].name, "cue");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ContentLoader, EveryFieldKindRoundTrips) {

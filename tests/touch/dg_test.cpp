@@ -47,6 +47,25 @@ TEST_F(Dg, ReleaseEvenOnTheTargetPutsTheItemBack) {
     EXPECT_NE(b1->getComponent<dg>(), nullptr);
 }
 
+TEST_F(Dg, DraggedOffItsTargetAndReleasedTheItemGoesBackToWhereItWasPickedUp) {
+    load(2, [](Engine& en) {
+        TouchScene::sprite(en, "b1", {-1, -0.5f, 0}, 1, 10)->addComponent<dg>();
+        TouchScene::sprite(en, "brick1", {2, 0, 0}, 0);
+    });
+    GameObject* b1 = e.find("b1");
+    finger(PointerPhase::began, {-1, -0.5f, 0});
+    finger(PointerPhase::moved, {-3, 1, 0});
+    finger(PointerPhase::moved, {0.5f, 2, 0});  // far from the ghost at x 2
+    EXPECT_NEAR(b1->transform().position().x, 0.5f, 1e-4);
+    EXPECT_EQ(b1->transform().position().z, -1);
+    finger(PointerPhase::ended, {0.5f, 2, 0});
+    EXPECT_EQ(b1->transform().localPosition(), (Vec3{-1, -0.5f, 0}));
+    EXPECT_EQ(b1->getComponent<ToolkitSprite>()->sortingOrder, 10);
+    EXPECT_FLOAT_EQ(alpha("brick1"), 0);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_NE(b1->getComponent<dg>(), nullptr);  // still to be placed
+}
+
 TEST_F(Dg, DragKeepsTheGrabOffsetAtDepthMinusOneAndDropsOnTheGhost) {
     load(2, brickScene);
     GameObject* b1 = e.find("b1");

@@ -1,6 +1,8 @@
 #include "platform/overlay/overlay_items.h"
 
 #include <climits>
+#include <deque>
+#include <string>
 
 #include "platform/core/engine.h"
 #include "platform/overlay/overlay_texts.h"
@@ -17,9 +19,9 @@ constexpr Color kCream{1, 0.96f, 0.84f, 1};
 // Screen pixels (origin bottom left) to the view's world units.
 class Builder {
 public:
-    Builder(const View& v, Vec2 screen, std::vector<DrawItem>& out)
-        : v_(v), screen_(screen), ppu_(v.pixelsPerUnit(static_cast<int>(screen.y))), out_(out) {
-        seq_ = out.size();
+    Builder(TextureRegistry& textures, const View& v, Vec2 screen, std::vector<DrawItem>& out)
+        : textures_(textures), v_(v), screen_(screen), ppu_(v.pixelsPerUnit(static_cast<int>(screen.y))), out_(out) {
+        texts().clear();
     }
 
     Vec2 world(Vec2 px) const {
@@ -27,13 +29,12 @@ public:
     }
 
     /// A rectangle: an image (with `fill` where it is missing) or a plain colour.
-    void box(const ScreenRect& r, Color fill, const char* image = "", bool sliced = false) {
+    void box(const ScreenRect& r, Color fill, const char* image = "") {
         DrawItem d;
-        d.image = image;
+        d.texture = textures_.intern(image);
         d.fill = fill;
         d.center = world(r.center);
         d.size = {2 * r.half.x / ppu_, 2 * r.half.y / ppu_};
-        d.sliced = sliced;
         push(d);
     }
 
@@ -41,7 +42,7 @@ public:
     void text(std::string line, Vec2 at, float px, Color colour) {
         DrawItem d;
         d.kind = DrawItem::Kind::text;
-        d.text = std::move(line);
+        d.text = texts().emplace_back(std::move(line));
         d.tint = colour;
         d.center = world(at);
         d.size = {0, px / 0.8f / ppu_};  // painters draw text at 0.8 of the line height
@@ -59,34 +60,38 @@ public:
 
 private:
     void push(DrawItem& d) {
-        d.order = INT_MAX;
-        d.sequence = seq_++;
-        out_.push_back(std::move(d));
+        d.key = drawKey(INT_MAX, 0);
+        out_.push_back(d);
+    }
+    // The items' texts live here until the next frame's panels (a deque keeps them in place).
+    static std::deque<std::string>& texts() {
+        thread_local std::deque<std::string> t;
+        return t;
     }
 
+    TextureRegistry& textures_;
     const View& v_;
     Vec2 screen_;
     float ppu_;
     std::vector<DrawItem>& out_;
-    size_t seq_;
 };
 
-void rating(const RatingPopup& popup, Builder& b, Vec2 screen) {
+void rating(const RatingPopup& popup, const Strings& strings, Builder& b, Vec2 screen) {
     if (!popup.visible()) return;
     RatingPopup::Layout l = RatingPopup::layout(screen);
-    b.box(l.card, kCream, "sprites/ui/card.png", true);
-    b.textIn(overlayText("rating.title"), l.title, kInk);
+    b.box(l.card, kCream, "sprites/ui/rating_card.png");
+    b.textIn(overlayText(strings, "rating.question"), l.title, kInk);
     for (const ScreenRect& s : l.stars) b.box(s, {1, 0.82f, 0.25f, 1}, "sprites/ui/star.png");
     b.box(l.close, {1, 0.35f, 0.31f, 1}, "sprites/ui/close.png");
 }
 
-void gate(const ParentalGate& g, Builder& b, Vec2 screen) {
+void gate(const ParentalGate& g, const Strings& strings, Builder& b, Vec2 screen) {
     if (!g.isOpen()) return;
     ParentalGate::Layout l = ParentalGate::layout(screen);
     b.box(l.dim, {0, 0, 0, 0.55f});
-    b.box(l.card, kCream, "sprites/ui/card.png", true);
-    b.textIn(overlayText("gate.title"), l.title, kInk);
-    b.textIn(overlayText("gate.prompt") + " " + g.prompt(), l.prompt, kInk);
+    b.box(l.card, kCream, "sprites/ui/gate_card.png");
+    b.textIn(overlayText(strings, "gate.title"), l.title, kInk);
+    b.textIn(g.prompt(), l.prompt, kInk);
     for (size_t i = 0; i < 9; ++i) {
         int digit = g.keys()[i];
         bool done = false;
@@ -98,37 +103,42 @@ void gate(const ParentalGate& g, Builder& b, Vec2 screen) {
     b.box(l.close, {1, 0.35f, 0.31f, 1}, "sprites/ui/close.png");
 }
 
-void ads(const AdsScreen& o, Builder& b, Vec2 screen) {
+void ads(const AdsScreen& o, const Strings& strings, Builder& b, Vec2 screen) {
     const float w = screen.x, h = screen.y;
     if (o.banner) {
         ScreenRect strip{{w / 2, h * (1 - o.bannerHeight / 2)}, {w * 0.25f, h * o.bannerHeight / 2}};
         b.box(strip, {40 / 255.f, 40 / 255.f, 60 / 255.f, 230 / 255.f});
-        b.text(overlayText("ad.label"), strip.center, strip.half.y * 2 * 0.6f * 0.8f, {1, 1, 1, 1});
+        b.text(overlayText(strings, "ad.label"), strip.center, strip.half.y * 2 * 0.6f * 0.8f, {1, 1, 1, 1});
     }
     if (o.fullScreen == AdsScreen::FullScreen::none) return;
     b.box({{w / 2, h / 2}, {w / 2, h / 2}}, {30 / 255.f, 30 / 255.f, 50 / 255.f, 245 / 255.f});
-    b.text(overlayText("ad.label"), {w / 2, h / 2}, h / 6 * 0.8f, {1, 1, 1, 1});
+    b.text(overlayText(strings, "ad.label"), {w / 2, h / 2}, h / 6 * 0.8f, {1, 1, 1, 1});
     // The "Ad" label is there from the first frame, in the corner opposite the close button.
     float cm = screenCentimetre(screen);
     ScreenRect label{{0.2f * cm + 0.7f * cm, h - 0.2f * cm - 0.35f * cm}, {0.7f * cm, 0.35f * cm}};
     b.box(label, {1, 0.82f, 0.25f, 1});
-    b.textIn(overlayText("ad.label"), {label.center, {label.half.x * 0.8f, label.half.y * 0.75f}}, kInk);
+    b.textIn(overlayText(strings, "ad.label"), {label.center, {label.half.x * 0.8f, label.half.y * 0.75f}}, kInk);
     if (!o.closeShown) return;
     // The close button's place is the SDK's (fractions, origin bottom left).
     ScreenRect close{{o.closeCenter.x * w, o.closeCenter.y * h}, {o.closeHalfSize.x * w, o.closeHalfSize.y * h}};
     b.box(close, {230 / 255.f, 230 / 255.f, 230 / 255.f, 1});
-    b.text(overlayText("ad.close"), close.center, close.half.y * 2 * 0.55f, {30 / 255.f, 30 / 255.f, 50 / 255.f, 1});
+    b.text(overlayText(strings, "ad.close"), close.center, close.half.y * 2 * 0.55f, {30 / 255.f, 30 / 255.f, 50 / 255.f, 1});
 }
 
 }  // namespace
 
-void appendOverlayItems(const Engine& engine, const AdsScreen& adsScreen, const View& view, Vec2 screen,
+void appendOverlayItems(Engine& engine, const AdsScreen& adsScreen, const View& view, Vec2 screen,
                         std::vector<DrawItem>& out) {
     if (screen.x <= 0 || screen.y <= 0) return;
-    Builder b(view, screen, out);
-    rating(engine.rating(), b, screen);
-    gate(engine.gate(), b, screen);
-    ads(adsScreen, b, screen);
+    Builder b(engine.textures(), view, screen, out);
+    // The gate lies over everything but a full-screen ad; the banner under the panels.
+    AdsScreen banner = adsScreen, fullScreen = adsScreen;
+    banner.fullScreen = AdsScreen::FullScreen::none;
+    fullScreen.banner = false;
+    ads(banner, engine.strings(), b, screen);
+    rating(engine.rating(), engine.strings(), b, screen);
+    gate(engine.gate(), engine.strings(), b, screen);
+    ads(fullScreen, engine.strings(), b, screen);
 }
 
 std::optional<Vec2> overlayButton(const Engine& engine, std::string_view name, Vec2 screen) {

@@ -2,12 +2,13 @@
 
 #include <utility>
 
+#include "platform/services/strings.h"
+
 namespace hh {
 
 namespace {
 constexpr std::pair<std::string_view, std::string_view> kTexts[] = {
     {"gate.title", "For grown-ups"},
-    {"gate.prompt", "Press in this order:"},
     {"number.1", "one"},
     {"number.2", "two"},
     {"number.3", "three"},
@@ -17,13 +18,14 @@ constexpr std::pair<std::string_view, std::string_view> kTexts[] = {
     {"number.7", "seven"},
     {"number.8", "eight"},
     {"number.9", "nine"},
-    {"rating.title", "Do you like the game?"},
+    {"rating.question", "Do you like the game?"},
     {"ad.label", "Ad"},
     {"ad.close", "X"},
 };
 }  // namespace
 
-std::string overlayText(std::string_view key) {
+std::string overlayText(const Strings& strings, std::string_view key) {
+    if (strings.has(key)) return strings.text(key);
     for (const auto& [k, v] : kTexts)
         if (k == key) return std::string(v);
     return std::string(key);

@@ -81,6 +81,85 @@ TEST(Transform, ReparentKeepsWorldPose) {
     EXPECT_NEAR(c->transform().localEulerAngles().z, 270, 1e-4);  // -90 wrapped
 }
 
+// A parent's turn carries its children round it (a sign slip in the rotation
+// passes the re-parenting round trip above, not this).
+TEST(Transform, AParentsRotationMovesItsChildren) {
+    struct Case {
+        Vec3 parentAt;
+        float parentZ, parentScale;
+        Vec3 local, world;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 90, 1, {0, 1, 0}, {-1, 0, 0}},  {{0, 0, 0}, 90, 1, {1, 0, 0}, {0, 1, 0}},
+        {{0, 0, 0}, -90, 1, {0, 1, 0}, {1, 0, 0}},  {{0, 0, 0}, 180, 1, {1, 2, 3}, {-1, -2, 3}},
+        {{2, 1, 0}, 90, 2, {0, 1, 0}, {0, 1, 0}},   {{0, 0, 0}, 30, 1, {2, 0, 0}, {1.7320508f, 1, 0}},
+    };
+    for (const Case& k : cases) {
+        Engine e;
+        GameObject* p = e.createObject("p");
+        p->transform().setPosition(k.parentAt);
+        p->transform().setLocalEulerAngles({0, 0, k.parentZ});
+        p->transform().setLocalScale({k.parentScale, k.parentScale, 1});
+        GameObject* c = e.createObject("c", &p->transform());
+        c->transform().setLocalPosition(k.local);
+        Vec3 w = c->transform().position();
+        EXPECT_NEAR(w.x, k.world.x, 1e-5) << k.parentZ;
+        EXPECT_NEAR(w.y, k.world.y, 1e-5) << k.parentZ;
+        EXPECT_NEAR(w.z, k.world.z, 1e-5) << k.parentZ;
+    }
+    // Turns add up down a chain: two quarter turns put a grandchild behind.
+    Engine e;
+    GameObject* p = e.createObject("p");
+    p->transform().setLocalEulerAngles({0, 0, 90});
+    GameObject* c = e.createObject("c", &p->transform());
+    c->transform().setLocalPosition({0, 1, 0});
+    c->transform().setLocalEulerAngles({0, 0, 90});
+    GameObject* g = e.createObject("g", &c->transform());
+    g->transform().setLocalPosition({1, 0, 0});
+    EXPECT_NEAR(g->transform().position().x, -2, 1e-5);
+    EXPECT_NEAR(g->transform().position().y, 0, 1e-5);
+}
+
+// Asks for a scene load on its first update.
+class Loader : public Script {
+    HH_COMPONENT(Loader)
+public:
+    bool async = false;
+    void update() override {
+        if (asked) return;
+        asked = true;
+        if (async)
+            engine().loadSceneAsync("B");
+        else
+            engine().loadScene("B");
+    }
+    bool asked = false;
+};
+HH_MESSAGES(Loader)
+HH_FIELDS(Loader)
+
+TEST(Engine, ALoadAskedForInAFrameSwitchesAtItsEndOrInTheBackgroundAtTheEndOfTheNext) {
+    for (bool async : {false, true}) {
+        Engine e;
+        e.setBuildList({"A", "B"});
+        e.setSceneBuilder([async](Engine& en, const std::string& name, std::string&) {
+            GameObject* o = en.createObject("in" + name);
+            if (name == "A") o->addComponent<Loader>()->async = async;
+            return true;
+        });
+        ASSERT_TRUE(e.loadSceneNow("A"));
+        e.frame(1 / 60.f);  // frame F: the load is asked for
+        if (async) {
+            EXPECT_EQ(e.activeSceneName(), "A");
+            EXPECT_NE(e.find("inA"), nullptr);
+            e.frame(1 / 60.f);
+        }
+        EXPECT_EQ(e.activeSceneName(), "B") << (async ? "background" : "plain");
+        EXPECT_EQ(e.find("inA"), nullptr);
+        EXPECT_NE(e.find("inB"), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace hh
 

@@ -6,6 +6,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/script.h"
+#include "platform/physics/collider.h"
+#include "platform/render/sprites.h"
 
 namespace hh {
 namespace {
@@ -44,6 +46,32 @@ public:
 HH_MESSAGES(Late)
 HH_FIELDS(Late)
 
+// Makes its delayed call from inside one step of the frame.
+class StepCaller : public Script {
+    HH_COMPONENT(StepCaller)
+public:
+    std::string when;
+    uint64_t calledAt = 0, hitAt = 0;
+    int hits = 0;
+    void start() override { call("start"); }
+    void update() override { call("update"); }
+    void onMouseDown() override { call("press"); }
+    void onTriggerEnter(BoxCollider&) override { call("contact"); }
+    void hit() {
+        ++hits;
+        hitAt = engine().time().frameCount;
+    }
+
+private:
+    void call(const char* step) {
+        if (when != step || calledAt) return;
+        calledAt = engine().time().frameCount;
+        invoke("hit", 0.1f);
+    }
+};
+HH_MESSAGES(StepCaller, hit)
+HH_FIELDS(StepCaller)
+
 struct SchedulerTest : ::testing::Test {
     Engine e;
     GameObject* o = e.createObject("o");
@@ -72,6 +100,33 @@ TEST_F(SchedulerTest, DelayedCallRunsOnceOnTimeEvenAfterLongWaits) {
         EXPECT_EQ(c->hitFrame - from, static_cast<uint64_t>(k.frames)) << k.fps << " " << k.wait;
     }
     EXPECT_EQ(e.scheduler().pendingCount(), 0u);
+}
+
+// Made in frame F, a call of 0.1 s runs in frame F + 6 whichever step made it.
+TEST(Scheduler, ADelayedCallMadeInsideAFrameWaitsItsFullDelay) {
+    for (const char* when : {"start", "update", "press", "contact"}) {
+        Engine e;
+        GameObject* cam = e.createObject("cam");
+        cam->setTag("MainCamera");
+        cam->addComponent<Camera>();
+        cam->transform().setPosition({0, 0, -10});
+        GameObject* o = e.createObject("o");
+        o->addComponent<BoxCollider>();
+        auto* c = o->addComponent<StepCaller>();
+        c->when = when;
+        if (std::string(when) == "contact") {
+            GameObject* other = e.createObject("other");
+            other->addComponent<BoxCollider>()->isTrigger = true;
+            other->addComponent<Rigidbody>();
+        }
+        e.frame(kFrame);
+        Vec2 at = e.mainCamera()->worldToScreen({0, 0, 0}, e.screenSize());
+        e.frame(kFrame, {{InputEvent::Kind::pointer, 0, PointerPhase::began, at}});
+        for (int i = 0; i < 20; ++i) e.frame(kFrame);
+        ASSERT_NE(c->calledAt, 0u) << when;
+        EXPECT_EQ(c->hits, 1) << when;
+        EXPECT_EQ(c->hitAt - c->calledAt, 6u) << when;
+    }
 }
 
 TEST_F(SchedulerTest, GameTimeWaitsFollowTheTimeScale) {

@@ -63,7 +63,8 @@ TEST(TweenKeys, MatchWithoutCaseAndRejectUnknownKeys) {
         {"looptype", "2", true},              {"onComplete", "spoonDg", true},      {"isLocal", "true", true},
         {"Time", "0.5", true},                {"position", "1, 2, 3", true},        {"easetype", "wobbly", false},
         {"looptype", "bounce", false},        {"time", "soon", false},              {"colour", "1", false},
-        {"oncompletetarget", "Scene3", false}};
+        {"oncompletetarget", "Scene3", false}, {"time", "0.5s", false},     {"delay", "1 2", false},
+        {"position", "1, 2, 3, 4", false},    {"position", "1, 2", false}};
     for (const Case& c : cases) {
         Log log;
         TweenRequest r;

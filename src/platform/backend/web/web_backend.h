@@ -28,6 +28,8 @@ public:
     bool pollEvents(std::vector<InputEvent>& out) override;
     float frameTime() override;
     Vec2 screenSize() const override { return canvas_; }
+    /// The canvas element's size in CSS pixels.
+    Vec2 cssSize() const { return css_; }
     void draw(Engine& engine) override;
     void present() override {}
 
@@ -47,7 +49,7 @@ public:
 private:
     void fitCanvas();
     void listen(bool on);
-    void drawItem(const DrawItem& d, const View& v);
+    void drawItem(const TextureRegistry& textures, const DrawItem& d, const View& v);
 
     std::string selector_;
     std::string assets_;

@@ -1,0 +1,78 @@
+// What loading a scene costs: the frame that switches to it (the old scene
+// unloaded, the new one built and woken) and the frame after it (every start
+// step), per scene of the chain; and reading every file at start.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "app/game.h"
+#include "app/options.h"
+#include "content/content.h"
+
+namespace {
+
+std::shared_ptr<const hh::Content> content() {
+    static std::shared_ptr<const hh::Content> c = [] {
+        std::string error;
+        auto loaded = hh::loadContent(hh::resolveAssetsDir(""), error);
+        if (!loaded) std::fprintf(stderr, "%s\n", error.c_str());
+        return loaded;
+    }();
+    return c;
+}
+
+const char* const kScenes[] = {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5",
+                               "Scene4", "Scene6",   "Scene7", "AdTest"};
+
+std::unique_ptr<hh::Game> started() {
+    hh::Options o;
+    o.dataDir = (std::filesystem::temp_directory_path() / "hh-bench").string();
+    std::filesystem::create_directories(o.dataDir);
+    auto g = std::make_unique<hh::Game>(content(), o);
+    std::string error;
+    if (!g->start("Scene1", error)) std::fprintf(stderr, "%s\n", error.c_str());
+    for (int i = 0; i < 10; ++i) g->engine().frame(1 / 60.f);
+    return g;
+}
+
+// Times frame `which` (0: the switch, 1: the first frame of the new scene).
+void loadFrames(benchmark::State& state, int which) {
+    const char* scene = kScenes[state.range(0)];
+    auto g = started();
+    hh::Engine& e = g->engine();
+    for (auto _ : state) {
+        e.loadScene(scene);
+        for (int f = 0; f < 2; ++f) {
+            auto t0 = std::chrono::steady_clock::now();
+            e.frame(1 / 60.f);
+            auto t1 = std::chrono::steady_clock::now();
+            if (f == which) state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        }
+    }
+    if (e.activeSceneName() != scene) state.SkipWithError("the scene did not load");
+    state.SetLabel(scene);
+}
+
+void BM_SceneLoadFrame(benchmark::State& state) { loadFrames(state, 0); }
+BENCHMARK(BM_SceneLoadFrame)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SceneFirstFrame(benchmark::State& state) { loadFrames(state, 1); }
+BENCHMARK(BM_SceneFirstFrame)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Reading and checking every scene, sprite collection and sound header, as at start.
+void BM_ContentLoad(benchmark::State& state) {
+    std::string dir = hh::resolveAssetsDir("");
+    for (auto _ : state) {
+        hh::Content c;
+        std::string error;
+        if (!c.loadAssets(dir, error)) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(&c);
+    }
+}
+BENCHMARK(BM_ContentLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
