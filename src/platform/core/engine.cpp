@@ -75,6 +75,16 @@ Engine::~Engine() {
         if (!o->transform().parent()) roots.push_back(o);
     destroyNow(roots);
     scheduler_->clear();
+    // While the log's listeners still exist: the last writes may have failed.
+    store_->flush();
+}
+
+void Engine::setSoundsOn(bool on) {
+    soundsOn_ = on;
+    if (on) return;
+    for (GameObject* o : order_)
+        for (const auto& c : o->components_)
+            if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && !a->music) a->silence();
 }
 
 void Engine::setStore(std::unique_ptr<KeyValueStore> s) { store_ = std::move(s); }

@@ -135,6 +135,10 @@ public:
     AudioDevice& audio() { return *audio_; }
     void setAudioDevice(std::unique_ptr<AudioDevice> d) { audio_ = std::move(d); }
     uint64_t nextVoiceId() { return ++voiceIds_; }
+    /// The player's sounds switch: off, every audio source but the music is silent.
+    bool soundsOn() const { return soundsOn_; }
+    /// Off silences what plays now as well.
+    void setSoundsOn(bool on);
     TweenSystem& tweens() { return *tweens_; }
     Scheduler& scheduler() { return *scheduler_; }
     Physics2DWorld& physics2d() { return *physics2d_; }
@@ -189,6 +193,7 @@ private:
     AudioLibrary clips_;
     std::unique_ptr<AudioDevice> audio_;
     uint64_t voiceIds_ = 0;
+    bool soundsOn_ = true;
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<Physics2DWorld> physics2d_;
