@@ -1043,9 +1043,9 @@ def vehicle(p, name):
 def runner_wall(p, name):
     """A tall brick wall to hop over."""
     W, H, sw = p.W, p.H, p.sw
-    c = "purple" if "2" in name else "red"
+    c = {"wall0": "orange", "wall2": "purple"}.get(name, "red")
     p.rect(sw / 2, sw / 2, W - sw, H - sw, 6, fill=main(c))
-    rows = 9
+    rows = max(4, round(H / 49))  # bricks of the same height on walls of any height
     rh = (H - sw) / rows
     bw = (W - sw) / 3
     for r in range(rows):
