@@ -39,7 +39,7 @@ void AdBreak::adBreakStart(const Script& s) {
 
 void AdBreak::adBreakUpdate(const Script& s, const std::function<void()>& followUp) {
     if (!isOk) return;
-    s.log().info("progress bar working..");
+    s.log().debug("progress bar working..");  // every frame while the bar fills
     SpriteRenderer* r = barRenderer(s, bar);
     float w = r ? r->size.x : kLimit + 1;  // without a bar the break ends at once
     if (w <= kLimit) {

@@ -51,7 +51,7 @@ Log::Listener consoleLog(bool verbose) {
     return [verbose](LogLevel level, std::string_view text) {
         if (level == LogLevel::error)
             std::fprintf(stderr, "error: %.*s\n", static_cast<int>(text.size()), text.data());
-        else if (verbose)
+        else if (verbose && level == LogLevel::info)
             std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     };
 }

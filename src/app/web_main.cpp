@@ -1,11 +1,15 @@
 // The browser program: the assets sit in the page's virtual file system
 // (/assets), settings in the browser's storage, and the game starts at
 // "Scene1" on the web backend. The page address may ask for another first
-// scene (?scene=NAME), for autoplay (?autoplay), for info log lines (?verbose)
-// and for a language (?lang=CODE; otherwise the browser's languages decide).
+// scene (?scene=NAME), for autoplay (?autoplay), for info log lines and scene
+// changes in the console (?verbose), for a language (?lang=CODE; otherwise
+// the browser's languages decide) and, for the browser tests, for N fixed
+// 1/60 s frames per display frame (?speed=N, 1 to 64), so autoplay is quick.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +18,8 @@
 #include "app/session.h"
 #include "platform/backend/web/web_backend.h"
 #include "platform/backend/web/web_storage.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 
 EM_JS(void, hh_page_status, (const char* text), {
     if (Module.hhStatus) Module.hhStatus(UTF8ToString(text));
@@ -54,6 +60,8 @@ struct WebGame {
     LoopHooks hooks;
 };
 
+WebGame* running = nullptr;
+
 int fail(const std::string& why) {
     std::fprintf(stderr, "hammerhouse: %s\n", why.c_str());
     hh_page_status(("The game cannot start: " + why).c_str());
@@ -62,6 +70,36 @@ int fail(const std::string& why) {
 
 }  // namespace
 }  // namespace hh
+
+// For the browser tests, which tap what a child would see: where an object
+// is on the page, in CSS pixels from the top left, as "x,y,live" (live: it
+// takes taps now); "" when it is not there or hidden.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hh_where(const char* name) {
+    using namespace hh;
+    static std::string out;
+    out.clear();
+    if (!running) return out.c_str();
+    Engine& e = running->game->engine();
+    GameObject* o = e.find(name);
+    if (!o || !o->activeInHierarchy()) return out.c_str();
+    auto* c = o->getComponent<BoxCollider>();
+    bool live = !c || c->enabled();
+    Vec3 p = o->transform().position();
+    Vec2 screen = running->backend->screenSize(), css = running->backend->cssSize();
+    View v = currentView(e, screen);
+    Vec2 px = v.toPixels({p.x, p.y}, static_cast<int>(screen.x), static_cast<int>(screen.y));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f,%.1f,%d", px.x * css.x / screen.x, px.y * css.y / screen.y, live ? 1 : 0);
+    out = buf;
+    return out.c_str();
+}
+
+/// The scene that is playing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hh_scene() {
+    static std::string out;
+    out = hh::running ? hh::running->game->engine().activeSceneName() : "";
+    return out.c_str();
+}
 
 int main() {
     using namespace hh;
@@ -73,6 +111,8 @@ int main() {
     if (has && !scene.empty()) o.scene = scene;
     queryValue(query, "autoplay", o.autoplay);
     queryValue(query, "verbose", o.verbose);
+    std::string speed = queryValue(query, "speed", has);
+    int steps = has ? std::clamp(std::atoi(speed.c_str()), 1, 64) : 0;
     o.lang = queryValue(query, "lang", has);
     const char* langs = emscripten_run_script_string(
         "(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']).join(',')");
@@ -88,6 +128,7 @@ int main() {
 
     // What the browser loop uses lives for ever: main's stack does not.
     auto* web = new WebGame();
+    running = web;
     Game::Hooks hooks;
     bool verbose = o.verbose;
     hooks.store = [](Log& log) {
@@ -96,11 +137,15 @@ int main() {
     hooks.log = [verbose](LogLevel level, std::string_view text) {
         if (level == LogLevel::error)
             std::fprintf(stderr, "error: %.*s\n", static_cast<int>(text.size()), text.data());
-        else if (verbose)
+        else if (verbose && level == LogLevel::info)
             std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
     };
     web->game = std::make_unique<Game>(std::move(content), o, std::move(hooks));
     Engine& engine = web->game->engine();
+    if (verbose)
+        engine.addTraceListener([](std::string_view event) {
+            if (event.rfind("scene ", 0) == 0) std::printf("%.*s\n", static_cast<int>(event.size()), event.data());
+        });
     engine.app().opener = [](const std::string& address) { hh_page_open(address.c_str()); };
     engine.setAudioDevice(makeWebAudio("/assets"));
     web->backend = std::make_unique<WebBackend>("#canvas", "/assets", engine.log());
@@ -110,20 +155,24 @@ int main() {
     web->hooks = web->session->hooks();
     hh_page_status("");
 
-    // One turn of runGameLoop per browser frame.
-    WebBackend::runForever([web] {
+    // One turn of runGameLoop per browser frame (or `steps` fixed turns).
+    WebBackend::runForever([web, steps] {
         static std::vector<InputEvent> events;
         Engine& e = web->game->engine();
-        events.clear();
-        web->backend->pollEvents(events);
-        if (web->hooks.input) web->hooks.input(events);
-        e.setScreenSize(web->backend->screenSize());
-        e.frame(web->backend->frameTime(), events);
+        bool over = false;
+        for (int i = 0; i < std::max(steps, 1) && !over; ++i) {
+            events.clear();
+            web->backend->pollEvents(events);
+            if (web->hooks.input) web->hooks.input(events);
+            e.setScreenSize(web->backend->screenSize());
+            float dt = web->backend->frameTime();
+            e.frame(steps > 0 ? 1.f / 60.f : dt, events);
+            over = (web->hooks.done && web->hooks.done()) || e.app().quitRequested();
+        }
         web->backend->draw(e);
         web->backend->present();
-        bool over = web->hooks.done && web->hooks.done();
         // A page cannot close itself: the game stops and says so.
-        if (e.app().quitRequested() || over) {
+        if (over) {
             WebBackend::stopLoop();
             hh_page_status("Thanks for playing! Reload the page to play again.");
         }

@@ -29,7 +29,7 @@ void bgScrollling::update() {
     if (o >= 1.f) o = 0;  // the remainder never reaches 1
     std::ostringstream line;
     line << "X1 :" << o;
-    log().info(line.str());
+    log().debug(line.str());  // every frame: not for the console
     if (SpriteRenderer* r = gameObject().getComponent<SpriteRenderer>())
         engine().materials().setTextureOffset(r->material, {o, 0});
 }

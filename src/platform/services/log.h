@@ -9,13 +9,16 @@
 
 namespace hh {
 
-enum class LogLevel { info, error };
+/// debug: lines a script writes every frame; kept and traced like the rest,
+/// but no console prints them.
+enum class LogLevel { info, error, debug };
 
 class Log {
 public:
     using Listener = std::function<void(LogLevel, std::string_view)>;
     void info(std::string_view text) { write(LogLevel::info, text); }
     void error(std::string_view text) { write(LogLevel::error, text); }
+    void debug(std::string_view text) { write(LogLevel::debug, text); }
     void write(LogLevel level, std::string_view text);
 
     /// The most recent lines, oldest first (bounded: a per-frame logger must

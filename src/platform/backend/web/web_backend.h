@@ -28,6 +28,8 @@ public:
     bool pollEvents(std::vector<InputEvent>& out) override;
     float frameTime() override;
     Vec2 screenSize() const override { return canvas_; }
+    /// The canvas element's size in CSS pixels.
+    Vec2 cssSize() const { return css_; }
     void draw(Engine& engine) override;
     void present() override {}
 

@@ -1,0 +1,67 @@
+#!/usr/bin/python3
+"""Puts the page together: publish.py LINK_DIR WEB_DIR PAGE_DIR
+
+LINK_DIR holds what the link wrote (hammerhouse.js, .wasm, .data), WEB_DIR
+the page's own files. PAGE_DIR receives exactly what is served: the page
+(index.html, told the size of each download so its progress bar is true),
+the code and data, the manifest, the icons and the service worker (told the
+build's version and its files, so a new build replaces the cached one).
+Everything is put together in PAGE_DIR.next and swapped into place at the
+end: an interrupted run leaves the previous page whole.
+"""
+import hashlib
+import json
+import os
+import shutil
+import sys
+
+GAME = ["hammerhouse.js", "hammerhouse.wasm", "hammerhouse.data"]
+
+
+def main(link, web, page):
+    tmp = page + ".next"
+    shutil.rmtree(tmp, ignore_errors=True)
+    os.makedirs(os.path.join(tmp, "icons"))
+    for name in GAME:
+        shutil.copyfile(os.path.join(link, name), os.path.join(tmp, name))
+    shutil.copyfile(os.path.join(web, "manifest.json"), os.path.join(tmp, "manifest.json"))
+    for name in sorted(os.listdir(os.path.join(web, "icons"))):
+        if name.endswith(".png") and name != "favicon.png":
+            shutil.copyfile(os.path.join(web, "icons", name), os.path.join(tmp, "icons", name))
+    shutil.copyfile(os.path.join(web, "icons", "favicon.png"), os.path.join(tmp, "favicon.png"))
+
+    sizes = {n: os.path.getsize(os.path.join(tmp, n)) for n in GAME}
+    h = hashlib.sha256()
+    for root, _, files in sorted(os.walk(tmp)):
+        for name in sorted(files):
+            with open(os.path.join(root, name), "rb") as f:
+                h.update(name.encode() + b"\0" + f.read())
+    with open(os.path.join(web, "index.html"), encoding="utf-8") as f:
+        html = f.read()
+    with open(os.path.join(web, "sw.js"), encoding="utf-8") as f:
+        sw = f.read()
+    h.update(html.encode() + sw.encode())
+    version = h.hexdigest()[:16]
+
+    html = html.replace("@SIZES@", json.dumps(sizes)).replace("@VERSION@", version)
+    with open(os.path.join(tmp, "index.html"), "w", encoding="utf-8") as f:
+        f.write(html)
+    cached = ["./"] + sorted(os.path.relpath(os.path.join(r, n), tmp).replace(os.sep, "/")
+                             for r, _, fs in os.walk(tmp) for n in fs)
+    sw = sw.replace("@VERSION@", version).replace("@FILES@", json.dumps(cached))
+    with open(os.path.join(tmp, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(sw)
+
+    old = page + ".old"
+    shutil.rmtree(old, ignore_errors=True)
+    if os.path.exists(page):
+        os.rename(page, old)
+    os.rename(tmp, page)
+    shutil.rmtree(old, ignore_errors=True)
+    print("page %s: %s" % (version, page))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit("usage: publish.py LINK_DIR WEB_DIR PAGE_DIR")
+    main(*sys.argv[1:])

@@ -1,0 +1,153 @@
+#!/usr/bin/python3
+"""The assets the page ships: what the game reads, once each.
+
+stage_assets.py ASSETS OUT
+
+Copies ASSETS into a fresh OUT (then swapped into place, so a failed run
+leaves the previous folder whole), leaving out the drawing sources, the ad
+test scene and what only it uses, the regular font nothing reads, images no
+collection names; identical images are shipped once (the collections are
+rewritten to point at the one copy). The bold font is cut down to the
+characters the game's texts use plus the Latin letters of the languages a
+translation may bring.
+"""
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+LEFT_OUT_SCENES = {"AdTest"}  # a developer's page for the ad network, not for children
+FONT = "fonts/DejaVuSans-Bold.ttf"
+# Latin-1 and Latin Extended-A (German, French, Spanish, Italian, Portuguese,
+# Dutch, Polish, Turkish), with the quotes, dashes and symbols texts use.
+KEEP = [(0x20, 0x7E), (0xA0, 0x17F), (0x2010, 0x2027), (0x2030, 0x203A), (0x20AC, 0x20AC), (0x2122, 0x2122)]
+
+
+def strings_in(node, out):
+    if isinstance(node, str):
+        out.add(node)
+    elif isinstance(node, list):
+        for v in node:
+            strings_in(v, out)
+    elif isinstance(node, dict):
+        for v in node.values():
+            strings_in(v, out)
+
+
+def collections_in(node, out):
+    if isinstance(node, dict):
+        c = node.get("collection")
+        if isinstance(c, str):
+            out.add(c)
+        for v in node.values():
+            collections_in(v, out)
+    elif isinstance(node, list):
+        for v in node:
+            collections_in(v, out)
+
+
+def load(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def main(src, out):
+    tmp = out + ".next"
+    shutil.rmtree(tmp, ignore_errors=True)
+    os.makedirs(tmp)
+
+    # Scenes: every file but the left-out ones; what each uses decides the rest.
+    texts, used, unused = set(), set(), set()
+    for root, _, files in os.walk(os.path.join(src, "scenes")):
+        for name in sorted(files):
+            if not name.endswith(".json"):
+                continue
+            path = os.path.join(root, name)
+            rel = os.path.relpath(path, src)
+            data = load(path)
+            cols = set()
+            collections_in(data, cols)
+            if os.path.dirname(rel) == "scenes" and name[:-5] in LEFT_OUT_SCENES:
+                unused |= cols
+                continue
+            used |= cols
+            strings_in(data, texts)
+            os.makedirs(os.path.dirname(os.path.join(tmp, rel)), exist_ok=True)
+            shutil.copyfile(path, os.path.join(tmp, rel))
+    dropped = unused - used
+
+    # Sprites: the collections still in use, each image once.
+    os.makedirs(os.path.join(tmp, "sprites"))
+    first_of = {}
+    images = shipped = 0
+    for name in sorted(os.listdir(os.path.join(src, "sprites"))):
+        if not name.endswith(".json") or name[:-5] in dropped:
+            continue
+        col = load(os.path.join(src, "sprites", name))
+        for s in col.get("sprites", []):
+            # An empty image means the collection's own folder, named for the sprite.
+            image = s.get("image") or "sprites/%s/%s.png" % (col.get("name", name[:-5]), s.get("name", ""))
+            path = os.path.join(src, image)
+            if not os.path.isfile(path):
+                continue  # the painter draws the fill colour, as on the desktop
+            images += 1
+            h = digest(path)
+            if h not in first_of:
+                first_of[h] = image
+                dest = os.path.join(tmp, image)
+                os.makedirs(os.path.dirname(dest), exist_ok=True)
+                shutil.copyfile(path, dest)
+                shipped += 1
+            s["image"] = first_of[h]
+        with open(os.path.join(tmp, "sprites", name), "w", encoding="utf-8") as f:
+            json.dump(col, f, ensure_ascii=False, separators=(",", ":"))
+
+    # Everything else but the drawing sources, as it is (sounds, strings, licences).
+    for entry in sorted(os.listdir(src)):
+        if entry in ("scenes", "sprites", "src", "fonts"):
+            continue
+        s, d = os.path.join(src, entry), os.path.join(tmp, entry)
+        if os.path.isdir(s):
+            shutil.copytree(s, d)
+        else:
+            shutil.copyfile(s, d)
+    for root, _, files in os.walk(os.path.join(src, "strings")):
+        for name in files:
+            if name.endswith(".json"):
+                strings_in(load(os.path.join(root, name)), texts)
+
+    # The one font, cut to what is written with it.
+    os.makedirs(os.path.join(tmp, "fonts"))
+    for name in os.listdir(os.path.join(src, "fonts")):
+        if name.endswith(".txt"):
+            shutil.copyfile(os.path.join(src, "fonts", name), os.path.join(tmp, "fonts", name))
+    chars = {ord(c) for t in texts for c in t if ord(c) >= 0x20}
+    for lo, hi in KEEP:
+        chars.update(range(lo, hi + 1))
+    unicodes = ",".join("U+%04X" % c for c in sorted(chars))
+    subprocess.run([sys.executable, "-m", "fontTools.subset", os.path.join(src, FONT),
+                    "--unicodes=" + unicodes, "--layout-features=kern,liga", "--no-hinting",
+                    "--desubroutinize", "--name-IDs=*", "--output-file=" + os.path.join(tmp, FONT)],
+                   check=True)
+
+    old = out + ".old"
+    shutil.rmtree(old, ignore_errors=True)
+    if os.path.exists(out):
+        os.rename(out, old)
+    os.rename(tmp, out)
+    shutil.rmtree(old, ignore_errors=True)
+    print("web assets: %d of %d images shipped (identical ones once), %d characters in the font, left out: %s"
+          % (shipped, images, len(chars), ", ".join(sorted(LEFT_OUT_SCENES | dropped))))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit("usage: stage_assets.py ASSETS OUT")
+    main(sys.argv[1], sys.argv[2])

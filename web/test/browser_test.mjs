@@ -1,0 +1,230 @@
+// The page in Debian's Chromium, as a child on a landscape phone meets it:
+// autoplay through every scene with a picture of each, a touch game from the
+// consent panel to a jump and a reload, and a start without a network from
+// the service worker. Prints the page's figures (download, ready to tap,
+// frame rate). Usage: node browser_test.mjs [PAGE_DIR] [SHOTS_DIR]
+import { chromium } from 'playwright-core';
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const PAGE = path.resolve(process.argv[2] || path.join(here, '../../build/web/page'));
+const SHOTS = path.resolve(process.argv[3] || path.join(here, '../../build/web/screenshots'));
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.json': 'application/json', '.png': 'image/png', '.data': 'application/octet-stream' };
+
+// The page as a web host serves it: gzip where the browser takes it.
+function serve(dir) {
+  const zipped = new Map();
+  const server = http.createServer((req, res) => {
+    let rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (rel.endsWith('/')) rel += 'index.html';
+    const file = path.join(dir, path.normalize(rel));
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404); res.end(); return;
+    }
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    let body = fs.readFileSync(file);
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && path.extname(file) !== '.png') {
+      if (!zipped.has(file)) zipped.set(file, zlib.gzipSync(body, { level: 9 }));
+      body = zipped.get(file);
+      headers['Content-Encoding'] = 'gzip';
+    }
+    res.writeHead(200, headers);
+    res.end(body);
+  });
+  return new Promise(ok => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+const base = server => `http://127.0.0.1:${server.address().port}/`;
+
+async function waitFor(what, fn, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const v = await fn();
+    if (v) return v;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await new Promise(r => setTimeout(r, 100));
+  }
+}
+
+// Where the game draws an object, in CSS pixels: {x, y, live} or null.
+async function where(page, name) {
+  const s = await page.evaluate(n => window.Module && Module.ccall ? Module.ccall('hh_where', 'string', ['string'], [n]) : '', name);
+  if (!s) return null;
+  const [x, y, live] = s.split(',').map(Number);
+  return { x, y, live: live === 1 };
+}
+const scene = page => page.evaluate(() => window.Module && Module.ccall ? Module.ccall('hh_scene', 'string', [], []) : '');
+const ready = page => waitFor('the page to be ready', () => page.evaluate(() => window.hhReady), 60);
+
+// Taps an object once it takes taps, is on screen and has come to rest.
+async function tapObject(page, name) {
+  let last = null;
+  const p = await waitFor(`"${name}" to take taps`, async () => {
+    const w = await where(page, name), vp = page.viewportSize();
+    const still = w && last && Math.abs(w.x - last.x) < 0.5 && Math.abs(w.y - last.y) < 0.5;
+    last = w;
+    return still && w.live && w.x > 0 && w.y > 0 && w.x < vp.width && w.y < vp.height && w;
+  }, 20);
+  await page.touchscreen.tap(p.x, p.y);
+  return p;
+}
+// A button may answer only once its panel has settled: a child taps again until it does.
+async function pressUntil(page, name, done) {
+  await waitFor(`"${name}" to answer`, async () => {
+    if (await done()) return true;
+    await tapObject(page, name);
+    await page.waitForTimeout(700);
+    return done();
+  }, 30);
+}
+async function tapPlay(page) {
+  const box = await waitFor('the play button', () => page.locator('#play').boundingBox(), 10);
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+function watch(page) {
+  const log = { lines: [], errors: [] };
+  page.on('console', m => (m.type() === 'error' ? log.errors : log.lines).push(m.text()));
+  page.on('pageerror', e => log.errors.push(String(e)));
+  return log;
+}
+
+const results = [];
+let current = null;  // the page under test, pictured when a test fails
+async function test(name, body) {
+  const t0 = Date.now();
+  try {
+    await body();
+    results.push([name, 'ok']);
+    console.log(`ok    ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    results.push([name, 'FAILED']);
+    console.log(`FAIL  ${name}: ${e.message}`);
+    const shot = path.join(SHOTS, `FAILED-${results.length}.png`);
+    if (current && await current.screenshot({ path: shot }).catch(() => null)) console.log(`      picture: ${shot}`);
+  }
+}
+function check(cond, what) { if (!cond) throw new Error(what); }
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+         '--disable-default-apps', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
+         '--autoplay-policy=no-user-gesture-required'],
+});
+const server = await serve(PAGE);
+fs.mkdirSync(SHOTS, { recursive: true });
+
+await test('autoplay on a landscape phone reaches Scene7, a picture of every scene', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  const log = watch(page);
+  await page.goto(base(server) + '?autoplay&speed=32');
+  const seen = [];
+  await waitFor('autoplay to reach Scene7', async () => {
+    for (const line of log.lines) {
+      const m = /^autoplay: (\S+) at/.exec(line);
+      if (m && !seen.includes(m[1])) {
+        seen.push(m[1]);
+        await page.screenshot({ path: path.join(SHOTS, `${String(seen.length).padStart(2, '0')}-${m[1]}.png`) });
+      }
+    }
+    return seen.includes('Scene7');
+  }, 120);
+  console.log('      scenes: ' + seen.join(' '));
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+  await ctx.close();
+});
+
+await test('touch: consent, privacy OK, Play, a jump, and a reload', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  const log = watch(page);
+  await page.goto(base(server));
+  await ready(page);
+  console.log(`      ready to tap after ${Math.round(await page.evaluate(() => window.hhReady))} ms (local)`);
+  await tapPlay(page);
+  check(await page.evaluate(() => document.getElementById('cover').classList.contains('hidden')), 'the cover stays');
+  const fps = await page.evaluate(() => new Promise(done => {
+    let n = 0; const t0 = performance.now();
+    const step = () => { ++n; if (performance.now() - t0 < 2000) requestAnimationFrame(step); else done(n * 1000 / (performance.now() - t0)); };
+    requestAnimationFrame(step);
+  }));
+  console.log(`      ${fps.toFixed(1)} frames a second on the menu (844x390, 3x)`);
+  await pressUntil(page, 'acceptbtn', async () => !(await where(page, 'acceptbtn')));
+  await pressUntil(page, 'okbtn', async () => !(await where(page, 'okbtn')));
+  await pressUntil(page, 'Play', async () => (await scene(page)) === 'Minigame');
+  const before = (await waitFor('the runner', () => where(page, 'MainObj'), 10)).y;
+  await tapObject(page, 'SingleTap');
+  await waitFor('the runner to jump', async () => { const w = await where(page, 'MainObj'); return w && w.y < before - 10; }, 5);
+
+  await page.reload();
+  await ready(page);
+  await tapPlay(page);
+  await waitFor('the menu', async () => (await scene(page)) === 'Scene1', 10);
+  await page.waitForTimeout(1500);
+  check(!(await where(page, 'acceptbtn')), 'the reload asks for consent again');
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+  await ctx.close();
+});
+
+await test('portrait: a picture asks to turn the device, the game takes no taps', async () => {
+  const ctx = await browser.newContext({ ...PHONE, viewport: { width: 390, height: 844 } });
+  const page = current = await ctx.newPage();
+  await page.goto(base(server));
+  await ready(page);
+  check(await page.locator('#turn').isVisible(), 'no turn picture');
+  await page.screenshot({ path: path.join(SHOTS, 'portrait.png') });
+  const box = await page.locator('#play').boundingBox();
+  if (box) await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  check(await page.evaluate(() => !document.getElementById('cover').classList.contains('hidden')), 'a tap went through the picture');
+  await page.setViewportSize({ width: 844, height: 390 });
+  check(!(await page.locator('#turn').isVisible()), 'the picture stays in landscape');
+  await ctx.close();
+});
+
+await test('offline after the first visit: the game starts from the service worker', async () => {
+  const own = await serve(PAGE);
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  await page.goto(base(own));
+  await ready(page);
+  await waitFor('the service worker', () => page.evaluate(() => navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)), 30);
+  await new Promise(r => own.close(r));
+  own.closeAllConnections && own.closeAllConnections();
+  await ctx.setOffline(true);
+  await page.reload();
+  await ready(page);
+  await tapPlay(page);
+  await tapObject(page, 'acceptbtn');
+  await ctx.close();
+});
+
+await test('figures on a throttled phone link (1.6 Mbit/s, 150 ms, CPU 4x slower)', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  const cdp = await ctx.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  let bytes = 0;
+  cdp.on('Network.loadingFinished', e => { bytes += e.encodedDataLength; });
+  await page.goto(base(server));
+  await ready(page);
+  const ms = await page.evaluate(() => window.hhReady);
+  console.log(`      first download ${(bytes / 1048576).toFixed(2)} MB on the wire; ready to tap after ${(ms / 1000).toFixed(1)} s (throttled)`);
+  await ctx.close();
+});
+
+await browser.close();
+server.close();
+server.closeAllConnections && server.closeAllConnections();
+const failed = results.filter(r => r[1] !== 'ok').length;
+console.log(failed ? `${failed} of ${results.length} browser tests failed` : `all ${results.length} browser tests passed; pictures in ${SHOTS}`);
+process.exit(failed ? 1 : 0);
