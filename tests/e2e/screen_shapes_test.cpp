@@ -236,8 +236,8 @@ TEST(ScreenShapes, BackgroundsCoverTheViewAtTheTallestAndTheWidestShape) {
                     Vec2 p{view.lo.x + (view.hi.x - view.lo.x) * i / n, view.lo.y + (view.hi.y - view.lo.y) * j / n};
                     bool covered = std::any_of(items.begin(), items.end(), [&](const DrawItem& d) {
                         // An opaque sprite below the overlays (ad shade, panels).
-                        if (d.kind != DrawItem::Kind::sprite || d.order >= 100 || d.tint.a < 0.99f) return false;
-                        if (d.image.empty() && d.fill.a < 0.99f) return false;
+                        if (d.kind != DrawItem::Kind::sprite || d.order() >= 100 || d.tint.a < 0.99f) return false;
+                        if (!d.texture && d.fill.a < 0.99f) return false;
                         Rect r{{d.center.x - std::abs(d.size.x) / 2, d.center.y - std::abs(d.size.y) / 2},
                                {d.center.x + std::abs(d.size.x) / 2, d.center.y + std::abs(d.size.y) / 2}};
                         return d.rotation == 0 && r.inside(p);

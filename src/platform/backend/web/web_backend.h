@@ -49,7 +49,7 @@ public:
 private:
     void fitCanvas();
     void listen(bool on);
-    void drawItem(const DrawItem& d, const View& v);
+    void drawItem(const TextureRegistry& textures, const DrawItem& d, const View& v);
 
     std::string selector_;
     std::string assets_;
