@@ -75,6 +75,8 @@ Engine::~Engine() {
         if (!o->transform().parent()) roots.push_back(o);
     destroyNow(roots);
     scheduler_->clear();
+    // While the log's listeners still exist: the last writes may have failed.
+    store_->flush();
 }
 
 void Engine::setSoundsOn(bool on) {
