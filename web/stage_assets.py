@@ -9,7 +9,8 @@ test scene and what only it uses, the regular font nothing reads, images no
 collection names; identical images are shipped once (the collections are
 rewritten to point at the one copy). The bold font is cut down to the
 characters the game's texts use plus the Latin letters of the languages a
-translation may bring.
+translation may bring. The voices of each language but English (audio/<code>/)
+go to a folder VOICES beside OUT instead: the page fetches only the player's.
 """
 import hashlib
 import json
@@ -137,12 +138,23 @@ def main(src, out):
                     "--desubroutinize", "--name-IDs=*", "--output-file=" + os.path.join(tmp, FONT)],
                    check=True)
 
-    old = out + ".old"
-    shutil.rmtree(old, ignore_errors=True)
-    if os.path.exists(out):
-        os.rename(out, old)
-    os.rename(tmp, out)
-    shutil.rmtree(old, ignore_errors=True)
+    # Each language's voices apart, so a first visit downloads one language.
+    voices = os.path.join(os.path.dirname(os.path.abspath(out)), "voices")
+    vtmp = voices + ".next"
+    shutil.rmtree(vtmp, ignore_errors=True)
+    os.makedirs(vtmp)
+    audio = os.path.join(tmp, "audio")
+    for lang in sorted(os.listdir(audio)):
+        if os.path.isdir(os.path.join(audio, lang)):
+            shutil.move(os.path.join(audio, lang), os.path.join(vtmp, lang))
+
+    for done, ready in ((out, tmp), (voices, vtmp)):
+        old = done + ".old"
+        shutil.rmtree(old, ignore_errors=True)
+        if os.path.exists(done):
+            os.rename(done, old)
+        os.rename(ready, done)
+        shutil.rmtree(old, ignore_errors=True)
     print("web assets: %d of %d images shipped (identical ones once), %d characters in the font, left out: %s"
           % (shipped, images, len(chars), ", ".join(sorted(LEFT_OUT_SCENES | dropped))))
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/audio/sound_file.h"
+#include "platform/services/strings.h"
 #include "content/json_reader.h"
 #include "platform/core/engine.h"
 #include "platform/core/lookups.h"
@@ -794,7 +795,13 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
     for (const char* ext : {".ogg", ".wav"})
         for (const auto& p : sortedFiles(root / "audio", ext, true)) {
             AudioClip clip;
+            // A clip in a language's folder is named with it ("de/random1");
+            // other sub-folders only sort the files.
             clip.name = p.stem().string();
+            std::string top = fs::relative(p, root / "audio", ec).begin()->string();
+            const auto& langs = supportedLanguages();
+            if (p.parent_path() != root / "audio" && std::find(langs.begin(), langs.end(), top) != langs.end())
+                clip.name = top + "/" + clip.name;
             clip.file = relName(p);
             std::string why;
             if (!soundLength(p.string(), clip.length, why)) {
