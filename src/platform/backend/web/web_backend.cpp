@@ -7,11 +7,13 @@
 #include <cstring>
 
 #include "platform/ads/ads_sdk.h"
+#include "platform/backend/web/web_gl.h"
 #include "platform/core/engine.h"
 #include "platform/overlay/overlay_items.h"
 
-// The page side of drawing. Canvas 2D has no colour modulation, so a tint
-// reaches images only as its alpha; fill rectangles take the whole colour.
+// The Canvas 2D fallback, for browsers without WebGL 2 (web_gl.cpp draws
+// everywhere else). Canvas 2D has no colour modulation, so a tint reaches
+// images only as its alpha; fill rectangles take the whole colour.
 // Images come from the virtual file system, decoded once and kept by path.
 // (No line comments inside EM_JS: its body becomes one line.)
 
@@ -185,9 +187,15 @@ float byteless(float v) { return std::clamp(v, 0.f, 1.f); }
 
 }  // namespace
 
-WebBackend::WebBackend(std::string canvasSelector, std::string assetsDir, Log& log)
+WebBackend::WebBackend(std::string canvasSelector, std::string assetsDir, Log& log, bool webgl)
     : selector_(std::move(canvasSelector)), assets_(std::move(assetsDir)), log_(log) {
-    if (!hh_canvas_init(selector_.c_str(), assets_.c_str())) log_.error("nothing is drawn: no 2D canvas at " + selector_);
+    // WebGL 2 where the browser has it; Canvas 2D only as the fallback.
+    if (webgl && webgl::init(selector_, assets_))
+        painter_ = Painter::webgl;
+    else if (hh_canvas_init(selector_.c_str(), assets_.c_str()))
+        painter_ = Painter::canvas;
+    if (painter_ == Painter::canvas) log_.info("drawing with Canvas 2D: this browser has no WebGL 2");
+    if (painter_ == Painter::none) log_.error("nothing can be drawn: the page has neither WebGL 2 nor a 2D canvas");
     listen(true);
     fitCanvas();
 }
@@ -266,11 +274,36 @@ void WebBackend::drawItem(const DrawItem& d, const View& v) {
                    byteless(d.fill.b * d.tint.b), d.fill.a * d.tint.a);
 }
 
+void WebBackend::glItem(const DrawItem& d, const View& v) {
+    float w = canvas_.x, h = canvas_.y;
+    float ppu = v.pixelsPerUnit(static_cast<int>(h));
+    Vec2 px = v.toPixels(d.center, static_cast<int>(w), static_cast<int>(h));
+    if (d.kind == DrawItem::Kind::text) {
+        webgl::text(d.text, px.x, px.y, d.size.y * ppu * 0.8f, d.tint);
+        return;
+    }
+    webgl::Quad q{px.x, px.y, d.size.x * ppu, d.size.y * ppu, d.rotation, d.flipX, d.flipY};
+    if (q.w < 0.5f || q.h < 0.5f || d.tint.a <= 0) return;
+    if (!d.image.empty()) {
+        webgl::Fit fit = d.tiled ? webgl::Fit::tiled : d.sliced ? webgl::Fit::sliced : webgl::Fit::stretch;
+        Vec2 tile = d.tiled ? Vec2{d.tileSize.x * ppu, d.tileSize.y * ppu} : Vec2{};
+        if (webgl::image(d.image, q, d.tint, fit, tile, d.uvOffset.x) >= 0) return;  // drawn, or once loaded
+    }
+    webgl::rect(q, {d.fill.r * d.tint.r, d.fill.g * d.tint.g, d.fill.b * d.tint.b, d.fill.a * d.tint.a});
+}
+
 void WebBackend::draw(Engine& engine) {
+    if (painter_ == Painter::none) return;
     View v = currentView(engine, canvas_);
-    hh_canvas_begin(v.background.r, v.background.g, v.background.b);
     buildDrawList(engine, items_);
     appendOverlayItems(engine, engine.ads().screen(), v, canvas_, items_);
+    if (painter_ == Painter::webgl) {
+        webgl::begin(v.background);
+        for (const DrawItem& d : items_) glItem(d, v);
+        webgl::end();
+        return;
+    }
+    hh_canvas_begin(v.background.r, v.background.g, v.background.b);
     for (const DrawItem& d : items_) drawItem(d, v);
 }
 
