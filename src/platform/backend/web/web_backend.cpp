@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/ads/ads_sdk.h"
 #include "platform/backend/web/web_gl.h"
@@ -230,7 +231,7 @@ void WebBackend::fitCanvas() {
     double w = 0, h = 0;
     if (emscripten_get_element_css_size(selector_.c_str(), &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return;
     css_ = {static_cast<float>(w), static_cast<float>(h)};
-    Vec2 want = web::canvasSizeFor(css_, emscripten_get_device_pixel_ratio());
+    Vec2 want = web::canvasSizeFor(css_, emscripten_get_device_pixel_ratio(), quality_.quality());
     int cw = 0, ch = 0;
     emscripten_get_canvas_element_size(selector_.c_str(), &cw, &ch);
     if (cw != static_cast<int>(want.x) || ch != static_cast<int>(want.y))
@@ -249,6 +250,9 @@ float WebBackend::frameTime() {
     double now = emscripten_get_now() / 1000.0;
     float dt = last_ < 0 ? 1.f / 60.f : static_cast<float>(now - last_);
     last_ = now;
+    if (quality_.frame(dt))
+        log_.info("frames too slow: drawing at " + std::to_string(static_cast<int>(quality_.quality() * 100)) +
+                  "% of the pixel ratio");
     return dt;  // a tab in the background stalls; the engine clamps the jump
 }
 

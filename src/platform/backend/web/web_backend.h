@@ -68,6 +68,7 @@ private:
     Vec2 css_{1280, 720};
     std::vector<InputEvent> pending_;
     web::FingerIds fingers_;
+    web::DrawQuality quality_;
     double last_ = -1;
     std::vector<DrawItem> items_;
 };
