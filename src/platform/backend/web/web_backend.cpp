@@ -58,7 +58,10 @@ EM_JS(int, hh_canvas_image, (const char* path, float cx, float cy, float w, floa
             img.onload = function() { e.img = img; e.state = 1; URL.revokeObjectURL(url); };
             img.onerror = function() { e.state = -1; URL.revokeObjectURL(url); console.error('cannot decode image ' + key); };
             img.src = url;
-        } catch (err) { e.state = -1; console.error('no image ' + key); }
+        } catch (err) {
+            if (Module.hhMorePending) { delete H.images[key]; return 0; }
+            e.state = -1; console.error('no image ' + key);
+        }
     }
     if (e.state !== 1) return e.state;
     var x = H.ctx;

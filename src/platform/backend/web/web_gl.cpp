@@ -128,6 +128,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
     G.entry = function(path) {
         var cut = path.lastIndexOf('/'), folder = path.substring(0, Math.max(cut, 0));
         var f = G.folders[folder];
+        if (!f && Module.hhMorePending && !FS.analyzePath(G.assets + '/' + folder).exists) return 0;
         if (!f) {
             f = G.folders[folder] = { state: 0, pages: [], entries: {} };
             var names = [];
@@ -148,7 +149,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
             });
         }
         if (f.state !== 1) return 0;
-        return f.entries[path] || -1;
+        return f.entries[path] || (Module.hhMorePending ? 0 : -1);
     };
     G.flush = function() {
         if (!G.count) return;
@@ -218,6 +219,15 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         return e;
     };
     if (!G.setup()) return 0;
+    /* Files that arrived after the start: their folders are packed again. */
+    Module.hhFilesChanged = function(folders) {
+        folders.forEach(function(k) {
+            var f = G.folders[k];
+            if (f) f.pages.forEach(function(p) { gl.deleteTexture(p.tex); });
+            delete G.folders[k];
+        });
+        G.tex = null; G.cur = null;
+    };
     c.addEventListener('webglcontextlost', function(e) { e.preventDefault(); G.lost = true; G.count = 0; }, false);
     c.addEventListener('webglcontextrestored', function() { G.lost = false; G.tex = null; G.cur = null; G.setup(); }, false);
     try {
