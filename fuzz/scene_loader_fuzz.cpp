@@ -11,12 +11,12 @@
 using namespace hh;
 
 namespace {
-const Content& assets() {
-    // Sprites, sounds and the include folder, read once; each input gets a copy.
-    static const Content base = [] {
-        Content c;
+std::shared_ptr<Content> assets() {
+    // Sprites, sounds and the include folder, read once.
+    static const std::shared_ptr<Content> base = [] {
+        auto c = std::make_shared<Content>();
         std::string error;
-        if (!c.loadAssets(HH_ASSETS_DIR, error, /*withScenes*/ false)) __builtin_trap();
+        if (!c->loadAssets(HH_ASSETS_DIR, error, /*withScenes*/ false)) __builtin_trap();
         return c;
     }();
     return base;
@@ -24,7 +24,8 @@ const Content& assets() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto content = std::make_shared<Content>(assets());
+    std::shared_ptr<Content> content = assets();
+    content->clearScenes();
     std::string error;
     std::string text(reinterpret_cast<const char*>(data), size);
     if (!content->addSceneText(text, "scenes/Fuzz.json", error)) return 0;

@@ -1043,7 +1043,7 @@ def vehicle(p, name):
 def runner_wall(p, name):
     """A tall brick wall to hop over."""
     W, H, sw = p.W, p.H, p.sw
-    c = "purple" if "2" in name else "red"
+    c = {"wall0": "orange", "wall2": "purple"}.get(name, "red")
     p.rect(sw / 2, sw / 2, W - sw, H - sw, 6, fill=main(c))
     rows = 9
     rh = (H - sw) / rows

@@ -383,19 +383,17 @@ Autoplay::Plan Autoplay::minigame() {
             still = body && std::fabs(body->velocity.x) + std::fabs(body->velocity.y) < 0.01f ? still + 1 : 0;
             return still > 6;
         });
-        GameObject* r = runner();
-        if (!r || visible("NextBtn") || visible("ReplayBtn")) continue;
-        float x = r->transform().position().x;
-        float next = 1e30f;
-        for (GameObject* o : engine_.objects())
-            if (o->activeInHierarchy() && !o->pendingDestroy() && o->transform().find("WallCol")) {
-                float wx = o->transform().position().x;
-                if (wx > x + 1.2f && wx < next) next = wx;
-            }
-        auto* body = r->getComponent<Rigidbody2D>();
-        float g = 9.81f * (body ? body->gravityScale : 1.f);
-        float shortHop = 3.f * 2 * 3.f / g, longJump = 4.f * 2 * 4.1f / g;
-        bool longer = std::fabs(x + longJump - next) < std::fabs(x + shortHop - next);
+        // Like a child following the hint: the button that pulses.
+        auto pulsing = [this](const char* name) {
+            GameObject* b = engine_.find(name);
+            return b && b->transform().localScale().x > 1.001f;
+        };
+        HH_WAIT([&] {
+            return !runner() || visible("NextBtn") || visible("ReplayBtn") || pulsing("SingleTap") ||
+                   pulsing("DoubelTap");
+        });
+        if (!runner() || visible("NextBtn") || visible("ReplayBtn")) continue;
+        bool longer = pulsing("DoubelTap");
         tap(longer ? "DoubelTap" : "SingleTap");
         HH_WAIT_SECONDS(0.5f);
     }

@@ -2,7 +2,32 @@
 
 #include "app/session.h"
 
+#include <algorithm>
+
 namespace hh {
+
+namespace {
+void noteCollections(const std::vector<ObjectData>& objects, std::vector<std::string>& out) {
+    for (const ObjectData& o : objects) {
+        for (const ComponentData& c : o.components) {
+            auto it = c.fields.find("collection");
+            if (it == c.fields.end() || !it->is_string()) continue;
+            const std::string& name = it->get_ref<const std::string&>();
+            if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+        }
+        noteCollections(o.children, out);
+    }
+}
+}  // namespace
+
+std::vector<std::string> sceneCollections(const Content& content, const std::string& scene) {
+    std::vector<std::string> out;
+    if (const SceneData* s = content.scene(scene)) {
+        noteCollections(s->objects, out);
+        noteCollections(s->templates, out);
+    }
+    return out;
+}
 
 std::shared_ptr<const Content> loadContent(const std::string& assetsDir, std::string& error) {
     auto c = std::make_shared<Content>();
@@ -19,6 +44,7 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     e.random().seed(options_.seed);
     e.setScreenSize({static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
     Content::install(e, content_);
+    e.setSceneCollections([c = content_](const std::string& name) { return sceneCollections(*c, name); });
     std::string note;
     std::string lang = chooseLanguage(options_.lang, options_.systemLanguages, &note);
     if (!note.empty()) e.log().error(note);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/options.h"
 #include "content/content.h"
@@ -15,6 +16,9 @@ namespace hh {
 
 /// Reads and checks every asset; null with one message when something is wrong.
 std::shared_ptr<const Content> loadContent(const std::string& assetsDir, std::string& error);
+/// The sprite collections a scene's components name, so its images can be
+/// decoded before it is built.
+std::vector<std::string> sceneCollections(const Content& content, const std::string& scene);
 
 class Game {
 public:

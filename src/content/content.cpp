@@ -70,16 +70,13 @@ bool integer(const json& j, int& out) {
     return false;
 }
 
-/// The index (into SceneData::built) of the object a name path names; false when none.
-using Resolver = std::function<bool(const std::string& path, int* out)>;
 
 // Sets a component's fields from its JSON keys, checking each value's kind,
 // and records where each reference field points. The first problem is kept;
 // unknown keys are found afterwards from `seen`.
 class FieldReader : public FieldVisitor {
 public:
-    FieldReader(const json& j, const Resolver& resolve, std::vector<ComponentData::RefSlot>& refs)
-        : j_(j), resolve_(resolve), refs_(refs) {}
+    FieldReader(const json& j, std::vector<ComponentData::RefSlot>& refs) : j_(j), refs_(refs) {}
 
     std::set<std::string> seen;
     std::string badField, problem;
@@ -139,25 +136,28 @@ public:
                 fail(n, "expected a colour [r, g, b, a] or [r, g, b]");
         }
     }
-    // An absent reference field keeps the component's default.
+    // An absent reference field keeps the component's default; where a given
+    // one points is found for each scene (an include's may point into it).
     void field(const char* n, ObjectRef&) override {
         ComponentData::RefSlot& slot = refs_.emplace_back();
+        slot.field = n;
         if (const json* x = at(n)) {
             slot.given = true;
-            int i = -1;
-            if (ref(n, *x, i)) slot.targets.push_back(i);
+            std::string path;
+            if (ref(n, *x, path)) slot.paths.push_back(std::move(path));
         }
     }
     void field(const char* n, std::vector<ObjectRef>&) override {
         ComponentData::RefSlot& slot = refs_.emplace_back();
+        slot.field = n;
         const json* x = at(n);
         if (!x) return;
         slot.given = true;
         if (!x->is_array()) return fail(n, "expected a list of object references");
         for (const json& e : *x) {
-            int i = -1;
-            if (!ref(n, e, i)) return;
-            slot.targets.push_back(i);
+            std::string path;
+            if (!ref(n, e, path)) return;
+            slot.paths.push_back(std::move(path));
         }
     }
     void field(const char* n, std::vector<std::string>& v) override {
@@ -201,33 +201,25 @@ private:
             problem = std::move(why);
         }
     }
-    bool ref(const char* n, const json& x, int& out) {
-        if (x.is_null() || (x.is_string() && x.get<std::string>().empty())) {
-            out = -1;
-            return true;
-        }
+    bool ref(const char* n, const json& x, std::string& out) {
+        if (x.is_null()) return true;
         if (!x.is_string()) {
             fail(n, "expected an object reference (a name path)");
             return false;
         }
-        std::string path = x.get<std::string>();
-        if (!resolve_(path, &out)) {
-            fail(n, "no object " + inQuotes(path) + " in the scene");
-            return false;
-        }
+        out = x.get<std::string>();
         return true;
     }
     const json& j_;
-    const Resolver& resolve_;
     std::vector<ComponentData::RefSlot>& refs_;
 };
 
 // Points a copied prototype's reference fields at the built objects.
 class RefSetter : public FieldVisitor {
 public:
-    RefSetter(const std::vector<ComponentData::RefSlot>& refs, const std::vector<GameObject*>& made,
-              GameObject* camera)
-        : refs_(refs), made_(made), camera_(camera) {}
+    RefSetter(const std::vector<ComponentData::RefSlot>& slots, const std::vector<std::vector<int>>& targets,
+              const std::vector<GameObject*>& made, GameObject* camera)
+        : slots_(slots), targets_(targets), made_(made), camera_(camera) {}
     void field(const char*, float&) override {}
     void field(const char*, int&) override {}
     void field(const char*, bool&) override {}
@@ -239,21 +231,24 @@ public:
     void field(const char*, std::vector<int>&) override {}
     void field(const char*, std::vector<float>&) override {}
     void field(const char*, ObjectRef& v) override {
-        const auto& slot = refs_[next_++];
-        if (slot.given) v = slot.targets.empty() ? ObjectRef() : ObjectRef(object(slot.targets[0]));
+        size_t k = next_++;
+        if (!slots_[k].given) return;
+        const auto& t = targets_[k];
+        v = t.empty() ? ObjectRef() : ObjectRef(object(t[0]));
     }
     void field(const char*, std::vector<ObjectRef>& v) override {
-        const auto& slot = refs_[next_++];
-        if (!slot.given) return;
+        size_t k = next_++;
+        if (!slots_[k].given) return;
         v.clear();
-        for (int i : slot.targets) v.emplace_back(object(i));
+        for (int i : targets_[k]) v.emplace_back(object(i));
     }
 
 private:
     GameObject* object(int i) const {
         return i == SceneData::kCamera ? camera_ : i < 0 ? nullptr : made_[static_cast<size_t>(i)];
     }
-    const std::vector<ComponentData::RefSlot>& refs_;
+    const std::vector<ComponentData::RefSlot>& slots_;
+    const std::vector<std::vector<int>>& targets_;
     const std::vector<GameObject*>& made_;
     GameObject* camera_;
     size_t next_ = 0;
@@ -350,12 +345,6 @@ bool parseObjectList(const json& j, const char* key, ParseCtx& ctx, std::vector<
     return true;
 }
 
-void collectPaths(const ObjectData& o, const std::string& parent, std::set<std::string>& out) {
-    std::string path = parent.empty() ? o.name : parent + "/" + o.name;
-    out.insert(path);
-    for (const auto& c : o.children) collectPaths(c, path, out);
-}
-
 // Names that point into the sprite and sound libraries; a typo would
 // otherwise draw nothing or stay silent without a word.
 std::string checkAssetNames(const Component& c, const SpriteLibrary& sprites, const AudioLibrary& clips,
@@ -389,116 +378,77 @@ std::string checkAssetNames(const Component& c, const SpriteLibrary& sprites, co
 }
 
 // Creates each component as a load would read it and keeps it as the
-// prototype a build copies.
-bool checkComponents(ObjectData& o, const std::string& parent, const ComponentRegistry& reg,
-                     const Resolver& resolve, const SpriteLibrary& sprites, const AudioLibrary& clips,
-                     std::string& error) {
+// prototype a build copies. Done once per file: where references point is
+// found per scene.
+bool prepareComponents(ObjectData& o, const std::string& parent, const ComponentRegistry& reg,
+                       const SpriteLibrary& sprites, const AudioLibrary& clips, std::string& error) {
     std::string path = parent.empty() ? o.name : parent + "/" + o.name;
     for (auto& cd : o.components) {
-        auto where = o.file + ": object " + inQuotes(path) + ", ";
         std::unique_ptr<Component> c = reg.create(cd.type);
         if (!c) {
-            error = where + "field \"type\": unknown component type " + inQuotes(cd.type);
+            error = contentError(o.file, path, "type", "unknown component type " + inQuotes(cd.type));
             return false;
         }
         cd.refs.clear();
-        FieldReader reader(cd.fields, resolve, cd.refs);
+        FieldReader reader(cd.fields, cd.refs);
         c->fields(reader);
         if (!reader.problem.empty()) {
-            error = where + "field " + inQuotes(cd.type + "." + reader.badField) + ": " + reader.problem;
+            error = contentError(o.file, path, cd.type + "." + reader.badField, reader.problem);
             return false;
         }
         for (auto it = cd.fields.begin(); it != cd.fields.end(); ++it)
             if (!reader.seen.count(it.key())) {
-                error =
-                    where + "field " + inQuotes(cd.type + "." + it.key()) + ": unknown field of " + cd.type;
+                error = contentError(o.file, path, cd.type + "." + it.key(), "unknown field of " + cd.type);
                 return false;
             }
         std::string field, why = checkAssetNames(*c, sprites, clips, field);
         if (!why.empty()) {
-            error = where + "field " + inQuotes(cd.type + "." + field) + ": " + why;
+            error = contentError(o.file, path, cd.type + "." + field, why);
             return false;
         }
         cd.hasRefs = std::any_of(cd.refs.begin(), cd.refs.end(), [](const auto& r) { return r.given; });
+        cd.lookups = lookupsOf(cd.type);
         cd.prototype = std::move(c);
     }
     for (auto& c : o.children)
-        if (!checkComponents(c, path, reg, resolve, sprites, clips, error)) return false;
+        if (!prepareComponents(c, path, reg, sprites, clips, error)) return false;
     return true;
 }
 
-// Lists the objects in build order with their paths; the first object with a
-// path is the one a reference to it finds.
-void flatten(const ObjectData& d, int parent, const std::string& parentPath, SceneData& s,
-             std::unordered_map<std::string, int>& byPath) {
-    int index = static_cast<int>(s.built.size());
-    s.built.push_back({&d, parent});
-    std::string path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
-    byPath.emplace(path, index);
-    for (const auto& c : d.children) flatten(c, index, path, s, byPath);
-}
+}  // namespace
 
-// The names each placed script declares it looks up must be in the scene,
-// with the components it uses on them, so play never misses them.
-bool checkLookups(const SceneData& s, const ComponentRegistry& reg, std::string& error) {
+// One list of root objects (a file's objects or templates) in build order,
+// with its paths and names, made once per list.
+struct Content::ObjectIndex {
+    std::vector<SceneData::Built> flat;  // parents as indices into `flat`
+    std::unordered_map<std::string, int> byPath;  // the first object with a path
     std::unordered_map<std::string_view, std::vector<const ObjectData*>> byName;
-    std::set<std::string_view> templateNames;
-    std::vector<bool> inTemplate(s.built.size(), false);
-    for (int t : s.templateRoots) templateNames.insert(s.built[static_cast<size_t>(t)].data->name);
-    for (size_t i = 0; i < s.built.size(); ++i) {
-        const auto& b = s.built[i];
-        bool templ = std::find(s.templateRoots.begin(), s.templateRoots.end(), static_cast<int>(i)) !=
-                         s.templateRoots.end() ||
-                     (b.parent >= 0 && inTemplate[static_cast<size_t>(b.parent)]);
-        inTemplate[i] = templ;
-        if (!templ) byName[b.data->name].push_back(b.data);
+    std::vector<int> roots;
+
+    explicit ObjectIndex(const std::vector<ObjectData>& list) {
+        for (const auto& o : list) {
+            roots.push_back(static_cast<int>(flat.size()));
+            add(o, -1, "");
+        }
     }
-    static const std::shared_ptr<const Component> camera = reg.create("Camera");
-    auto carries = [&](std::string_view name, const ComponentKind& kind) {
-        if (name == "Main Camera" && camera && kind.matches(*camera)) return true;
-        auto it = byName.find(name);
-        if (it == byName.end()) return false;
-        for (const ObjectData* o : it->second)
-            for (const auto& cd : o->components)
-                if (cd.prototype && kind.matches(*cd.prototype)) return true;
-        return false;
-    };
-    std::vector<std::string> paths(s.built.size());
-    // `script` on an object named `self`; `added` names what added it there.
-    std::function<bool(const std::string&, const std::string&, const std::string&, const std::string&, int)>
-        check = [&](const std::string& script, const std::string& self, const std::string& path,
-                    const std::string& added, int depth) {
-            const LookupList* list = lookupsOf(script);
-            if (!list || depth > 4) return true;
-            auto fail = [&](const std::string& why) {
-                error = s.file + ": object " + inQuotes(path) + ", script " + inQuotes(script) + added + ": " + why;
-                return false;
-            };
-            for (const Lookup& l : *list) {
-                if (l.fromEarlier || !l.appliesTo(s.name, self)) continue;
-                for (const std::string& n : l.name.names()) {
-                    if (l.what == Lookup::What::templateRoot) {
-                        if (!templateNames.count(n)) return fail("no template " + inQuotes(n) + " in the scene");
-                        continue;
-                    }
-                    if (n != "Main Camera" && !byName.count(n))
-                        return fail("no object " + inQuotes(n) + " in the scene");
-                    for (const ComponentKind& k : l.carried)
-                        if (!carries(n, k)) return fail("object " + inQuotes(n) + " has no " + k.name);
-                    for (const std::string& t : l.scripts)
-                        if (!check(t, n, n, " (added by " + script + ")", depth + 1)) return false;
-                }
-            }
-            return true;
-        };
-    for (size_t i = 0; i < s.built.size(); ++i) {
-        const auto& b = s.built[i];
-        paths[i] = b.parent < 0 ? b.data->name : paths[static_cast<size_t>(b.parent)] + "/" + b.data->name;
-        for (const auto& cd : b.data->components)
-            if (!check(cd.type, b.data->name, paths[i], "", 0)) return false;
+    void add(const ObjectData& d, int parent, const std::string& parentPath) {
+        int index = static_cast<int>(flat.size());
+        flat.push_back({&d, parent});
+        std::string path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
+        byName[d.name].push_back(&d);
+        for (const auto& c : d.children) add(c, index, path);
+        byPath.emplace(std::move(path), index);
     }
-    return true;
-}
+};
+
+struct Content::IncludeFile {
+    std::string error;  // empty when it was read and checked
+    bool unreadable = false;
+    std::shared_ptr<IncludedFile> data = std::make_shared<IncludedFile>();
+    std::unique_ptr<ObjectIndex> objects, templates;
+};
+
+namespace {
 
 bool safeInclude(const std::string& rel) {
     if (rel.empty() || rel[0] == '/') return false;
@@ -578,51 +528,163 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
         }
     }
 
+    std::vector<const IncludeFile*> includes;
     if (auto inc = j.find("include"); inc != j.end()) {
         if (!inc->is_array()) return fieldError("include", "expected a list of files");
         for (const json& e : *inc) {
             if (!e.is_string() || !safeInclude(e.get<std::string>()))
                 return fieldError("include", "expected file names under scenes/");
-            const IncludeFile& inc = include(e.get<std::string>());
-            if (inc.unreadable) return fieldError("include", inc.error);
-            if (!inc.error.empty()) {
-                error = inc.error;
+            const IncludeFile& f = include(e.get<std::string>());
+            if (f.unreadable) return fieldError("include", f.error);
+            if (!f.error.empty()) {
+                error = f.error;
                 return false;
             }
-            out.objects.insert(out.objects.end(), inc.objects.begin(), inc.objects.end());
-            out.templates.insert(out.templates.end(), inc.templates.begin(), inc.templates.end());
+            includes.push_back(&f);
+            out.includes.push_back(f.data);
         }
     }
 
     ParseCtx ctx{file, &error};
     if (!parseObjectList(j, "objects", ctx, out.objects)) return false;
     if (!parseObjectList(j, "templates", ctx, out.templates)) return false;
+    for (auto* list : {&out.objects, &out.templates})
+        for (auto& o : *list)
+            if (!prepareComponents(o, "", *registry_, sprites_, clips_, error)) return false;
+    ObjectIndex ownObjects(out.objects), ownTemplates(out.templates);
 
-    std::unordered_map<std::string, int> byPath{{"Main Camera", SceneData::kCamera}};
-    for (const auto& o : out.objects) flatten(o, -1, "", out, byPath);
-    for (const auto& o : out.templates) {
-        out.templateRoots.push_back(static_cast<int>(out.built.size()));
-        flatten(o, -1, "", out, byPath);
-    }
-    Resolver resolve = [&](const std::string& p, int* index) {
-        auto it = byPath.find(p);
-        if (it == byPath.end()) return false;
-        *index = it->second;
-        return true;
+    // The build order: included objects, the scene's own, then the templates likewise.
+    std::vector<Segment> segments;
+    int offset = 0;
+    auto add = [&](const ObjectIndex& ix, bool templ) {
+        segments.push_back({&ix, offset, templ});
+        offset += static_cast<int>(ix.flat.size());
     };
-    for (auto& o : out.objects)
-        if (!checkComponents(o, "", *registry_, resolve, sprites_, clips_, error)) return false;
-    for (auto& o : out.templates)
-        if (!checkComponents(o, "", *registry_, resolve, sprites_, clips_, error)) return false;
-    return !checkLookups_ || checkLookups(out, *registry_, error);
+    for (const IncludeFile* f : includes) add(*f->objects, false);
+    add(ownObjects, false);
+    for (const IncludeFile* f : includes) add(*f->templates, true);
+    add(ownTemplates, true);
+    out.built.reserve(static_cast<size_t>(offset));
+    for (const Segment& seg : segments) {
+        for (const auto& b : seg.index->flat) out.built.push_back({b.data, b.parent < 0 ? -1 : b.parent + seg.offset});
+        if (seg.templ)
+            for (int r : seg.index->roots) out.templateRoots.push_back(r + seg.offset);
+    }
+    if (!resolveRefs(out, segments, error)) return false;
+    return !checkLookups_ || checkLookups(out, segments, error);
 }
 
-// Each include is read once, however many scenes name it.
+namespace {
+std::string pathOf(const SceneData& s, size_t i) {
+    std::string p = s.built[i].data->name;
+    for (int k = s.built[i].parent; k >= 0; k = s.built[static_cast<size_t>(k)].parent)
+        p = s.built[static_cast<size_t>(k)].data->name + "/" + p;
+    return p;
+}
+}  // namespace
+
+// A path names the first object with it, in build order; "Main Camera" is the camera.
+int Content::findPath(const std::vector<Segment>& segments, const std::string& path) {
+    if (path == "Main Camera") return SceneData::kCamera;
+    for (const Segment& seg : segments) {
+        auto it = seg.index->byPath.find(path);
+        if (it != seg.index->byPath.end()) return it->second + seg.offset;
+    }
+    return -1;
+}
+
+bool Content::resolveRefs(SceneData& s, const std::vector<Segment>& segments, std::string& error) {
+    for (size_t i = 0; i < s.built.size(); ++i) {
+        for (const auto& cd : s.built[i].data->components) {
+            if (!cd.hasRefs) continue;
+            std::vector<std::vector<int>> targets(cd.refs.size());
+            for (size_t k = 0; k < cd.refs.size(); ++k)
+                for (const std::string& p : cd.refs[k].paths) {
+                    int t = p.empty() ? -1 : findPath(segments, p);
+                    if (!p.empty() && t == -1) {
+                        error = contentError(s.built[i].data->file, pathOf(s, i), cd.type + "." + cd.refs[k].field,
+                                             "no object " + inQuotes(p) + " in the scene");
+                        return false;
+                    }
+                    targets[k].push_back(t);
+                }
+            s.refTargets.emplace(&cd, std::move(targets));
+        }
+    }
+    return true;
+}
+
+// The names each placed script declares it looks up must be in the scene,
+// with the components it uses on them, so play never misses them.
+bool Content::checkLookups(const SceneData& s, const std::vector<Segment>& segments, std::string& error) const {
+    auto objectsNamed = [&](std::string_view name, auto&& each) {
+        for (const Segment& seg : segments) {
+            if (seg.templ) continue;
+            auto it = seg.index->byName.find(name);
+            if (it != seg.index->byName.end())
+                for (const ObjectData* o : it->second)
+                    if (each(*o)) return true;
+        }
+        return false;
+    };
+    auto exists = [&](std::string_view name) {
+        return name == "Main Camera" || objectsNamed(name, [](const ObjectData&) { return true; });
+    };
+    auto isTemplate = [&](std::string_view name) {
+        for (const Segment& seg : segments)
+            if (seg.templ)
+                for (int r : seg.index->roots)
+                    if (seg.index->flat[static_cast<size_t>(r)].data->name == name) return true;
+        return false;
+    };
+    static const std::shared_ptr<const Component> camera = registry_->create("Camera");
+    auto carries = [&](std::string_view name, const ComponentKind& kind) {
+        if (name == "Main Camera" && camera && kind.matches(*camera)) return true;
+        return objectsNamed(name, [&](const ObjectData& o) {
+            for (const auto& cd : o.components)
+                if (cd.prototype && kind.matches(*cd.prototype)) return true;
+            return false;
+        });
+    };
+    // `list` of a script on an object named `self`; `added` says what added it there.
+    std::function<bool(const LookupList*, const std::string&, const std::string&, size_t, const std::string&, int)>
+        check = [&](const LookupList* list, const std::string& script, const std::string& self, size_t at,
+                    const std::string& added, int depth) {
+            if (!list || depth > 4) return true;
+            auto fail = [&](const std::string& why) {
+                error = s.file + ": object " + inQuotes(added.empty() ? pathOf(s, at) : self) + ", script " +
+                        inQuotes(script) + added + ": " + why;
+                return false;
+            };
+            for (const Lookup& l : *list) {
+                if (l.fromEarlier || !l.appliesTo(s.name, self)) continue;
+                for (const std::string& n : l.name.names()) {
+                    if (l.what == Lookup::What::templateRoot) {
+                        if (!isTemplate(n)) return fail("no template " + inQuotes(n) + " in the scene");
+                        continue;
+                    }
+                    if (!exists(n)) return fail("no object " + inQuotes(n) + " in the scene");
+                    for (const ComponentKind& k : l.carried)
+                        if (!carries(n, k)) return fail("object " + inQuotes(n) + " has no " + k.name);
+                    for (const std::string& t : l.scripts)
+                        if (!check(lookupsOf(t), t, n, at, " (added by " + script + ")", depth + 1)) return false;
+                }
+            }
+            return true;
+        };
+    for (size_t i = 0; i < s.built.size(); ++i)
+        for (const auto& cd : s.built[i].data->components)
+            if (cd.lookups && !check(cd.lookups, cd.type, s.built[i].data->name, i, "", 0)) return false;
+    return true;
+}
+
+// Each include is read and prepared once, however many scenes name it.
 const Content::IncludeFile& Content::include(const std::string& rel) const {
     auto it = includes_.find(rel);
     if (it != includes_.end()) return *it->second;
     auto inc = std::make_shared<IncludeFile>();
     std::string file = "scenes/" + rel, text;
+    inc->data->file = file;
     json j;
     if (assetsDir_.empty() || !readFile(fs::path(assetsDir_) / "scenes" / rel, text)) {
         inc->unreadable = true;
@@ -633,9 +695,14 @@ const Content::IncludeFile& Content::include(const std::string& rel) const {
             if (f.key() != "objects" && f.key() != "templates")
                 inc->error = file + ": field " + inQuotes(f.key()) + ": unknown field of an included file";
         ParseCtx ctx{file, &inc->error};
-        if (inc->error.empty() && parseObjectList(j, "objects", ctx, inc->objects))
-            parseObjectList(j, "templates", ctx, inc->templates);
+        if (inc->error.empty() && parseObjectList(j, "objects", ctx, inc->data->objects))
+            parseObjectList(j, "templates", ctx, inc->data->templates);
+        for (auto* list : {&inc->data->objects, &inc->data->templates})
+            for (auto& o : *list)
+                if (inc->error.empty()) prepareComponents(o, "", *registry_, sprites_, clips_, inc->error);
     }
+    inc->objects = std::make_unique<ObjectIndex>(inc->data->objects);
+    inc->templates = std::make_unique<ObjectIndex>(inc->data->templates);
     return *includes_.emplace(rel, std::move(inc)).first->second;
 }
 
@@ -784,7 +851,7 @@ void Content::build(Engine& engine, const SceneData& scene) const {
         for (const auto& cd : scene.built[i].data->components) {
             std::unique_ptr<Component> c = cd.prototype->clone();
             if (cd.hasRefs) {
-                RefSetter refs(cd.refs, made, cam);
+                RefSetter refs(cd.refs, scene.refTargets.at(&cd), made, cam);
                 c->fields(refs);
             }
             c->setEnabled(cd.enabled);

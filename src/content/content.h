@@ -11,9 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "content/registry.h"
+#include "platform/core/lookups.h"
 #include "platform/audio/audio.h"
 #include "platform/core/math.h"
 #include "platform/render/sprites.h"
@@ -30,14 +32,15 @@ struct ComponentData {
     /// a build copies it.
     std::shared_ptr<const Component> prototype;
     /// Each reference field in visiting order: whether the file gives it and
-    /// the objects it points to, as indices into SceneData::built (-1: none,
-    /// SceneData::kCamera: "Main Camera").
+    /// the name paths it names ("" for none). Each scene resolves them.
     struct RefSlot {
+        const char* field = "";
         bool given = false;
-        std::vector<int> targets;
+        std::vector<std::string> paths;
     };
     std::vector<RefSlot> refs;
     bool hasRefs = false;  ///< any slot given
+    const LookupList* lookups = nullptr;  ///< what the type declares it looks up
 };
 
 struct ObjectData {
@@ -59,12 +62,21 @@ struct CameraData {
     float designAspect = 16.f / 9.f;
 };
 
+/// An included file's objects, read and checked once and shared by every
+/// scene that includes it.
+struct IncludedFile {
+    std::string file;
+    std::vector<ObjectData> objects, templates;
+};
+
 struct SceneData {
     std::string name;
     int buildIndex = -1;
     CameraData camera;
+    /// The scene's own objects; those of its includes come before them.
     std::vector<ObjectData> objects;
     std::vector<ObjectData> templates;
+    std::vector<std::shared_ptr<const IncludedFile>> includes;  ///< in the order listed
     std::string file;
 
     /// Every object of `objects` then `templates`, parents before children, in
@@ -76,6 +88,9 @@ struct SceneData {
     std::vector<Built> built;
     std::vector<int> templateRoots;  ///< indices into `built`
     static constexpr int kCamera = -2;
+    /// For each component with references: per reference field, the objects
+    /// it points to (indices into `built`, -1 none, kCamera).
+    std::unordered_map<const ComponentData*, std::vector<std::vector<int>>> refTargets;
 
     SceneData() = default;
     // `built` points into the object trees, so a scene moves but is not copied.
@@ -107,6 +122,9 @@ public:
     /// find nothing (default on; tests of steps meeting missing objects turn it off).
     void setLookupCheck(bool on) { checkLookups_ = on; }
 
+    /// Drops every scene (sprites, sounds and includes read stay).
+    void clearScenes() { scenes_.clear(); }
+
     const SceneData* scene(std::string_view name) const;
     const std::map<std::string, SceneData, std::less<>>& scenes() const { return scenes_; }
     const SpriteLibrary& sprites() const { return sprites_; }
@@ -123,12 +141,17 @@ public:
     static void install(Engine& engine, std::shared_ptr<const Content> content);
 
 private:
-    struct IncludeFile {
-        std::string error;  ///< empty when it was read and checked
-        bool unreadable = false;
-        std::vector<ObjectData> objects, templates;
+    struct IncludeFile;
+    struct ObjectIndex;
+    struct Segment {
+        const ObjectIndex* index;
+        int offset;  ///< of its first object in SceneData::built
+        bool templ;
     };
     const IncludeFile& include(const std::string& rel) const;
+    static int findPath(const std::vector<Segment>& segments, const std::string& path);
+    static bool resolveRefs(SceneData& s, const std::vector<Segment>& segments, std::string& error);
+    bool checkLookups(const SceneData& s, const std::vector<Segment>& segments, std::string& error) const;
     bool parseScene(const std::string& text, const std::string& file, SceneData& out,
                     std::string& error) const;
 

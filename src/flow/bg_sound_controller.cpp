@@ -1,5 +1,8 @@
 #include "flow/bg_sound_controller.h"
 
+#include "flow/sound_settings.h"
+#include "platform/audio/audio.h"
+
 namespace hh {
 
 BgSoundController* BgSoundController::instance = nullptr;
@@ -11,6 +14,9 @@ void BgSoundController::awake() {
     }
     instance = this;
     engine().dontDestroyOnLoad(&gameObject());
+    // The player's sound settings hold from the first scene on.
+    if (auto* source = gameObject().getComponent<AudioSource>()) source->music = true;
+    engine().setSoundsOn(SoundSettings::soundsOn(engine()));
 }
 
 void BgSoundController::onDestroy() {

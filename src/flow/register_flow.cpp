@@ -6,6 +6,7 @@
 #include "flow/finish_scripts.h"
 #include "flow/logo.h"
 #include "flow/s1.h"
+#include "flow/sound_settings.h"
 
 namespace hh {
 
@@ -16,6 +17,7 @@ void registerFlow(ComponentRegistry& r) {
     r.add<ConcentAndPolicy>();
     r.add<ExitDialog>();
     r.add<BgSoundController>();
+    r.add<SoundSettings>();
     r.add<s7>();
     r.add<s8>();
     r.add<s9>();

@@ -3,6 +3,7 @@
 #include "ads/mob_ads_network.h"
 #include "flow/choreography.h"
 #include "flow/exit_dialog.h"
+#include "flow/sound_settings.h"
 #include "platform/audio/audio.h"
 #include "platform/overlay/parental_gate.h"
 #include "platform/physics/collider.h"
@@ -22,7 +23,7 @@ void s1::start() {
     engine().app().setNeverSleep(true);
     scalebtns();
     if (auto* music = need<AudioSource>("bgsound"))
-        if (!music->isPlaying()) music->play();
+        if (!music->isPlaying() && SoundSettings::musicOn(engine())) music->play();
     engine().store().setInt("Concent", 0);
     if (!privacyBtnCheck) log().error("s1: privacyBtnCheck is not set");
     setPanel(privacyBtnCheck, true);

@@ -8,6 +8,7 @@
 namespace hh {
 
 void SceneFinish::endscene() {
+    finishing_ = true;
     Finish f = finish();
     if (f.stopTruckSound)
         if (auto* a = need<AudioSource>("trucksound")) a->stop();

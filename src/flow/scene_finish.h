@@ -15,6 +15,8 @@ public:
     void endscene();
     void nexteffect();
     void next();
+    /// True from endscene on: the scene's play is over.
+    bool finishing() const { return finishing_; }
 
 protected:
     struct Finish {
@@ -32,6 +34,9 @@ public:
     /// What endscene and nexteffect look up, for a Finish row with these
     /// particles (and "trucksound" when it stops it).
     static LookupList finishLookups(std::initializer_list<const char*> particles, bool truckSound = false);
+
+private:
+    bool finishing_ = false;
 };
 
 }  // namespace hh

@@ -1,6 +1,7 @@
 #include "minigame/destroy_obj.h"
 
 #include "flow/choreography.h"
+#include "minigame/jump_hint.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
@@ -18,6 +19,7 @@ void DestroyObj::start() { CamMovementStop = true; }
 
 void DestroyObj::onTriggerEnter2D(Collider2D& other) {
     CamMovementStop = false;
+    jumphint::stop(*this);
     engine().destroy(&other.gameObject());
     for (const char* name : {"SingleTap", "DoubelTap"})
         if (auto* r = need<SpriteRenderer>(name)) fluent::color(r, white(0), 1);

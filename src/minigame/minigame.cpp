@@ -2,6 +2,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "minigame/destroy_obj.h"
+#include "minigame/jump_hint.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
@@ -89,6 +90,7 @@ void Minigame::leap(bool allowed, float timeScale, float horizontal, float verti
     SingleTapButton = false;
     DoubleTapButton = false;
     isGrounded = true;
+    jumphint::stop(*this);
 }
 
 void Minigame::SingleTap() { leap(SingleTapButton, 2, 3, 3); }

@@ -1,6 +1,7 @@
 #include "minigame/wall_generate.h"
 
 #include "flow/choreography.h"
+#include "minigame/jump_hint.h"
 #include "minigame/minigame.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
@@ -80,6 +81,8 @@ void WallGenerate::CreateWalls() {
     Walls.push_back(wall);
     if (auto* face = secondChildSprite(*this, *wall)) fluent::color(face, white(0), 1);
     PrevNumberStore = t;
+    // The runner is coming down on the wall before it; from there one of the jumps reaches this one.
+    jumphint::start(*this, gameObject(), *last, *wall);
 }
 
 void WallGenerate::landed(GameObject& ground) {
@@ -87,6 +90,7 @@ void WallGenerate::landed(GameObject& ground) {
     float w = barWidth();
     if (w >= kFull) {
         log().info("Game Over");
+        jumphint::stop(*this);
         Minigame::SingleTapButton = false;
         Minigame::DoubleTapButton = false;
         Walls.clear();

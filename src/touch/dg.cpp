@@ -109,51 +109,49 @@ void dg::onMouseDown() {
     down_.raise();
 }
 
-void dg::pressSteps(int buildIndex) {
-    GameObject* self = &gameObject();
-    const std::string& name = self->name();
-    switch (buildIndex) {
+std::vector<dg::Hint> dg::hints() const {
+    const std::string& name = gameObject().name();
+    switch (engine().activeBuildIndex()) {
         case 2:
-            setOrder(*this, self, 50);
-            if (int n = numberedName(name, "b", 1, 6)) setAlpha(*this, numbered("brick", n), 0.5f);
-            if (name == "sandspoon") {
-                setAlpha(*this, trowelArrow(), 1);
-                setOrder(*this, "sandspoon", 50);
-                setOrder(*this, "maincement", 51);
-            }
+            if (int n = numberedName(name, "b", 1, 6)) return {{numbered("brick", n), 0.5f}};
+            if (name == "sandspoon") return {{trowelArrow(), 1}};
             break;
         case 3:
-            if (name == "paint") {
-                brushOrders(*this, *self);
-                setAlpha(*this, odd(s4::PaintCounter) ? "Arrow1" : "Arrow2", 1);
-            }
+            if (name == "paint") return {{odd(s4::PaintCounter) ? "Arrow1" : "Arrow2", 1}};
             break;
         case 4:
-            setOrder(*this, self, 50);
-            if (int n = numberedName(name, "item", 1, 10)) setAlpha(*this, numbered("itemhint", n), 0.5f);
-            if (name == "roopp") setAlpha(*this, "roophint", 0.7f);
+            if (int n = numberedName(name, "item", 1, 10)) return {{numbered("itemhint", n), 0.5f}};
+            if (name == "roopp") return {{"roophint", 0.7f}};
             if (name == "hammer" && CollisionScript::ArrowCheck <= 4)
-                setAlpha(*this, numbered("dr", CollisionScript::ArrowCheck), 1);
+                return {{numbered("dr", CollisionScript::ArrowCheck), 1}};
             break;
         case 5:
             if (name == "paint") {
-                brushOrders(*this, *self);
-                if (odd(s6::PaintCounter)) {
-                    setAlpha(*this, "dr1", 1);
-                } else {
-                    setAlpha(*this, "dr2", 1);
-                    setAlpha(*this, "dr3", 1);
-                }
+                if (odd(s6::PaintCounter)) return {{"dr1", 1}};
+                return {{"dr2", 1}, {"dr3", 1}};
             }
-            if (int n = numberedName(name, "item", 1, 9)) {
-                setOrder(*this, self, 35);
-                setAlpha(*this, numbered("hint", n), 0.5f);
-                if (Transform* p = transform().parent()) tween::pause(&p->gameObject());
-                transform().setLocalScale(n == 9 ? Vec3{1, 1, 0} : Vec3{0.5f, 0.5f, 0});
-            }
+            if (int n = numberedName(name, "item", 1, 9)) return {{numbered("hint", n), 0.5f}};
             break;
         default:
             break;
+    }
+    return {};
+}
+
+void dg::pressSteps(int buildIndex) {
+    GameObject* self = &gameObject();
+    const std::string& name = self->name();
+    if (buildIndex == 2 || buildIndex == 4) setOrder(*this, self, 50);
+    if (name == "paint" && (buildIndex == 3 || buildIndex == 5)) brushOrders(*this, *self);
+    for (const Hint& h : hints()) setAlpha(*this, h.name, h.alpha);
+    if (buildIndex == 2 && name == "sandspoon") {
+        setOrder(*this, "sandspoon", 50);
+        setOrder(*this, "maincement", 51);
+    }
+    if (int n = buildIndex == 5 ? numberedName(name, "item", 1, 9) : 0) {
+        setOrder(*this, self, 35);
+        if (Transform* p = transform().parent()) tween::pause(&p->gameObject());
+        transform().setLocalScale(n == 9 ? Vec3{1, 1, 0} : Vec3{0.5f, 0.5f, 0});
     }
 }
 

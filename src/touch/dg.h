@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,15 @@ public:
     int sort_order = 0;  ///< sprite renderer order at start ("paint")
     Vec3 Pos{};          ///< world position held by the movement latch
     Vec3 scale{};        ///< local scale at start; restored on release in build index 5
+
+    /// A hint a press shows: the object and the alpha it gets.
+    struct Hint {
+        std::string name;
+        float alpha;
+    };
+    /// The hints that mark this item's target in the loaded scene, as a press
+    /// would show them now (the help for a stuck child bounces them in too).
+    std::vector<Hint> hints() const;
 
     void awake() override;
     void start() override;

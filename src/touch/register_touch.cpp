@@ -3,6 +3,7 @@
 #include "touch/collision_script.h"
 #include "touch/dg.h"
 #include "touch/press_button.h"
+#include "touch/stuck_hint.h"
 
 namespace hh {
 
@@ -10,6 +11,7 @@ void registerTouch(ComponentRegistry& r) {
     r.add<PressButton>();
     r.add<dg>();
     r.add<CollisionScript>();
+    r.add<StuckHint>();
 }
 
 }  // namespace hh

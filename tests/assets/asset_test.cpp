@@ -90,6 +90,9 @@ const Uses& uses() {
         for (const auto& [name, scene] : content().scenes()) {
             for (const ObjectData& o : scene.objects) collect(o, "", r.sprites, r.clips);
             for (const ObjectData& o : scene.templates) collect(o, "", r.sprites, r.clips);
+            for (const auto& inc : scene.includes)
+                for (const auto* list : {&inc->objects, &inc->templates})
+                    for (const ObjectData& o : *list) collect(o, "", r.sprites, r.clips);
         }
         return r;
     }();

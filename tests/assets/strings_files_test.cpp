@@ -17,6 +17,8 @@
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
+#include "platform/overlay/parental_gate.h"
+#include "platform/rating/rating_popup.h"
 #include "platform/render/sprites.h"
 #include "platform/services/strings.h"
 #include "support/headless_game.h"
@@ -280,6 +282,39 @@ TEST(Strings, EveryTextFitsItsPanelAtFourThirdsAndTwentyOneNinths) {
                     }
                 }
             }
+        }
+    }
+}
+
+// The engine's own panels fit a line into a box by an estimate of letter
+// widths; the real font must agree for every language, longest prompt too.
+TEST(Strings, PanelTextsOfGateAndRatingFitTheirBoxesWithTheRealFont) {
+    Font font;
+    ASSERT_TRUE(font.ok());
+    auto fitted = [](const std::string& line, const ScreenRect& r) {
+        float px = 2 * r.half.y * 0.8f;
+        float wide = 0.62f * px * static_cast<float>(line.size());
+        if (wide > 2 * r.half.x) px *= 2 * r.half.x / wide;
+        return static_cast<int>(std::lround(px));
+    };
+    for (Vec2 screen : {Vec2{1024, 768}, Vec2{2520, 1080}, Vec2{2340, 1080}}) {
+        ParentalGate::Layout gate = ParentalGate::layout(screen);
+        RatingPopup::Layout rating = RatingPopup::layout(screen);
+        for (const auto& [lang, t] : tables()) {
+            // The three longest number words make the longest prompt.
+            std::vector<std::string> words;
+            for (int n = 1; n <= 9; ++n) words.push_back(t.at("number." + std::to_string(n)));
+            std::sort(words.begin(), words.end(), [&](const std::string& a, const std::string& b) {
+                return font.width(a, 100) > font.width(b, 100);
+            });
+            std::string prompt = words[0] + ", " + words[1] + ", " + words[2];
+            struct Line {
+                std::string text;
+                ScreenRect box;
+            } lines[] = {{t.at("gate.title"), gate.title}, {prompt, gate.prompt}, {t.at("rating.question"), rating.title}};
+            for (const Line& l : lines)
+                EXPECT_LE(font.width(l.text, fitted(l.text, l.box)), 2 * l.box.half.x)
+                    << lang << " \"" << l.text << "\" at " << screen.x << "x" << screen.y;
         }
     }
 }

@@ -258,8 +258,10 @@ TEST(ContentLoader, AnIncludeIsReadOnceForEveryScene) {
     // Spoiled after the first read: a second scene still gets what was read.
     test::writeFile(dir, "scenes/shared/cues.json", "{ broken");
     ASSERT_TRUE(content.addSceneText(R"({"name": "B", "include": ["shared/cues.json"]})", "B.json", error)) << error;
-    ASSERT_EQ(content.scene("B")->objects.size(), 1u);
-    EXPECT_EQ(content.scene("B")->objects[0].name, "cue");
+    ASSERT_EQ(content.scene("B")->includes.size(), 1u);
+    EXPECT_EQ(content.scene("B")->includes[0], content.scene("A")->includes[0]);  // shared, not copied
+    ASSERT_EQ(content.scene("B")->includes[0]->objects.size(), 1u);
+    EXPECT_EQ(content.scene("B")->includes[0]->objects[0].name, "cue");
     std::filesystem::remove_all(dir);
 }
 

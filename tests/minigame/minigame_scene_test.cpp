@@ -16,13 +16,6 @@
 namespace hh {
 namespace {
 
-// Flight ranges over level ground, from the jump speeds and the runner's gravity.
-float range(const test::HeadlessGame& g, float vx, float vy, Engine& e) {
-    (void)g;
-    float grav = 9.81f * e.find("MainObj")->getComponent<Rigidbody2D>()->gravityScale;
-    return vx * 2 * vy / grav;
-}
-
 class MinigameScene : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,33 +58,26 @@ protected:
         return false;
     }
 
-    struct Choice {
-        const char* button;
-        float miss;  // distance of the predicted landing from the next wall's centre
-    };
-    // The next wall ahead of the runner, and how far each jump would land from its centre.
-    std::pair<Choice, Choice> choices() {
-        float x = runner()->transform().position().x;
-        std::optional<float> next;
-        for (const ObjectRef& w : walls()->Walls) {
-            float wx = w->transform().position().x;
-            if (wx > x + 1.2f && (!next || wx < *next)) next = wx;
+    bool pulsing(const char* button) { return g.find(button)->transform().localScale().x > 1.001f; }
+    // The button that pulses, once the buttons respond again (null if none does within 3 s).
+    const char* hinted() {
+        for (int i = 0; i < 180; ++i) {
+            if (Minigame::SingleTapButton && pulsing("SingleTap")) return "SingleTap";
+            if (Minigame::SingleTapButton && pulsing("DoubelTap")) return "DoubelTap";
+            g.frames(1);
         }
-        EXPECT_TRUE(next.has_value());
-        Engine& e = g.engine();
-        Choice single{"SingleTap", std::fabs(x + range(g, 3, 3, e) - *next)};
-        Choice dbl{"DoubelTap", std::fabs(x + range(g, 4, 4.1f, e) - *next)};
-        return {single, dbl};
+        return nullptr;
     }
+    static const char* other(const char* b) { return std::string(b) == "SingleTap" ? "DoubelTap" : "SingleTap"; }
 };
 
-TEST_F(MinigameScene, AChildAimingForTheNextWallWinsAfter26CountedLandings) {
+TEST_F(MinigameScene, AChildFollowingThePulseWinsAfter26CountedLandings) {
     waitUntilReady();
     int landings = 0;
     for (int jump = 0; jump < 40 && !g.log().contains("Game Over"); ++jump) {
-        ASSERT_TRUE(Minigame::SingleTapButton) << "jump " << jump;
-        auto [single, dbl] = choices();
-        g.press(single.miss <= dbl.miss ? single.button : dbl.button);
+        const char* button = hinted();
+        ASSERT_NE(button, nullptr) << "jump " << jump;
+        g.press(button);
         ASSERT_TRUE(flyUntilSettled()) << "missed at jump " << jump;
         ++landings;
         if (!g.log().contains("Game Over")) EXPECT_NEAR(bar(), 0.15f * landings, 1e-3f);
@@ -109,6 +95,8 @@ TEST_F(MinigameScene, AChildAimingForTheNextWallWinsAfter26CountedLandings) {
     }
     auto sounds = g.sounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Task"), sounds.end());
+    g.run(0.5f);  // no hint once the run is won
+    EXPECT_FALSE(pulsing("SingleTap") || pulsing("DoubelTap"));
     EXPECT_TRUE(g.find("starpar")->getComponent<ParticleSystem>()->isPlaying());
 
     // Next puts the time scale back before "Scene2" loads in the background.
@@ -121,12 +109,9 @@ TEST_F(MinigameScene, AChildAimingForTheNextWallWinsAfter26CountedLandings) {
 
 TEST_F(MinigameScene, FallingIntoTheFailZoneFreezesTheCameraAndOffersReplay) {
     waitUntilReady();
-    // Always the jump that lands farther from the next wall, until one misses.
-    for (int jump = 0; jump < 26 && runner(); ++jump) {
-        auto [single, dbl] = choices();
-        g.press(single.miss > dbl.miss ? single.button : dbl.button);
-        flyUntilSettled();
-    }
+    // The button that does not pulse.
+    g.press(other(hinted()));
+    flyUntilSettled();
     ASSERT_EQ(runner(), nullptr);
     EXPECT_FALSE(DestroyObj::CamMovementStop);
     EXPECT_FALSE(g.log().contains("Game Over"));
@@ -149,33 +134,51 @@ TEST_F(MinigameScene, FallingIntoTheFailZoneFreezesTheCameraAndOffersReplay) {
 }
 
 TEST_F(MinigameScene, FirstSpawnIsTemplate1At333AfterAFreshStartAnd432AfterATemplate2) {
-    g.frames(2);  // the runner stands in the first wall's spawn trigger
-    ASSERT_EQ(walls()->Walls.size(), 3u);
-    float last = walls()->Walls[1]->transform().position().x;
-    EXPECT_NEAR(walls()->Walls[2]->transform().position().x - last, 3.33f, 1e-4f);
-    EXPECT_EQ(walls()->Walls[2]->transform().position().y, -3.8f);
+    g.frames(2);  // the runner stands in the starting wall's spawn trigger
+    ASSERT_EQ(walls()->Walls.size(), 2u);
+    float last = walls()->Walls[0]->transform().position().x;
+    EXPECT_NEAR(walls()->Walls[1]->transform().position().x - last, 3.33f, 1e-4f);
+    EXPECT_EQ(walls()->Walls[1]->transform().position().y, -3.8f);
 
     // Play on until the wall spawned last is a template 2, then replay.
     waitUntilReady();
     for (int jump = 0; jump < 25 && WallGenerate::PrevNumberStore != 2; ++jump) {
-        auto [single, dbl] = choices();
-        g.press(single.miss <= dbl.miss ? single.button : dbl.button);
+        g.press(hinted());
         ASSERT_TRUE(flyUntilSettled());
     }
     ASSERT_EQ(WallGenerate::PrevNumberStore, 2);
     g->sendMessage(g.find("Minigame"), "Replay");
     g.frames(3);
-    ASSERT_EQ(walls()->Walls.size(), 3u);
-    GameObject* first = walls()->Walls[2].get();
-    last = walls()->Walls[1]->transform().position().x;
+    ASSERT_EQ(walls()->Walls.size(), 2u);
+    GameObject* first = walls()->Walls[1].get();
+    last = walls()->Walls[0]->transform().position().x;
     EXPECT_NEAR(first->transform().position().x - last, 4.32f, 1e-4f);
-    EXPECT_EQ(first->getComponent<BoxCollider2D>()->size.x, 2.0f);  // template 1's width
+    EXPECT_EQ(first->getComponent<SpriteRenderer>()->sprite, "wall1");
     EXPECT_EQ(WallGenerate::PrevNumberStore, 1);
+}
+
+TEST_F(MinigameScene, TheRightButtonPulsesFromTheSpawnOfItsWallUntilThePress) {
+    g.frames(2);  // the first wall is spawned; the buttons have not come in yet
+    ASSERT_EQ(walls()->Walls.size(), 2u);
+    g.run(0.25f);
+    EXPECT_TRUE(pulsing("DoubelTap"));  // only the long jump reaches it from the start
+    EXPECT_EQ(g.find("SingleTap")->transform().localScale(), (Vec3{1, 1, 1}));
+    waitUntilReady();
+    g.press("DoubelTap");
+    for (const char* b : {"SingleTap", "DoubelTap"}) EXPECT_EQ(g.find(b)->transform().localScale(), (Vec3{1, 1, 1}));
+    // Still through the flight, until the runner passes the next wall's spawn trigger.
+    size_t walls0 = walls()->Walls.size();
+    while (walls()->Walls.size() == walls0 && g->time().time < 60) {
+        EXPECT_FALSE(pulsing("SingleTap") || pulsing("DoubelTap"));
+        g.frames(1);
+    }
+    g.run(0.3f);
+    EXPECT_NE(pulsing("SingleTap"), pulsing("DoubelTap"));
 }
 
 TEST_F(MinigameScene, ABounceWithoutAJumpIsNotCounted) {
     waitUntilReady();
-    g.press("SingleTap");
+    g.press(hinted());
     ASSERT_TRUE(flyUntilSettled());
     EXPECT_NEAR(bar(), 0.15f, 1e-4f);
     Minigame::SingleTapButton = Minigame::DoubleTapButton = false;

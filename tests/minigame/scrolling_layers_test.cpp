@@ -38,17 +38,18 @@ TEST(MinigameScrolling, TiledLayersMoveWithoutAJumpFor300SecondsAtEveryTimeScale
             g.frames(1);
             buildDrawList(g.engine(), items);
             for (const DrawItem& d : items) {
-                if (!d.tiled || d.image.empty()) continue;
+                if (!d.tiled || !d.texture) continue;
+                const std::string& image = g->textures().path(d.texture);
                 // Narrow tiles, drawn at their own size: the hills repeat, not stretch.
                 ASSERT_GT(d.tileSize.x, 0);
                 ASSERT_LE(d.tileSize.x, 20);
                 float p = phase(d);
-                if (auto it = last.find(d.image); it != last.end()) {
+                if (auto it = last.find(image); it != last.end()) {
                     float step = p - it->second;
                     step -= std::round(step / d.tileSize.x) * d.tileSize.x;  // across the wrap
-                    widest[d.image] = std::max(widest[d.image], std::fabs(step));
+                    widest[image] = std::max(widest[image], std::fabs(step));
                 }
-                last[d.image] = p;
+                last[image] = p;
             }
         }
         ASSERT_TRUE(last.count("sprites/minigame/hills.png"));

@@ -16,8 +16,16 @@ void AudioSource::play() {
     startedAt_ = e.time().realtime;
     const AudioClip* c = e.clips().find(clip);
     length_ = c ? c->length : 0;
+    // Switched off, a sound keeps its timing (scripts may wait for it) but is not heard.
+    if (!audible()) return;
     if (c) e.audio().play(voice_, *c, loop, volume);
     e.trace("sound " + gameObject().name());
+}
+
+bool AudioSource::audible() const { return music || engine().soundsOn(); }
+
+void AudioSource::silence() {
+    if (voice_) engine().audio().stop(voice_);
 }
 
 void AudioSource::stop() {
@@ -34,6 +42,7 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::playOneShot(std::string_view clipName, float volumeScale) {
     Engine& e = engine();
+    if (!audible()) return;
     if (const AudioClip* c = e.clips().find(clipName)) e.audio().play(e.nextVoiceId(), *c, false, volume * volumeScale);
     e.trace("sound " + gameObject().name());
 }
@@ -48,6 +57,6 @@ void AudioSource::onDestroy() {
 }
 
 HH_MESSAGES(AudioSource)
-HH_FIELDS(AudioSource, clip, loop, volume, playOnAwake)
+HH_FIELDS(AudioSource, clip, loop, volume, playOnAwake, music)
 
 }  // namespace hh

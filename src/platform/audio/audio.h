@@ -50,6 +50,8 @@ public:
     bool loop = false;
     float volume = 1;
     bool playOnAwake = false;
+    /// The background music: the music switch governs it, not the sounds switch.
+    bool music = false;
 
     /// Plays the clip from its start (a playing one restarts).
     void play();
@@ -61,8 +63,11 @@ public:
 
     void awake() override;
     void onDestroy() override;
+    /// Stops the sound without changing isPlaying (the sounds were switched off).
+    void silence();
 
 private:
+    bool audible() const;
     uint64_t voice_ = 0;
     double startedAt_ = -1;
     float length_ = 0;

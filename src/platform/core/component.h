@@ -71,6 +71,10 @@ public:
     bool isActiveAndEnabled() const;
     bool pendingRemoval() const { return removed_; }
 
+    /// Which kind of drawn component this is (0: nothing drawn); the draw
+    /// list reads it instead of trying a cast per kind.
+    uint8_t drawKind() const { return drawKind_; }
+
     virtual const char* typeName() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
     virtual const MessageTable* messages() const = 0;
@@ -93,13 +97,15 @@ public:
 
 protected:
     Component() = default;
-    Component(const Component& o) : enabled_(o.enabled_) {}  // copies fields, not lifecycle
+    Component(const Component& o) : drawKind_(o.drawKind_), enabled_(o.enabled_) {}  // copies fields, not lifecycle
     Component& operator=(const Component&) = delete;
+    explicit Component(uint8_t drawKind) : drawKind_(drawKind) {}
 
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
+    uint8_t drawKind_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -75,6 +75,16 @@ Engine::~Engine() {
         if (!o->transform().parent()) roots.push_back(o);
     destroyNow(roots);
     scheduler_->clear();
+    // While the log's listeners still exist: the last writes may have failed.
+    store_->flush();
+}
+
+void Engine::setSoundsOn(bool on) {
+    soundsOn_ = on;
+    if (on) return;
+    for (GameObject* o : order_)
+        for (const auto& c : o->components_)
+            if (auto* a = dynamic_cast<AudioSource*>(c.get()); a && !a->music) a->silence();
 }
 
 void Engine::setStore(std::unique_ptr<KeyValueStore> s) { store_ = std::move(s); }
@@ -389,7 +399,7 @@ void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
     if (pendingLoad_) {
         if (asyncDelay_ > 0) {
             --asyncDelay_;
-        } else {
+        } else if (nextSceneImagesReady(*pendingLoad_)) {
             std::string name = *pendingLoad_;
             pendingLoad_.reset();
             unloadScene();
@@ -507,6 +517,50 @@ void Engine::unloadScene() {
         if (!o->transform().parent() && !o->persistent_) roots.push_back(o);
     destroyNow(roots);
     pointerTarget_ = ObjectRef();
+    // What survives keeps its images; the old scene's go when the next one holds its own.
+    textures_.hold("persistent", imagesDrawnBy(true));
+    textures_.drop(TextureRegistry::kDrawnOwner);
+}
+
+namespace {
+const char* const kLoadingOwner = "loading";
+const char* const kSceneOwner = "scene";
+}  // namespace
+
+bool Engine::nextSceneImagesReady(const std::string& name) {
+    if (!sceneCollections_ || textures_.decodeMode() != TextureRegistry::Decode::background) return true;
+    std::vector<TextureId> ids = imagesOf(sceneCollections_(name));
+    textures_.hold(kLoadingOwner, ids);
+    return textures_.ready(ids);
+}
+
+std::vector<TextureId> Engine::imagesOf(const std::vector<std::string>& collections) const {
+    std::vector<TextureId> ids;
+    for (const std::string& name : collections)
+        if (const SpriteCollection* col = sprites_.find(name))
+            for (const SpriteDef& d : col->sprites)
+                if (d.texture) ids.push_back(d.texture);
+    return ids;
+}
+
+// Whole collections: scripts switch a sprite to any other of its collection.
+std::vector<TextureId> Engine::imagesDrawnBy(bool persistentOnly) const {
+    std::vector<std::string> collections;
+    auto note = [&](const std::string& c) {
+        if (std::find(collections.begin(), collections.end(), c) == collections.end()) collections.push_back(c);
+    };
+    for (GameObject* o : order_) {
+        if (persistentOnly) {
+            const GameObject* root = o;
+            while (root->transform().parent()) root = &root->transform().parent()->gameObject();
+            if (!root->persistent_) continue;
+        }
+        for (const auto& c : o->components_) {
+            if (c->drawKind() == kToolkitSprite) note(static_cast<const ToolkitSprite&>(*c).collection);
+            if (c->drawKind() == kSpriteRenderer) note(static_cast<const SpriteRenderer&>(*c).collection);
+        }
+    }
+    return imagesOf(collections);
 }
 
 bool Engine::buildScene(const std::string& name) {
@@ -523,6 +577,13 @@ bool Engine::buildScene(const std::string& name) {
         ok = builder_(*this, name, error);
         endBuild();
     }
+    std::vector<TextureId> images = imagesDrawnBy(false);
+    if (sceneCollections_) {
+        std::vector<TextureId> planned = imagesOf(sceneCollections_(name));
+        images.insert(images.end(), planned.begin(), planned.end());
+    }
+    textures_.hold(kSceneOwner, images);
+    textures_.drop(kLoadingOwner);
     if (!ok) {
         log_.error("cannot load scene \"" + name + "\": " + error);
         return false;

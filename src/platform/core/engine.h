@@ -41,6 +41,8 @@ class TriggerContacts;
 
 /// Builds a scene's objects into the engine; returns false (and says why) when it cannot.
 using SceneBuilder = std::function<bool(Engine&, const std::string& name, std::string& error)>;
+/// The sprite collections a scene's objects draw from, known before it is built.
+using SceneCollections = std::function<std::vector<std::string>(const std::string& name)>;
 
 class Engine {
 public:
@@ -95,6 +97,10 @@ public:
     const std::vector<std::string>& buildList() const { return buildList_; }
     int buildIndexOf(std::string_view name) const;
     void setSceneBuilder(SceneBuilder b) { builder_ = std::move(b); }
+    /// With this, a requested load first has the next scene's images decoded
+    /// (on the worker when decoding runs in the background) while the current
+    /// scene plays on, then switches.
+    void setSceneCollections(SceneCollections c) { sceneCollections_ = std::move(c); }
     /// Requests a load at the end of this frame.
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
@@ -115,6 +121,9 @@ public:
     AppServices& app() { return app_; }
     KeyValueStore& store() { return *store_; }
     void setStore(std::unique_ptr<KeyValueStore> s);
+    /// Every image by id, with who holds it: the loaded scene, what survives loads.
+    TextureRegistry& textures() { return textures_; }
+    const TextureRegistry& textures() const { return textures_; }
     SpriteLibrary& sprites() { return sprites_; }
     const SpriteLibrary& sprites() const { return sprites_; }
     /// The texts shown, in the chosen language.
@@ -126,6 +135,10 @@ public:
     AudioDevice& audio() { return *audio_; }
     void setAudioDevice(std::unique_ptr<AudioDevice> d) { audio_ = std::move(d); }
     uint64_t nextVoiceId() { return ++voiceIds_; }
+    /// The player's sounds switch: off, every audio source but the music is silent.
+    bool soundsOn() const { return soundsOn_; }
+    /// Off silences what plays now as well.
+    void setSoundsOn(bool on);
     TweenSystem& tweens() { return *tweens_; }
     Scheduler& scheduler() { return *scheduler_; }
     Physics2DWorld& physics2d() { return *physics2d_; }
@@ -163,6 +176,9 @@ private:
     void destroyNow(const std::vector<GameObject*>& roots);
     void unloadScene();
     bool buildScene(const std::string& name);
+    bool nextSceneImagesReady(const std::string& name);
+    std::vector<TextureId> imagesOf(const std::vector<std::string>& collections) const;
+    std::vector<TextureId> imagesDrawnBy(bool persistentOnly) const;
 
     Time time_;
     Log log_;
@@ -170,12 +186,14 @@ private:
     Input input_;
     AppServices app_;
     std::unique_ptr<KeyValueStore> store_;
-    SpriteLibrary sprites_;
+    TextureRegistry textures_;  // before sprites_, which names its images in it
+    SpriteLibrary sprites_{&textures_};
     MaterialLibrary materials_;
     Strings strings_;
     AudioLibrary clips_;
     std::unique_ptr<AudioDevice> audio_;
     uint64_t voiceIds_ = 0;
+    bool soundsOn_ = true;
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<Physics2DWorld> physics2d_;
@@ -198,6 +216,7 @@ private:
 
     std::vector<std::string> buildList_;
     SceneBuilder builder_;
+    SceneCollections sceneCollections_;
     std::string sceneName_;
     int sceneIndex_ = -1;
     unsigned long sceneLoads_ = 0;

@@ -1,6 +1,8 @@
 #include "platform/overlay/overlay_items.h"
 
 #include <climits>
+#include <deque>
+#include <string>
 
 #include "platform/core/engine.h"
 #include "platform/overlay/overlay_texts.h"
@@ -17,9 +19,9 @@ constexpr Color kCream{1, 0.96f, 0.84f, 1};
 // Screen pixels (origin bottom left) to the view's world units.
 class Builder {
 public:
-    Builder(const View& v, Vec2 screen, std::vector<DrawItem>& out)
-        : v_(v), screen_(screen), ppu_(v.pixelsPerUnit(static_cast<int>(screen.y))), out_(out) {
-        seq_ = out.size();
+    Builder(TextureRegistry& textures, const View& v, Vec2 screen, std::vector<DrawItem>& out)
+        : textures_(textures), v_(v), screen_(screen), ppu_(v.pixelsPerUnit(static_cast<int>(screen.y))), out_(out) {
+        texts().clear();
     }
 
     Vec2 world(Vec2 px) const {
@@ -29,7 +31,7 @@ public:
     /// A rectangle: an image (with `fill` where it is missing) or a plain colour.
     void box(const ScreenRect& r, Color fill, const char* image = "") {
         DrawItem d;
-        d.image = image;
+        d.texture = textures_.intern(image);
         d.fill = fill;
         d.center = world(r.center);
         d.size = {2 * r.half.x / ppu_, 2 * r.half.y / ppu_};
@@ -40,7 +42,7 @@ public:
     void text(std::string line, Vec2 at, float px, Color colour) {
         DrawItem d;
         d.kind = DrawItem::Kind::text;
-        d.text = std::move(line);
+        d.text = texts().emplace_back(std::move(line));
         d.tint = colour;
         d.center = world(at);
         d.size = {0, px / 0.8f / ppu_};  // painters draw text at 0.8 of the line height
@@ -58,16 +60,20 @@ public:
 
 private:
     void push(DrawItem& d) {
-        d.order = INT_MAX;
-        d.sequence = seq_++;
-        out_.push_back(std::move(d));
+        d.key = drawKey(INT_MAX, 0);
+        out_.push_back(d);
+    }
+    // The items' texts live here until the next frame's panels (a deque keeps them in place).
+    static std::deque<std::string>& texts() {
+        thread_local std::deque<std::string> t;
+        return t;
     }
 
+    TextureRegistry& textures_;
     const View& v_;
     Vec2 screen_;
     float ppu_;
     std::vector<DrawItem>& out_;
-    size_t seq_;
 };
 
 void rating(const RatingPopup& popup, const Strings& strings, Builder& b, Vec2 screen) {
@@ -121,10 +127,10 @@ void ads(const AdsScreen& o, const Strings& strings, Builder& b, Vec2 screen) {
 
 }  // namespace
 
-void appendOverlayItems(const Engine& engine, const AdsScreen& adsScreen, const View& view, Vec2 screen,
+void appendOverlayItems(Engine& engine, const AdsScreen& adsScreen, const View& view, Vec2 screen,
                         std::vector<DrawItem>& out) {
     if (screen.x <= 0 || screen.y <= 0) return;
-    Builder b(view, screen, out);
+    Builder b(engine.textures(), view, screen, out);
     // The gate lies over everything but a full-screen ad; the banner under the panels.
     AdsScreen banner = adsScreen, fullScreen = adsScreen;
     banner.fullScreen = AdsScreen::FullScreen::none;

@@ -14,8 +14,9 @@
 namespace hh {
 
 /// Appends this frame's panels after `out` (the scene's sorted items), back
-/// to front, for a `screen` pixels picture of `view`.
-void appendOverlayItems(const Engine& engine, const AdsScreen& ads, const View& view, Vec2 screen,
+/// to front, for a `screen` pixels picture of `view`. Their texts hold until
+/// the next call.
+void appendOverlayItems(Engine& engine, const AdsScreen& ads, const View& view, Vec2 screen,
                         std::vector<DrawItem>& out);
 
 /// Screen point (pixels, origin bottom left) of a button of these panels by

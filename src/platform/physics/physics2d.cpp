@@ -62,6 +62,8 @@ Box unite(const Box& a, const Box& b) {
 struct Entry {
     Collider2D* collider;
     Rigidbody2D* body;  // active moving body it belongs to, or null
+    Box fixed{};        // where it stays this step, when it has no moving body
+    Box box() const { return body ? boxOf(*collider) : fixed; }
 };
 
 // Boxes that merely share an edge must not stop a slide along that edge.
@@ -106,7 +108,7 @@ void Physics2DWorld::step(float gameDelta) {
             if (!c->enabled()) continue;
             Rigidbody2D* rb = c->attachedRigidbody();
             if (rb && (!rb->enabled() || rb->type() == Rigidbody2D::Type::statik)) rb = nullptr;
-            all.push_back({c, rb});
+            all.push_back({c, rb, rb ? Box{} : boxOf(*c)});
         }
     }
 
@@ -144,10 +146,12 @@ void Physics2DWorld::step(float gameDelta) {
                     for (const Entry* e : own)
                         if (!e->collider->isTrigger) mine.push_back(boxOf(*e->collider));
                     for (const Entry* e : others)
-                        if (!e->collider->isTrigger) obstacles.push_back(boxOf(*e->collider));
+                        if (!e->collider->isTrigger) obstacles.push_back(e->box());
                 }
                 Transform& t = rb->transform();
-                for (int axis = 0; axis < 2; ++axis) {
+                // Vertical first: a body that leaves the ground rises before it moves on, so a
+                // kerb lower than one sub-step's rise stops a slide but never a jump.
+                for (int axis : {1, 0}) {
                     float delta = (axis == 0 ? rb->velocity.x : rb->velocity.y) * h;
                     bool hit = false;
                     if (dynamic) delta = sweep(mine, obstacles, axis, delta, hit);
@@ -178,7 +182,7 @@ void Physics2DWorld::step(float gameDelta) {
                 Box swept = unite(before[i], at);
                 for (const Entry* o : others) {
                     bool trigger = own[i]->collider->isTrigger || o->collider->isTrigger;
-                    Box ob = boxOf(*o->collider);
+                    Box ob = o->box();
                     // A trigger sees everything the box crossed during the sub-step.
                     bool touching = trigger ? overlaps(swept, ob, 0) : overlaps(at, ob, kSkin);
                     if (!touching) continue;

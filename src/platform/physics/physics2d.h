@@ -3,7 +3,7 @@
 // A dynamic body falls with gravity × gravityScale and is stopped by solid
 // boxes; a kinematic body moves by its velocity and pushes nothing; a static
 // body (or a collider without a body) never moves. Each step is cut into
-// fixed sub-steps and every move is swept along x, then y, against the solid
+// fixed sub-steps and every move is swept along y, then x, against the solid
 // boxes, so nothing passes through a wall however large the frame time.
 // Contacts that begin (a box enters a trigger, or two solid boxes start to
 // touch) call the contact steps of both sides once the step is done. A

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/engine.h"
 #include "platform/render/sprites.h"
@@ -19,13 +20,18 @@ View currentView(const Engine& engine, Vec2 screen) {
     return v;
 }
 
-namespace {
-// The image a sprite shows: its own file, else the collection's convention.
-std::string imageOf(const std::string& collection, const SpriteDef& def) {
-    if (!def.image.empty()) return def.image;
-    return "sprites/" + collection + "/" + def.name + ".png";
+uint64_t drawKey(int order, float depth) {
+    if (depth == 0) depth = 0;  // -0 and 0 are one depth
+    uint32_t bits;
+    std::memcpy(&bits, &depth, sizeof bits);
+    // Floats as integers that sort the same way, turned so that farther is smaller.
+    uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+    uint32_t farFirst = ~ascending;
+    uint32_t ord = static_cast<uint32_t>(order) ^ 0x80000000u;
+    return static_cast<uint64_t>(ord) << 32 | farFirst;
 }
 
+namespace {
 // A cheap repeatable hash for particle directions.
 float hash01(uint32_t x) {
     x ^= x >> 16;
@@ -36,19 +42,20 @@ float hash01(uint32_t x) {
     return static_cast<float>(x & 0xffffff) / static_cast<float>(0xffffff);
 }
 
-void addParticles(const Engine& engine, const ParticleSystem& ps, std::vector<DrawItem>& out, size_t& seq) {
+void addParticles(const Engine& engine, const ParticleSystem& ps, std::vector<DrawItem>& out) {
     double age = engine.time().time - ps.playStartedAt();
     Vec3 origin = ps.transform().position();
     float emitTime = ps.looping ? static_cast<float>(age) : std::min(static_cast<float>(age), ps.duration);
     int count = static_cast<int>(emitTime * ps.rate);
     int first = std::max(0, count - static_cast<int>(ps.rate * ps.lifetime) - 1);
+    uint64_t key = drawKey(ps.sortingOrder, origin.z);
     for (int i = first; i < count && i - first < 400; ++i) {
         float born = static_cast<float>(i) / ps.rate;
         float life = static_cast<float>(age) - born;
         if (life < 0 || life > ps.lifetime) continue;
         float angle = hash01(static_cast<uint32_t>(i) * 2654435761u) * 2 * mathf::pi;
         float speed = ps.speed * (0.5f + 0.5f * hash01(static_cast<uint32_t>(i) * 40503u + 7));
-        DrawItem d;
+        DrawItem& d = out.emplace_back();
         d.kind = DrawItem::Kind::particle;
         d.center = {origin.x + std::cos(angle) * speed * life, origin.y + std::sin(angle) * speed * life};
         float s = ps.particleSize * (1.f - 0.5f * life / ps.lifetime);
@@ -56,96 +63,126 @@ void addParticles(const Engine& engine, const ParticleSystem& ps, std::vector<Dr
         d.rotation = angle * 57.2958f + life * 180;
         d.fill = ps.color;
         d.fill.a *= 1.f - life / ps.lifetime;
-        d.order = ps.sortingOrder;
-        d.depth = origin.z;
-        d.sequence = seq++;
-        out.push_back(d);
+        d.key = key;
     }
 }
+
+void addText(const TextMesh& tm, Vec3 pos, Vec3 scale, float rot, std::vector<DrawItem>& out) {
+    // One item per line, the block centred on the object.
+    std::string_view all = tm.text;
+    size_t lines = 1 + static_cast<size_t>(std::count(all.begin(), all.end(), '\n'));
+    float lineH = tm.characterSize * std::fabs(scale.y);
+    float top = pos.y + lineH * (static_cast<float>(lines) - 1) / 2;
+    uint64_t key = drawKey(tm.sortingOrder, pos.z);
+    size_t start = 0;
+    for (size_t i = 0; i < lines; ++i) {
+        size_t nl = all.find('\n', start);
+        std::string_view line = all.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        start = nl + 1;
+        if (line.empty()) continue;
+        DrawItem& d = out.emplace_back();
+        d.kind = DrawItem::Kind::text;
+        d.text = line;
+        d.tint = tm.color;
+        d.size = {0, lineH};
+        d.center = {pos.x, top - lineH * static_cast<float>(i)};
+        d.rotation = rot;
+        d.key = key;
+    }
+}
+
+struct SortEntry {
+    uint64_t key;
+    uint32_t index;  // creation order breaks ties
+    bool operator<(const SortEntry& o) const { return key != o.key ? key < o.key : index < o.index; }
+};
 }  // namespace
 
 void buildDrawList(const Engine& engine, std::vector<DrawItem>& out) {
-    out.clear();
-    size_t seq = 0;
+    // Kept between frames so that a steady scene allocates nothing.
+    thread_local std::vector<DrawItem> built;
+    thread_local std::vector<SortEntry> order;
+    built.clear();
+    const MaterialLibrary& materials = engine.materials();
     for (GameObject* o : engine.objects()) {
         if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
+        const auto& comps = o->components();
+        bool any = false;
+        for (const auto& comp : comps) any |= comp->drawKind() != kNotDrawn;
+        if (!any) continue;
         const Transform& t = o->transform();
         Vec3 pos = t.position();
         Vec3 scale = t.lossyScale();
         float rot = t.worldRotationZ();
-        for (const auto& comp : o->components()) {
+        for (const auto& comp : comps) {
             Component* c = comp.get();
-            if (!c->enabled() || c->pendingRemoval()) continue;
-            DrawItem d;
-            d.rotation = rot;
-            d.depth = pos.z;
-            if (auto* ts = dynamic_cast<ToolkitSprite*>(c)) {
-                const SpriteDef* def = ts->def();
-                if (!def || ts->color.a <= 0) continue;
-                d.image = imageOf(ts->collection, *def);
-                d.fill = def->fill;
-                d.tint = ts->color;
-                d.size = {def->size.x * std::fabs(scale.x), def->size.y * std::fabs(scale.y)};
-                d.flipX = scale.x < 0;
-                d.flipY = scale.y < 0;
-                d.center = {pos.x, pos.y};
-                d.order = ts->sortingOrder;
-            } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
-                const SpriteDef* def = sr->def();
-                if (!def || sr->color.a <= 0) continue;
-                d.image = imageOf(sr->collection, *def);
-                d.fill = def->fill;
-                d.tint = sr->color;
-                Vec2 base = sr->mode() == DrawMode::simple ? def->size : sr->size;
-                d.size = {base.x * std::fabs(scale.x), base.y * std::fabs(scale.y)};
-                if (d.size.x <= 0 || d.size.y <= 0) continue;
-                d.tiled = sr->mode() == DrawMode::tiled;
-                if (d.tiled) d.tileSize = {def->size.x * std::fabs(scale.x), def->size.y * std::fabs(scale.y)};
-                d.sliced = sr->mode() == DrawMode::sliced;
-                if (!sr->material.empty()) d.uvOffset = engine.materials().textureOffset(sr->material);
-                // Shift from the pivot to the centre, turned with the object.
-                float dx = (0.5f - sr->pivot.x) * d.size.x, dy = (0.5f - sr->pivot.y) * d.size.y;
-                float r = rot * mathf::pi / 180.f;
-                d.center = {pos.x + std::cos(r) * dx - std::sin(r) * dy, pos.y + std::sin(r) * dx + std::cos(r) * dy};
-                d.order = sr->sortingOrder;
-            } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
-                if (tm->text.empty() || tm->color.a <= 0) continue;
-                // One item per line, the block centred on the object.
-                std::vector<std::string> lines;
-                size_t start = 0;
-                for (size_t nl; (nl = tm->text.find('\n', start)) != std::string::npos; start = nl + 1)
-                    lines.push_back(tm->text.substr(start, nl - start));
-                lines.push_back(tm->text.substr(start));
-                float lineH = tm->characterSize * std::fabs(scale.y);
-                float top = pos.y + lineH * (static_cast<float>(lines.size()) - 1) / 2;
-                for (size_t i = 0; i < lines.size(); ++i) {
-                    if (lines[i].empty()) continue;
-                    DrawItem line = d;
-                    line.kind = DrawItem::Kind::text;
-                    line.text = std::move(lines[i]);
-                    line.tint = tm->color;
-                    line.size = {0, lineH};
-                    line.center = {pos.x, top - lineH * static_cast<float>(i)};
-                    line.order = tm->sortingOrder;
-                    line.sequence = seq++;
-                    out.push_back(std::move(line));
+            uint8_t kind = c->drawKind();
+            if (kind == kNotDrawn || !c->enabled() || c->pendingRemoval()) continue;
+            switch (kind) {
+                case kToolkitSprite: {
+                    auto* ts = static_cast<ToolkitSprite*>(c);
+                    if (ts->color.a <= 0) break;
+                    const SpriteDef* def = ts->def();
+                    if (!def) break;
+                    DrawItem& d = built.emplace_back();
+                    d.texture = def->texture;
+                    d.fill = def->fill;
+                    d.tint = ts->color;
+                    d.size = {def->size.x * std::fabs(scale.x), def->size.y * std::fabs(scale.y)};
+                    d.flipX = scale.x < 0;
+                    d.flipY = scale.y < 0;
+                    d.center = {pos.x, pos.y};
+                    d.rotation = rot;
+                    d.key = drawKey(ts->sortingOrder, pos.z);
+                    break;
                 }
-                continue;
-            } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
-                if (ps->isPlaying()) addParticles(engine, *ps, out, seq);
-                continue;
-            } else {
-                continue;
+                case kSpriteRenderer: {
+                    auto* sr = static_cast<SpriteRenderer*>(c);
+                    if (sr->color.a <= 0) break;
+                    const SpriteDef* def = sr->def();
+                    if (!def) break;
+                    DrawMode mode = sr->mode();
+                    Vec2 base = mode == DrawMode::simple ? def->size : sr->size;
+                    Vec2 size{base.x * std::fabs(scale.x), base.y * std::fabs(scale.y)};
+                    if (size.x <= 0 || size.y <= 0) break;
+                    DrawItem& d = built.emplace_back();
+                    d.texture = def->texture;
+                    d.fill = def->fill;
+                    d.tint = sr->color;
+                    d.size = size;
+                    d.tiled = mode == DrawMode::tiled;
+                    if (d.tiled) d.tileSize = {def->size.x * std::fabs(scale.x), def->size.y * std::fabs(scale.y)};
+                    d.sliced = mode == DrawMode::sliced;
+                    if (!sr->material.empty()) d.uvOffset = materials.textureOffset(sr->material);
+                    // Shift from the pivot to the centre, turned with the object.
+                    float dx = (0.5f - sr->pivot.x) * size.x, dy = (0.5f - sr->pivot.y) * size.y;
+                    float r = rot * mathf::pi / 180.f;
+                    float cr = rot == 0 ? 1.f : std::cos(r), sn = rot == 0 ? 0.f : std::sin(r);
+                    d.center = {pos.x + cr * dx - sn * dy, pos.y + sn * dx + cr * dy};
+                    d.rotation = rot;
+                    d.key = drawKey(sr->sortingOrder, pos.z);
+                    break;
+                }
+                case kTextMesh: {
+                    auto* tm = static_cast<TextMesh*>(c);
+                    if (!tm->text.empty() && tm->color.a > 0) addText(*tm, pos, scale, rot, built);
+                    break;
+                }
+                case kParticles: {
+                    auto* ps = static_cast<ParticleSystem*>(c);
+                    if (ps->isPlaying()) addParticles(engine, *ps, built);
+                    break;
+                }
+                default: break;
             }
-            d.sequence = seq++;
-            out.push_back(std::move(d));
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return a.sequence < b.sequence;
-    });
+    order.clear();
+    order.reserve(built.size());
+    for (size_t i = 0; i < built.size(); ++i) order.push_back({built[i].key, static_cast<uint32_t>(i)});
+    std::sort(order.begin(), order.end());
+    out.resize(built.size());
+    for (size_t i = 0; i < order.size(); ++i) out[i] = built[order[i].index];
 }
 
 }  // namespace hh

@@ -13,6 +13,24 @@ int SpriteCollection::find(std::string_view spriteName) const {
     return -1;
 }
 
+std::string SpriteLibrary::imagePath(const std::string& collection, const SpriteDef& def) {
+    if (!def.image.empty()) return def.image;
+    return "sprites/" + collection + "/" + def.name + ".png";
+}
+
+void SpriteLibrary::add(SpriteCollection c) {
+    if (textures_)
+        for (SpriteDef& d : c.sprites) d.texture = textures_->intern(imagePath(c.name, d));
+    std::string name = c.name;
+    collections_[name] = std::move(c);
+    ++generation_;
+}
+
+void SpriteLibrary::clear() {
+    collections_.clear();
+    ++generation_;
+}
+
 const SpriteCollection* SpriteLibrary::find(std::string_view name) const {
     auto it = collections_.find(name);
     return it == collections_.end() ? nullptr : &it->second;
@@ -27,17 +45,26 @@ int ToolkitSprite::spriteId() const {
 
 void ToolkitSprite::setSpriteId(int id) {
     id_ = id;
-    const SpriteCollection* col = engine().sprites().find(collection);
+    const SpriteCollection* col = this->col();
     if (col && id >= 0 && id < static_cast<int>(col->sprites.size())) sprite = col->sprites[static_cast<size_t>(id)].name;
 }
 
+const SpriteCollection* ToolkitSprite::col() const {
+    const SpriteLibrary& lib = engine().sprites();
+    if (colGeneration_ != lib.generation()) {
+        col_ = lib.find(collection);
+        colGeneration_ = lib.generation();
+    }
+    return col_;
+}
+
 int ToolkitSprite::getSpriteIdByName(std::string_view name) const {
-    const SpriteCollection* col = engine().sprites().find(collection);
-    return col ? col->find(name) : -1;
+    const SpriteCollection* c = col();
+    return c ? c->find(name) : -1;
 }
 
 const SpriteDef* ToolkitSprite::def() const {
-    const SpriteCollection* col = engine().sprites().find(collection);
+    const SpriteCollection* col = this->col();
     int id = spriteId();
     if (!col || id < 0 || id >= static_cast<int>(col->sprites.size())) return nullptr;
     return &col->sprites[static_cast<size_t>(id)];
@@ -49,16 +76,20 @@ HH_FIELDS(ToolkitSprite, collection, sprite, color, sortingOrder)
 // ---- sprite renderer ---------------------------------------------------------------
 
 const SpriteDef* SpriteRenderer::def() const {
-    const SpriteCollection* col = engine().sprites().find(collection);
-    if (!col) return nullptr;
-    int id = col->find(sprite);
-    return id < 0 ? nullptr : &col->sprites[static_cast<size_t>(id)];
+    const SpriteLibrary& lib = engine().sprites();
+    if (defGeneration_ != lib.generation()) {
+        defGeneration_ = lib.generation();
+        const SpriteCollection* col = lib.find(collection);
+        int id = col ? col->find(sprite) : -1;
+        def_ = id < 0 ? nullptr : &col->sprites[static_cast<size_t>(id)];
+        mode_ = drawMode == "sliced" ? DrawMode::sliced : drawMode == "tiled" ? DrawMode::tiled : DrawMode::simple;
+    }
+    return def_;
 }
 
 DrawMode SpriteRenderer::mode() const {
-    if (drawMode == "sliced") return DrawMode::sliced;
-    if (drawMode == "tiled") return DrawMode::tiled;
-    return DrawMode::simple;
+    def();
+    return mode_;
 }
 
 HH_MESSAGES(SpriteRenderer)
@@ -67,12 +98,18 @@ HH_FIELDS(SpriteRenderer, collection, sprite, color, sortingOrder, size, drawMod
 // ---- materials ---------------------------------------------------------------------
 
 Vec2 MaterialLibrary::textureOffset(std::string_view material, std::string_view slot) const {
-    auto it = offsets_.find(std::string(material) + "/" + std::string(slot));
-    return it == offsets_.end() ? Vec2{} : it->second;
+    auto m = offsets_.find(material);
+    if (m == offsets_.end()) return {};
+    auto it = m->second.find(slot);
+    return it == m->second.end() ? Vec2{} : it->second;
 }
 
 void MaterialLibrary::setTextureOffset(std::string_view material, Vec2 offset, std::string_view slot) {
-    offsets_[std::string(material) + "/" + std::string(slot)] = offset;
+    auto m = offsets_.find(material);
+    if (m == offsets_.end()) m = offsets_.emplace(std::string(material), std::map<std::string, Vec2, std::less<>>{}).first;
+    auto it = m->second.find(slot);
+    if (it == m->second.end()) m->second.emplace(std::string(slot), offset);
+    else it->second = offset;
 }
 
 // ---- text, particles ---------------------------------------------------------------

@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/render/textures.h"
 
 namespace hh {
+
+/// Component::drawKind() of the components the draw list reads.
+enum DrawKind : uint8_t { kNotDrawn = 0, kToolkitSprite, kSpriteRenderer, kTextMesh, kParticles };
 
 /// One sprite of a collection: a name, a size in world units (at scale 1),
 /// an image file (may be empty until art exists) and a fallback colour.
@@ -19,6 +23,7 @@ struct SpriteDef {
     Vec2 size{1, 1};
     std::string image;       ///< path relative to the assets folder
     Color fill{1, 1, 1, 1};  ///< drawn when there is no image
+    TextureId texture = 0;   ///< set when the collection joins a library with textures
 };
 
 struct SpriteCollection {
@@ -31,13 +36,22 @@ struct SpriteCollection {
 /// All collections known to the program, by name.
 class SpriteLibrary {
 public:
-    void add(SpriteCollection c) { collections_[c.name] = std::move(c); }
+    SpriteLibrary() = default;
+    /// Sprites added from now on get their image's id in `textures`.
+    explicit SpriteLibrary(TextureRegistry* textures) : textures_(textures) {}
+    void add(SpriteCollection c);
     const SpriteCollection* find(std::string_view name) const;
     const std::map<std::string, SpriteCollection, std::less<>>& all() const { return collections_; }
-    void clear() { collections_.clear(); }
+    void clear();
+    /// Changes whenever a collection is added or removed (sprites keep what they found until then).
+    uint32_t generation() const { return generation_; }
+    /// The image file of a sprite: its own, else the collection's convention.
+    static std::string imagePath(const std::string& collection, const SpriteDef& def);
 
 private:
     std::map<std::string, SpriteCollection, std::less<>> collections_;
+    TextureRegistry* textures_ = nullptr;
+    uint32_t generation_ = 1;
 };
 
 /// Sprite from a collection, drawn at the sprite's world size times the
@@ -45,6 +59,7 @@ private:
 class ToolkitSprite : public Component {
     HH_COMPONENT(ToolkitSprite)
 public:
+    ToolkitSprite() : Component(kToolkitSprite) {}
     std::string collection;
     std::string sprite;  ///< name of the sprite shown at load
     Color color{};
@@ -59,6 +74,9 @@ public:
 
 private:
     mutable int id_ = -2;  // -2: not resolved yet
+    mutable const SpriteCollection* col_ = nullptr;
+    mutable uint32_t colGeneration_ = 0;
+    const SpriteCollection* col() const;
 };
 
 enum class DrawMode { simple, sliced, tiled };
@@ -68,6 +86,7 @@ enum class DrawMode { simple, sliced, tiled };
 class SpriteRenderer : public Component {
     HH_COMPONENT(SpriteRenderer)
 public:
+    SpriteRenderer() : Component(kSpriteRenderer) {}
     std::string collection;
     std::string sprite;
     Color color{};
@@ -79,8 +98,14 @@ public:
     /// (a bar that grows to the right has pivot (0, 0.5)).
     Vec2 pivot{0.5f, 0.5f};
 
+    /// Found once from `collection` and `sprite` (again after the library changes).
     const SpriteDef* def() const;
     DrawMode mode() const;
+
+private:
+    mutable const SpriteDef* def_ = nullptr;
+    mutable uint32_t defGeneration_ = 0;
+    mutable DrawMode mode_ = DrawMode::simple;
 };
 
 /// A shared material: objects naming the same material share its texture offset.
@@ -91,12 +116,14 @@ public:
     void clear() { offsets_.clear(); }
 
 private:
-    std::map<std::string, Vec2, std::less<>> offsets_;  // key: material + "/" + slot
+    // material → slot → offset; looked up without building a key string
+    std::map<std::string, std::map<std::string, Vec2, std::less<>>, std::less<>> offsets_;
 };
 
 class TextMesh : public Component {
     HH_COMPONENT(TextMesh)
 public:
+    TextMesh() : Component(kTextMesh) {}
     std::string text;
     /// Key of the text in the strings of the chosen language; when set, it
     /// gives the text at creation.
@@ -113,6 +140,7 @@ public:
 class ParticleSystem : public Component {
     HH_COMPONENT(ParticleSystem)
 public:
+    ParticleSystem() : Component(kParticles) {}
     bool playOnAwake = false;
     bool looping = false;
     float duration = 1.5f;  ///< seconds of emission per play

@@ -16,6 +16,7 @@ struct Frame {
     std::vector<DrawItem> items;
     View view;
     Vec2 screen;
+    const TextureRegistry* textures = nullptr;
     /// A text item's centre in screen pixels (origin bottom left), or {-1, -1}.
     Vec2 text(const std::string& t) const {
         for (const DrawItem& d : items)
@@ -27,7 +28,7 @@ struct Frame {
     }
     int images(const std::string& path) const {
         int n = 0;
-        for (const DrawItem& d : items) n += d.image == path;
+        for (const DrawItem& d : items) n += textures->path(d.texture) == path;
         return n;
     }
 };
@@ -36,6 +37,7 @@ Frame draw(Engine& e) {
     Frame f;
     f.screen = e.screenSize();
     f.view = View{};
+    f.textures = &e.textures();
     appendOverlayItems(e, e.ads().screen(), f.view, f.screen, f.items);
     return f;
 }
@@ -95,7 +97,7 @@ TEST(OverlayItems, TheGateAndTheRatingPanelAreDrawnWhileOpenAboveTheScene) {
     for (int d = 1; d <= 9; ++d) EXPECT_GE(g.text(std::to_string(d)).x, 0) << d;
     e.gate().pressKey(e.gate().wanted()[0]);
     EXPECT_EQ(draw(e).images("sprites/ui/key_done.png"), 1) << "the key pressed shows it";
-    for (const DrawItem& d : g.items) EXPECT_EQ(d.order, INT_MAX);
+    for (const DrawItem& d : g.items) EXPECT_EQ(d.order(), INT_MAX);
 }
 
 }  // namespace

@@ -142,6 +142,32 @@ TEST_F(Physics2DTest, HopRangeFollowsGravityScaleWhateverTheTimeScale) {
     }
 }
 
+// A wall built of several static boxes on an object and its child, as the
+// minigame's are: each contact names the object of the box touched, and a
+// kerb lower than one sub-step's rise stops a slide but not a jump.
+TEST_F(Physics2DTest, WallOfSeveralBoxesNamesEachContactAndItsKerbStopsOnlyASlide) {
+    GameObject* wall = box("wall", {2.9f, 0.003f}, {0.1f, 0.006f});  // the kerb, on the wall's own object
+    wall->setTag("Ground");
+    GameObject* deck = e.createObject("deck");
+    deck->transform().setParent(&wall->transform(), false);
+    deck->transform().setLocalPosition({-1.95f, -0.003f, 0});
+    auto* c = deck->addComponent<BoxCollider2D>();
+    c->size = {2, 2};
+    c->offset = {0, -1};  // its top is the wall's top, y = 0
+    GameObject* runner = box("runner", {0, 0.5f}, {1, 1});
+    Rigidbody2D* rb = body(runner, {2, 0});
+    run(2);
+    EXPECT_NEAR(x(runner), 2.85f - 0.5f, 1e-3f);  // against the kerb's face
+    EXPECT_EQ(rb->velocity.x, 0);
+    EXPECT_NEAR(y(runner), 0.5f, 1e-3f);
+    EXPECT_EQ(contacts, (std::vector<std::string>{"runner hit deck/Untagged", "runner hit wall/Ground",
+                                                  "wall hit runner/Untagged"}));
+    rb->velocity = {3, 3};
+    run(0.1f);
+    EXPECT_GT(x(runner), 2.35f + 0.29f);  // it kept its speed over the kerb
+    EXPECT_GT(y(runner), 0.7f);
+}
+
 TEST_F(Physics2DTest, KinematicBodiesMoveByVelocityAndStaticOnesStay) {
     box("wall", {2, 0}, {0.2f, 10});
     GameObject* k = box("k", {0, 0}, {0.5f, 0.5f});

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/core/engine.h"
 #include "platform/services/kv_store_file.h"
 #include "platform/services/log.h"
 #include "support/headless_game.h"
@@ -311,6 +312,18 @@ TEST_F(KeyValueStoreTest, KilledWhileWritingTheStoreIsAlwaysWholeOnRestart) {
         ASSERT_GT(n, last) << "a change that was on disk went missing";
         last = n;
     }
+}
+
+TEST_F(KeyValueStoreTest, AWriteThatFailsAsTheGameEndsIsStillReported) {
+    std::vector<std::string> seen;
+    {
+        Engine e;
+        e.addTraceListener([&](std::string_view event) { seen.emplace_back(event); });
+        e.setStore(std::make_unique<KeyValueStore>("/sys/settings.json", &e.log()));
+        e.store().setInt("ConsentSet", 1);
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("log error settings file /sys/settings.json cannot be saved"), std::string::npos) << seen[0];
 }
 
 TEST_F(KeyValueStoreTest, MissingFileIsAnEmptyStoreWithoutComplaint) {

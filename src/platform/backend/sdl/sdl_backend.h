@@ -43,7 +43,7 @@ public:
     /// This frame's input; `quit` when the window was closed.
     void poll(std::vector<InputEvent>& events, bool& quit);
     Vec2 screenSize() const;
-    void present(const Engine& engine, const ScreenOverlay& overlay);
+    void present(Engine& engine, const ScreenOverlay& overlay);
     void setFullScreen(bool on);
     /// Seconds since an arbitrary start, for frame times.
     double now() const;
@@ -75,7 +75,7 @@ class SdlScreenshots {
 public:
     SdlScreenshots(std::string assetsDir, Log& log, int width = 1280, int height = 720);
     ~SdlScreenshots();
-    bool save(const Engine& engine, const ScreenOverlay& overlay, const std::string& pngPath);
+    bool save(Engine& engine, const ScreenOverlay& overlay, const std::string& pngPath);
 
 private:
     struct Impl;

@@ -14,8 +14,8 @@ namespace {
 Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log)
-    : r_(renderer), assets_(std::move(assetsDir)), log_(log) {
+SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log, TextureRegistry::Decode decode)
+    : r_(renderer), assets_(std::move(assetsDir)), log_(log), decode_(decode) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
     white_ = SDL_CreateTextureFromSurface(r_, s);
@@ -25,30 +25,59 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log)
 }
 
 SdlPainter::~SdlPainter() {
-    for (auto& [k, t] : textures_) SDL_DestroyTexture(t);
+    for (Gpu& g : gpu_)
+        if (g.tex) SDL_DestroyTexture(g.tex);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
     if (white_) SDL_DestroyTexture(white_);
 }
 
-SDL_Texture* SdlPainter::texture(const std::string& image) {
-    if (image.empty()) return nullptr;
-    auto it = textures_.find(image);
-    if (it != textures_.end()) return it->second;
-    if (missing_.count(image)) return nullptr;
-    SDL_Texture* t = IMG_LoadTexture(r_, (assets_ + "/" + image).c_str());
-    if (!t) {
-        missing_.insert(image);  // drawn as its fill colour from now on
-        return nullptr;
+SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id) {
+    if (id == 0) return white_;
+    if (gpu_.size() <= id) gpu_.resize(id + 1);
+    Gpu& g = gpu_[id];
+    if (g.version != reg.version(id)) {  // the image was let go since
+        if (g.tex) SDL_DestroyTexture(g.tex);
+        g = {nullptr, reg.version(id), false};
+    }
+    if (g.tex) return g.tex;
+    if (g.missing) return white_;
+    Image img;
+    if (!reg.takeImage(id, img)) {
+        if (reg.state(id) != TextureRegistry::State::missing) return nullptr;
+        g.missing = true;
+        log_.error("cannot read image " + reg.path(id) + "; drawn in its colour");
+        return white_;
+    }
+    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (!t || SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4) != 0) {
+        if (t) SDL_DestroyTexture(t);
+        g.missing = true;
+        log_.error("cannot show image " + reg.path(id) + ": " + SDL_GetError());
+        return white_;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    textures_[image] = t;
+    g.tex = t;
     return t;
 }
 
-SDL_Texture* SdlPainter::textTexture(const std::string& text, int px, int& tw, int& th) {
+void SdlPainter::dropStale(const TextureRegistry& reg) {
+    for (size_t id = 1; id < gpu_.size(); ++id) {
+        Gpu& g = gpu_[id];
+        if (g.tex && g.version != reg.version(static_cast<TextureId>(id))) {
+            SDL_DestroyTexture(g.tex);
+            g = {nullptr, reg.version(static_cast<TextureId>(id)), false};
+        }
+    }
+}
+
+size_t SdlPainter::textureCount() const {
+    return static_cast<size_t>(std::count_if(gpu_.begin(), gpu_.end(), [](const Gpu& g) { return g.tex != nullptr; }));
+}
+
+SDL_Texture* SdlPainter::textTexture(std::string_view text, int px, int& tw, int& th) {
     px = std::clamp(px, 6, 256);
-    auto it = texts_.find({text, px});
+    auto it = texts_.find(TextProbe{text, px});
     if (it != texts_.end()) {
         tw = it->second.w;
         th = it->second.h;
@@ -71,7 +100,8 @@ SDL_Texture* SdlPainter::textTexture(const std::string& text, int px, int& tw, i
             return nullptr;
         }
     }
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    std::string line(text);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
     tw = s->w;
@@ -81,11 +111,11 @@ SDL_Texture* SdlPainter::textTexture(const std::string& text, int px, int& tw, i
         for (auto& [k, v] : texts_) SDL_DestroyTexture(v.tex);
         texts_.clear();
     }
-    texts_[{text, px}] = {t, tw, th};
+    texts_[{std::move(line), px}] = {t, tw, th};
     return t;
 }
 
-void SdlPainter::drawText(const std::string& text, float cx, float cy, int px, SDL_Color c) {
+void SdlPainter::drawText(std::string_view text, float cx, float cy, int px, SDL_Color c) {
     int tw = 0, th = 0;
     SDL_Texture* t = textTexture(text, px, tw, th);
     if (!t) return;
@@ -95,7 +125,7 @@ void SdlPainter::drawText(const std::string& text, float cx, float cy, int px, S
     SDL_RenderCopyF(r_, t, nullptr, &dst);
 }
 
-void SdlPainter::drawItem(const DrawItem& d, const View& v, int w, int h) {
+void SdlPainter::drawItem(TextureRegistry& reg, const DrawItem& d, const View& v, int w, int h) {
     float ppu = v.pixelsPerUnit(h);
     Vec2 px = v.toPixels(d.center, w, h);
     float cx = px.x, cy = px.y;
@@ -107,9 +137,9 @@ void SdlPainter::drawItem(const DrawItem& d, const View& v, int w, int h) {
     float pw = d.size.x * ppu, ph = d.size.y * ppu;
     if (pw < 0.5f || ph < 0.5f) return;
     SDL_FRect dst{cx - pw / 2, cy - ph / 2, pw, ph};
-    SDL_Texture* t = texture(d.image);
-    Color c = t ? d.tint : Color{d.fill.r * d.tint.r, d.fill.g * d.tint.g, d.fill.b * d.tint.b, d.fill.a * d.tint.a};
-    if (!t) t = white_;
+    SDL_Texture* t = texture(reg, d.texture);
+    if (!t) return;  // still decoding: shown from the frame it is ready
+    Color c = t != white_ ? d.tint : Color{d.fill.r * d.tint.r, d.fill.g * d.tint.g, d.fill.b * d.tint.b, d.fill.a * d.tint.a};
     SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
     SDL_SetTextureAlphaMod(t, byte(c.a));
     int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
@@ -166,13 +196,16 @@ void SdlPainter::drawSliced(SDL_Texture* t, const SDL_FRect& dst) {
         }
 }
 
-void SdlPainter::paint(const Engine& engine, const ScreenOverlay& overlay, int w, int h) {
+void SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int h) {
+    TextureRegistry& reg = engine.textures();
+    if (reg.decodeMode() == TextureRegistry::Decode::off) reg.setDecoder(fileDecoder(assets_), decode_);
+    dropStale(reg);
     View v = currentView(engine, {static_cast<float>(w), static_cast<float>(h)});
     SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
     SDL_RenderClear(r_);
     buildDrawList(engine, items_);
     appendOverlayItems(engine, overlay, v, {static_cast<float>(w), static_cast<float>(h)}, items_);
-    for (const DrawItem& d : items_) drawItem(d, v, w, h);
+    for (const DrawItem& d : items_) drawItem(reg, d, v, w, h);
 }
 
 }  // namespace hh

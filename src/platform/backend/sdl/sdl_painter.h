@@ -4,7 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <map>
-#include <set>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -15,38 +15,59 @@ namespace hh {
 
 class SdlPainter {
 public:
-    SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log);
+    /// `decode`: how the engine's images are decoded when this painter is
+    /// the first to draw them (a window in the background, pictures at once).
+    SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log, TextureRegistry::Decode decode);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
 
     /// Clears and draws the whole frame at `w` × `h` pixels.
-    void paint(const Engine& engine, const ScreenOverlay& overlay, int w, int h);
+    void paint(Engine& engine, const ScreenOverlay& overlay, int w, int h);
+    /// Images on the GPU right now.
+    size_t textureCount() const;
 
 private:
-    SDL_Texture* texture(const std::string& image);
-    SDL_Texture* textTexture(const std::string& text, int pixelHeight, int& tw, int& th);
-    void drawItem(const DrawItem& d, const View& v, int w, int h);
-    void drawText(const std::string& text, float cx, float cy, int pixelHeight, SDL_Color c);
+    struct Gpu {
+        SDL_Texture* tex = nullptr;
+        uint32_t version = 0;
+        bool missing = false;  // unreadable in this version: drawn as its fill colour
+    };
+    // Null while the image is still decoding (the item waits a frame) and
+    // `white_` when it is missing.
+    SDL_Texture* texture(TextureRegistry& reg, TextureId id);
+    void dropStale(const TextureRegistry& reg);
+    SDL_Texture* textTexture(std::string_view text, int pixelHeight, int& tw, int& th);
+    void drawItem(TextureRegistry& reg, const DrawItem& d, const View& v, int w, int h);
+    void drawText(std::string_view text, float cx, float cy, int pixelHeight, SDL_Color c);
     void drawSliced(SDL_Texture* t, const SDL_FRect& dst);
     void drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float th, float offset, int w, int h);
 
     SDL_Renderer* r_;
     std::string assets_;
     Log& log_;
+    TextureRegistry::Decode decode_;
     SDL_Texture* white_ = nullptr;
-    std::map<std::string, SDL_Texture*> textures_;
-    std::set<std::string> missing_;
+    std::vector<Gpu> gpu_;  // by TextureId
     struct TextKey {
         std::string text;
         int px;
-        bool operator<(const TextKey& o) const { return px != o.px ? px < o.px : text < o.text; }
+    };
+    struct TextProbe {  // finds a cached text without copying it
+        std::string_view text;
+        int px;
     };
     struct TextTex {
         SDL_Texture* tex;
         int w, h;
     };
-    std::map<TextKey, TextTex> texts_;
+    struct TextLess {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return a.px != b.px ? a.px < b.px : std::string_view(a.text) < std::string_view(b.text);
+        }
+    };
+    std::map<TextKey, TextTex, TextLess> texts_;
     std::map<int, TTF_Font*> fonts_;
     bool fontFailed_ = false;
     std::vector<DrawItem> items_;

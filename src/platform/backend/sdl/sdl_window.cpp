@@ -69,7 +69,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, Log& log, std::stri
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     IMG_Init(IMG_INIT_PNG);
-    w->impl_->painter = std::make_unique<SdlPainter>(w->impl_->renderer, o.assetsDir, log);
+    w->impl_->painter = std::make_unique<SdlPainter>(w->impl_->renderer, o.assetsDir, log, TextureRegistry::Decode::background);
     return w;
 }
 
@@ -137,7 +137,7 @@ void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
     }
 }
 
-void SdlWindow::present(const Engine& engine, const ScreenOverlay& overlay) {
+void SdlWindow::present(Engine& engine, const ScreenOverlay& overlay) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(impl_->renderer, &ow, &oh);
     impl_->painter->paint(engine, overlay, ow, oh);
@@ -182,12 +182,12 @@ SdlScreenshots::SdlScreenshots(std::string assetsDir, Log& log, int width, int h
         log.error(std::string("screenshots are off: ") + SDL_GetError());
         return;
     }
-    impl_->painter = std::make_unique<SdlPainter>(impl_->renderer, std::move(assetsDir), log);
+    impl_->painter = std::make_unique<SdlPainter>(impl_->renderer, std::move(assetsDir), log, TextureRegistry::Decode::inline_);
 }
 
 SdlScreenshots::~SdlScreenshots() = default;
 
-bool SdlScreenshots::save(const Engine& engine, const ScreenOverlay& overlay, const std::string& pngPath) {
+bool SdlScreenshots::save(Engine& engine, const ScreenOverlay& overlay, const std::string& pngPath) {
     if (!impl_->painter) return false;
     impl_->painter->paint(engine, overlay, impl_->surface->w, impl_->surface->h);
     SDL_RenderPresent(impl_->renderer);

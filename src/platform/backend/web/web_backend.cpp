@@ -259,42 +259,47 @@ float WebBackend::frameTime() {
     return dt;  // a tab in the background stalls; the engine clamps the jump
 }
 
-void WebBackend::drawItem(const DrawItem& d, const View& v) {
+void WebBackend::drawItem(const TextureRegistry& textures, const DrawItem& d, const View& v) {
     float w = canvas_.x, h = canvas_.y;
     float ppu = v.pixelsPerUnit(static_cast<int>(h));
     Vec2 px = v.toPixels(d.center, static_cast<int>(w), static_cast<int>(h));
     float cx = px.x, cy = px.y;
     if (d.kind == DrawItem::Kind::text) {
-        hh_canvas_text(d.text.c_str(), cx, cy, d.size.y * ppu * 0.8f, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
+        thread_local std::string line;  // the page wants it ended by a zero
+        line.assign(d.text);
+        hh_canvas_text(line.c_str(), cx, cy, d.size.y * ppu * 0.8f, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
         return;
     }
     float pw = d.size.x * ppu, ph = d.size.y * ppu;
     if (pw < 0.5f || ph < 0.5f || d.tint.a <= 0) return;
-    if (!d.image.empty()) {
+    if (d.texture) {
         // Tiled: whole copies, shifted by the offset (in tiles), cut at the edges.
         float tw = d.tiled ? d.tileSize.x * ppu : 0, th = d.tiled ? d.tileSize.y * ppu : 0;
-        int got = hh_canvas_image(d.image.c_str(), cx, cy, pw, ph, d.rotation, d.flipX, d.flipY, d.tint.a,
-                                  d.uvOffset.x, tw, th);
+        int got = hh_canvas_image(textures.path(d.texture).c_str(), cx, cy, pw, ph, d.rotation, d.flipX, d.flipY,
+                                  d.tint.a, d.uvOffset.x, tw, th);
         if (got >= 0) return;  // drawn, or shown once it has loaded
     }
     hh_canvas_rect(cx, cy, pw, ph, d.rotation, byteless(d.fill.r * d.tint.r), byteless(d.fill.g * d.tint.g),
                    byteless(d.fill.b * d.tint.b), d.fill.a * d.tint.a);
 }
 
-void WebBackend::glItem(const DrawItem& d, const View& v) {
+void WebBackend::glItem(const TextureRegistry& textures, const DrawItem& d, const View& v) {
     float w = canvas_.x, h = canvas_.y;
     float ppu = v.pixelsPerUnit(static_cast<int>(h));
     Vec2 px = v.toPixels(d.center, static_cast<int>(w), static_cast<int>(h));
     if (d.kind == DrawItem::Kind::text) {
-        webgl::text(d.text, px.x, px.y, d.size.y * ppu * 0.8f, d.tint);
+        thread_local std::string line;  // the page wants it ended by a zero
+        line.assign(d.text);
+        webgl::text(line, px.x, px.y, d.size.y * ppu * 0.8f, d.tint);
         return;
     }
     webgl::Quad q{px.x, px.y, d.size.x * ppu, d.size.y * ppu, d.rotation, d.flipX, d.flipY};
     if (q.w < 0.5f || q.h < 0.5f || d.tint.a <= 0) return;
-    if (!d.image.empty()) {
+    if (d.texture) {
         webgl::Fit fit = d.tiled ? webgl::Fit::tiled : d.sliced ? webgl::Fit::sliced : webgl::Fit::stretch;
         Vec2 tile = d.tiled ? Vec2{d.tileSize.x * ppu, d.tileSize.y * ppu} : Vec2{};
-        if (webgl::image(d.image, q, d.tint, fit, tile, d.uvOffset.x) >= 0) return;  // drawn, or once loaded
+        if (webgl::image(textures.path(d.texture), q, d.tint, fit, tile, d.uvOffset.x) >= 0)
+            return;  // drawn, or once loaded
     }
     webgl::rect(q, {d.fill.r * d.tint.r, d.fill.g * d.tint.g, d.fill.b * d.tint.b, d.fill.a * d.tint.a});
 }
@@ -306,12 +311,12 @@ void WebBackend::draw(Engine& engine) {
     appendOverlayItems(engine, engine.ads().screen(), v, canvas_, items_);
     if (painter_ == Painter::webgl) {
         webgl::begin(v.background);
-        for (const DrawItem& d : items_) glItem(d, v);
+        for (const DrawItem& d : items_) glItem(engine.textures(), d, v);
         webgl::end();
         return;
     }
     hh_canvas_begin(v.background.r, v.background.g, v.background.b);
-    for (const DrawItem& d : items_) drawItem(d, v);
+    for (const DrawItem& d : items_) drawItem(engine.textures(), d, v);
 }
 
 void WebBackend::runForever(std::function<void()> frame) {

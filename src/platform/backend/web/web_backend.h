@@ -55,8 +55,8 @@ public:
 private:
     void fitCanvas();
     void listen(bool on);
-    void drawItem(const DrawItem& d, const View& v);
-    void glItem(const DrawItem& d, const View& v);
+    void drawItem(const TextureRegistry& textures, const DrawItem& d, const View& v);
+    void glItem(const TextureRegistry& textures, const DrawItem& d, const View& v);
 
     enum class Painter { none, webgl, canvas };
     Painter painter_ = Painter::none;

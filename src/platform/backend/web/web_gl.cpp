@@ -77,6 +77,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         G.folders = {};
         G.glyphs = null;
         G.cur = null;
+        G.frame = 0;
         return true;
     };
     /* An atlas page: a texture with a white block at its top left for fills. */
@@ -93,36 +94,56 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         G.tex = null;
         return { tex: t, w: w, h: h, white: [1.5 / w, 1.5 / h, 1 / w, 1 / h] };
     };
-    /* Packs a folder's images into pages, in rows, tallest first; 2 px apart so filtering never reaches a neighbour. */
+    /* Packs a folder's images into pages, in rows, tallest first, 2 px apart so filtering never reaches a
+       neighbour; each page is only as large as what it holds. */
     G.pack = function(folder, images) {
-        var f = G.folders[folder], size = G.maxSize, pad = 2;
+        var f = G.folders[folder], max = G.maxSize, pad = 2;
         images.sort(function(a, b) { return b.img.height - a.img.height; });
-        var page = null, x = 0, y = 0, row = 0;
-        gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+        var widest = 0;
+        images.forEach(function(e) { widest = Math.max(widest, Math.min(e.img.width, max)); });
+        var W = Math.min(max, Math.max(1024, widest + 8 + pad));
+        var layout = [], cur = null, x = 0, y = 0, row = 0;
         images.forEach(function(e) {
-            var w = Math.min(e.img.width, size), h = Math.min(e.img.height, size);
-            if (page && x + w + pad > size) { x = pad; y += row + pad; row = 0; }
-            if (!page || y + h + pad > size) {
-                page = G.page(size, size);
-                f.pages.push(page);
-                x = 8; y = 0; row = 4;
-            }
-            gl.bindTexture(gl.TEXTURE_2D, page.tex);
-            if (w === e.img.width && h === e.img.height) {
-                gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, gl.RGBA, gl.UNSIGNED_BYTE, e.img);
-            } else {
-                var cv = document.createElement('canvas');
-                cv.width = w; cv.height = h;
-                cv.getContext('2d').drawImage(e.img, 0, 0, w, h);
-                gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, gl.RGBA, gl.UNSIGNED_BYTE, cv);
-            }
-            f.entries[e.path] = { page: page, rect: [x / size, y / size, w / size, h / size], w: e.img.width, h: e.img.height };
+            var w = Math.min(e.img.width, max), h = Math.min(e.img.height, max);
+            if (cur && x + w + pad > W) { x = pad; y += row + pad; row = 0; }
+            if (!cur || y + h + pad > max) { cur = { items: [], h: 4 }; layout.push(cur); x = 8; y = 0; row = 4; }
+            cur.items.push({ e: e, x: x, y: y, w: w, h: h });
+            cur.h = Math.max(cur.h, y + h + pad);
             x += w + pad;
             row = Math.max(row, h);
         });
+        gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+        layout.forEach(function(l) {
+            var page = G.page(W, l.h);
+            f.pages.push(page);
+            l.items.forEach(function(it) {
+                var img = it.e.img;
+                if (it.w !== img.width || it.h !== img.height) {
+                    var cv = document.createElement('canvas');
+                    cv.width = it.w; cv.height = it.h;
+                    cv.getContext('2d').drawImage(img, 0, 0, it.w, it.h);
+                    img = cv;
+                }
+                gl.bindTexture(gl.TEXTURE_2D, page.tex);
+                gl.texSubImage2D(gl.TEXTURE_2D, 0, it.x, it.y, gl.RGBA, gl.UNSIGNED_BYTE, img);
+                f.entries[it.e.path] = { page: page, rect: [it.x / W, it.y / l.h, it.w / W, it.h / l.h],
+                                         w: it.e.img.width, h: it.e.img.height };
+            });
+        });
         gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
         G.tex = null;
+        G.cur = null;
         f.state = 1;
+    };
+    /* A collection not drawn for ten seconds gives its textures back (it is packed again when it returns). */
+    G.sweep = function() {
+        Object.keys(G.folders).forEach(function(k) {
+            var f = G.folders[k];
+            if (f.state !== 1 || G.frame - f.used < 600) return;
+            f.pages.forEach(function(p) { if (G.cur === p) G.cur = null; gl.deleteTexture(p.tex); });
+            delete G.folders[k];
+        });
+        G.tex = null;
     };
     /* A folder's images are read from the file system and decoded together the first time one is drawn. */
     G.entry = function(path) {
@@ -130,7 +151,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         var f = G.folders[folder];
         if (!f && Module.hhMorePending && !FS.analyzePath(G.assets + '/' + folder).exists) return 0;
         if (!f) {
-            f = G.folders[folder] = { state: 0, pages: [], entries: {} };
+            f = G.folders[folder] = { state: 0, pages: [], entries: {}, used: G.frame };
             var names = [];
             try { names = FS.readdir(G.assets + '/' + folder); } catch (e) { }
             var loads = names.filter(function(n) { return n.slice(-4).toLowerCase() === '.png'; }).map(function(n) {
@@ -148,6 +169,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
                 G.pack(folder, list.filter(function(e) { return e; }));
             });
         }
+        f.used = G.frame;
         if (f.state !== 1) return 0;
         return f.entries[path] || (Module.hhMorePending ? 0 : -1);
     };
@@ -251,11 +273,14 @@ EM_JS(void, hh_gl_begin, (float r, float g, float b), {
     gl.clear(gl.COLOR_BUFFER_BIT);
     G.count = 0;
     G.tex = null;
+    G.frame = (G.frame || 0) + 1;
 });
 
 EM_JS(void, hh_gl_end, (), {
     var G = Module.hhGl;
-    if (G && !G.lost) G.flush();
+    if (!G || G.lost) return;
+    G.flush();
+    if (G.frame % 300 === 0) G.sweep();
 });
 
 /* 1 drawn, 0 still loading, -1 no such image (the caller fills its colour). */

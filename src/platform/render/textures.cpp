@@ -1,0 +1,229 @@
+#include "platform/render/textures.h"
+
+#include <algorithm>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace hh {
+
+namespace {
+const std::string kNoPath;
+}  // namespace
+
+TextureRegistry::~TextureRegistry() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+TextureId TextureRegistry::intern(std::string_view path) {
+    if (path.empty()) return 0;
+    std::string key(path);
+    auto it = byPath_.find(key);
+    if (it != byPath_.end()) return it->second;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.emplace_back();
+        entries_.back().path = key;
+    }
+    auto id = static_cast<TextureId>(entries_.size());
+    byPath_.emplace(std::move(key), id);
+    return id;
+}
+
+TextureRegistry::Entry* TextureRegistry::entry(TextureId id) {
+    return id == 0 || id > entries_.size() ? nullptr : &entries_[id - 1];
+}
+const TextureRegistry::Entry* TextureRegistry::entry(TextureId id) const {
+    return id == 0 || id > entries_.size() ? nullptr : &entries_[id - 1];
+}
+
+const std::string& TextureRegistry::path(TextureId id) const {
+    const Entry* e = entry(id);
+    return e ? e->path : kNoPath;
+}
+
+bool TextureRegistry::live(TextureId id) const {
+    const Entry* e = entry(id);
+    return e && e->holders > 0;
+}
+
+size_t TextureRegistry::liveCount() const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.holders > 0; }));
+}
+
+size_t TextureRegistry::decodedBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t n = 0;
+    for (const Entry& e : entries_) n += e.image.rgba.size();
+    return n;
+}
+
+uint32_t TextureRegistry::version(TextureId id) const {
+    const Entry* e = entry(id);
+    return e ? e->version : 0;
+}
+
+TextureRegistry::State TextureRegistry::state(TextureId id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Entry* e = entry(id);
+    return e ? e->state : State::missing;
+}
+
+void TextureRegistry::hold(const std::string& owner, const std::vector<TextureId>& ids) {
+    std::vector<TextureId> next;
+    for (TextureId id : ids)
+        if (entry(id) && std::find(next.begin(), next.end(), id) == next.end()) next.push_back(id);
+    // Take the new ones first, so an image in both sets is never let go.
+    for (TextureId id : next) retain(id);
+    auto it = owners_.find(owner);
+    if (it != owners_.end()) {
+        for (TextureId id : it->second) letGo(id);
+        it->second = std::move(next);
+    } else {
+        owners_.emplace(owner, std::move(next));
+    }
+}
+
+void TextureRegistry::holdOne(const std::string& owner, TextureId id) {
+    if (!entry(id)) return;
+    auto& held = owners_[owner];
+    if (std::find(held.begin(), held.end(), id) != held.end()) return;
+    held.push_back(id);
+    retain(id);
+}
+
+void TextureRegistry::drop(std::string_view owner) {
+    auto it = owners_.find(owner);
+    if (it == owners_.end()) return;
+    std::vector<TextureId> held = std::move(it->second);
+    owners_.erase(it);
+    for (TextureId id : held) letGo(id);
+}
+
+void TextureRegistry::retain(TextureId id) {
+    Entry* e = entry(id);
+    if (e->holders++ == 0) request(id);
+}
+
+void TextureRegistry::letGo(TextureId id) {
+    Entry* e = entry(id);
+    if (--e->holders > 0) return;
+    Image freed;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        freed = std::move(e->image);
+        e->image = {};
+        e->state = State::idle;
+        ++e->version;
+    }
+}
+
+void TextureRegistry::request(TextureId id) {
+    Entry* e = entry(id);
+    if (mode_ == Decode::off || !decoder_) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (e->state != State::idle && e->state != State::uploaded) return;
+        e->state = State::pending;
+        if (mode_ == Decode::background) {
+            jobs_.push_back(id);
+        }
+    }
+    if (mode_ == Decode::background) {
+        if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+        wake_.notify_one();
+        return;
+    }
+    Image img;
+    bool ok = decoder_(e->path, img);
+    std::lock_guard<std::mutex> lock(mutex_);
+    e->state = ok ? State::ready : State::missing;
+    if (ok) e->image = std::move(img);
+}
+
+void TextureRegistry::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) return;
+        TextureId id = jobs_.front();
+        jobs_.erase(jobs_.begin());
+        Entry& e = entries_[id - 1];
+        if (e.state != State::pending) continue;  // let go before its turn
+        std::string path = e.path;
+        Decoder decode = decoder_;
+        lock.unlock();
+        Image img;
+        bool ok = decode(path, img);
+        lock.lock();
+        if (e.state != State::pending) continue;  // let go while decoding
+        e.state = ok ? State::ready : State::missing;
+        if (ok) e.image = std::move(img);
+    }
+}
+
+void TextureRegistry::setDecoder(Decoder d, Decode mode) {
+    decoder_ = std::move(d);
+    mode_ = decoder_ ? mode : Decode::off;
+    // What is already held starts decoding now.
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].holders > 0) request(static_cast<TextureId>(i + 1));
+}
+
+bool TextureRegistry::ready(const std::vector<TextureId>& ids) const {
+    if (mode_ == Decode::off) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (TextureId id : ids) {
+        const Entry* e = entry(id);
+        if (e && (e->state == State::pending || e->state == State::idle)) return false;
+    }
+    return true;
+}
+
+bool TextureRegistry::takeImage(TextureId id, Image& out) {
+    Entry* e = entry(id);
+    if (!e || mode_ == Decode::off) return false;
+    if (e->holders == 0) holdOne(kDrawnOwner, id);
+    State s;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        s = e->state;
+    }
+    if (s == State::uploaded) request(id);  // a second painter wants it again
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (e->state != State::ready) return false;
+    out = std::move(e->image);
+    e->image = {};
+    e->state = State::uploaded;
+    return true;
+}
+
+TextureRegistry::Decoder fileDecoder(std::string dir) {
+    return [dir = std::move(dir)](const std::string& path, Image& out) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load((dir + "/" + path).c_str(), &w, &h, &n, 4);
+        if (!px) return false;
+        out.width = w;
+        out.height = h;
+        out.rgba.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        stbi_image_free(px);
+        return true;
+    };
+}
+
+}  // namespace hh

@@ -1,0 +1,114 @@
+// Images by handle: each image path is named once (a TextureId) and drawn by
+// that id. Owners — a loaded scene, or what survives scene loads — hold the
+// images they use; an image no owner holds is freed. With a decoder set,
+// held images are decoded ahead of drawing, on a worker thread or at once.
+//
+// Everything except the worker's decoding runs on the frame thread; the one
+// lock only guards short swaps of an image's state, never a decode.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace hh {
+
+/// 0 is "no image" (the sprite is drawn in its fill colour).
+using TextureId = uint32_t;
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  ///< width × height × 4, rows top first
+};
+
+class TextureRegistry {
+public:
+    /// Reads `path` (assets-relative) into `out`; false when it cannot.
+    using Decoder = std::function<bool(const std::string& path, Image& out)>;
+    enum class Decode { off, inline_, background };
+    /// Holds what a painter draws that no owner asked for ahead (a script
+    /// showing a sprite of another collection); the engine lets it go at
+    /// each scene load.
+    static constexpr const char* kDrawnOwner = "drawn";
+
+    TextureRegistry() = default;
+    ~TextureRegistry();
+    TextureRegistry(const TextureRegistry&) = delete;
+    TextureRegistry& operator=(const TextureRegistry&) = delete;
+
+    /// The id of an image path, the same id for the same path ("" is 0).
+    TextureId intern(std::string_view path);
+    const std::string& path(TextureId id) const;
+    /// Ids handed out so far (ids run 1..count).
+    size_t count() const { return entries_.size(); }
+
+    /// `owner` now holds exactly `ids` (what it held before and no longer
+    /// names is let go); images start decoding.
+    void hold(const std::string& owner, const std::vector<TextureId>& ids);
+    /// Adds one image to what `owner` holds.
+    void holdOne(const std::string& owner, TextureId id);
+    void drop(std::string_view owner);
+    bool holds(std::string_view owner) const { return owners_.count(std::string(owner)) > 0; }
+    bool live(TextureId id) const;
+    /// Images some owner holds.
+    size_t liveCount() const;
+    /// Decoded pixel bytes kept in memory right now.
+    size_t decodedBytes() const;
+
+    /// `background` decodes on a worker thread, `inline_` at once when held
+    /// (deterministic runs), `off` only tracks who holds what (painters that
+    /// decode by themselves, or nothing drawn).
+    void setDecoder(Decoder d, Decode mode);
+    Decode decodeMode() const { return mode_; }
+    /// Every image of `ids` is decoded or known to be unreadable.
+    bool ready(const std::vector<TextureId>& ids) const;
+
+    enum class State : uint8_t { idle, pending, ready, missing, uploaded };
+    State state(TextureId id) const;
+    /// Moves the decoded pixels out for upload (the registry keeps none
+    /// afterwards); false while pending, missing or not decoded.
+    bool takeImage(TextureId id, Image& out);
+    /// Changes each time an image is let go, so a painter can tell that its
+    /// copy belongs to an earlier life of the id.
+    uint32_t version(TextureId id) const;
+
+private:
+    struct Entry {
+        std::string path;
+        int holders = 0;
+        uint32_t version = 0;
+        State state = State::idle;
+        Image image;
+    };
+    Entry* entry(TextureId id);
+    const Entry* entry(TextureId id) const;
+    void retain(TextureId id);
+    void letGo(TextureId id);
+    void request(TextureId id);
+    void work();
+
+    std::deque<Entry> entries_;  // id - 1; a deque keeps addresses as it grows
+    std::unordered_map<std::string, TextureId> byPath_;
+    std::map<std::string, std::vector<TextureId>, std::less<>> owners_;
+    Decoder decoder_;
+    Decode mode_ = Decode::off;
+
+    mutable std::mutex mutex_;  // guards state, image and the job queue
+    std::condition_variable wake_;
+    std::vector<TextureId> jobs_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+/// Decodes a PNG (or any image stb reads) from `dir`/`path`.
+TextureRegistry::Decoder fileDecoder(std::string dir);
+
+}  // namespace hh

@@ -1,0 +1,140 @@
+#include "touch/stuck_hint.h"
+
+#include <algorithm>
+
+#include "ads/ad_break.h"
+#include "flow/choreography.h"
+#include "flow/scene_finish.h"
+#include "platform/ads/ads_sdk.h"
+#include "platform/audio/audio.h"
+#include "platform/render/sprites.h"
+#include "platform/tween/tween.h"
+#include "touch/dg.h"
+#include "touch/press_button.h"
+
+namespace hh {
+
+namespace {
+constexpr float kBounceIn = 0.6f, kHold = 0.9f, kFadeOut = 0.3f;
+}  // namespace
+
+std::vector<GameObject*> StuckHint::onOffer(bool& drag) const {
+    std::vector<GameObject*> items, buttons;
+    for (GameObject* o : engine().objects()) {
+        if (o->pendingDestroy() || !o->activeInHierarchy() || o->isTemplate()) continue;
+        if (auto* d = o->getComponent<dg>(); d && d->isActiveAndEnabled()) items.push_back(o);
+        // The finish arrow is the scene's own way on, not a task.
+        if (auto* b = o->getComponent<PressButton>(); b && b->isActiveAndEnabled() && o->name() != "next")
+            buttons.push_back(o);
+    }
+    drag = !items.empty();
+    return drag ? items : buttons;
+}
+
+bool StuckHint::held() const {
+    const Input& in = engine().input();
+    if (in.mouseButton() || in.mouseButtonDown()) return true;
+    for (const Touch& t : in.touches())
+        if (t.phase != TouchPhase::ended && t.phase != TouchPhase::cancelled) return true;
+    return false;
+}
+
+// An ad on screen, the ad break's bar, or the scene's finish: no task waits.
+bool StuckHint::sceneBusy() const {
+    if (engine().ads().screen().fullScreen != AdsScreen::FullScreen::none) return true;
+    GameObject* scene = find(engine().activeSceneName());
+    if (!scene) return false;
+    for (const auto& c : scene->components()) {
+        if (auto* f = dynamic_cast<SceneFinish*>(c.get()); f && f->finishing()) return true;
+        if (auto* a = dynamic_cast<AdBreak*>(c.get()); a && a->isOk) return true;
+    }
+    return false;
+}
+
+void StuckHint::update() {
+    float dt = time().unscaledDeltaTime;
+    animate(dt);
+    bool drag = false;
+    std::vector<GameObject*> items = onOffer(drag);
+    std::vector<ObjectRef> now;
+    for (GameObject* o : items) now.emplace_back(o);
+    bool busy = items.empty() || held() || sceneBusy();
+    if (busy || now != offered_) {
+        // A new task, or a touch: the child is not stuck; count afresh.
+        offered_ = std::move(now);
+        idle_ = 0;
+        due_ = firstDelay;
+        if (busy && held()) clearFlashes();
+        return;
+    }
+    idle_ += dt;
+    if (idle_ + dt / 2 < due_) return;  // on the frame nearest the moment
+    due_ += repeatDelay;
+    fire(items, drag);
+}
+
+void StuckHint::fire(const std::vector<GameObject*>& items, bool drag) {
+    std::string line = "hint";
+    for (GameObject* o : items) {
+        line += " " + o->name();
+        if (auto* d = o->getComponent<dg>()) {
+            for (const dg::Hint& h : d->hints())
+                if (GameObject* hint = find(h.name)) flash(*hint, h.alpha);
+        } else {
+            flash(*o, 1);
+        }
+    }
+    log().info(line);
+    if (Transform* cue = transform().find(drag ? dragCue : pressCue))
+        if (auto* a = cue->gameObject().getComponent<AudioSource>()) a->play();
+}
+
+void StuckHint::flash(GameObject& hint, float alpha) {
+    auto* ts = hint.getComponent<ToolkitSprite>();
+    if (!ts || !ts->def()) return;
+    GameObject* copy = engine().createObject("hintbounce");
+    Vec3 p = hint.transform().position();
+    copy->transform().setPosition({p.x, p.y, p.z - 0.01f});
+    copy->transform().setLocalEulerAngles({0, 0, hint.transform().worldRotationZ()});
+    copy->transform().setLocalScale({0, 0, 1});
+    std::unique_ptr<Component> sprite = ts->clone();
+    auto* s = static_cast<ToolkitSprite*>(sprite.get());
+    s->color = {1, 1, 1, alpha};
+    copy->addComponent(std::move(sprite));
+    Vec3 sc = hint.transform().lossyScale();
+    flashes_.push_back({ObjectRef(copy), 0, alpha, {sc.x, sc.y, 1}});
+}
+
+void StuckHint::animate(float dt) {
+    for (Flash& f : flashes_) {
+        GameObject* o = f.copy.get();
+        if (!o) continue;
+        f.age += dt;
+        float k = f.age < kBounceIn ? ease(Ease::easeOutBounce, f.age / kBounceIn) : 1;
+        o->transform().setLocalScale({f.scale.x * k, f.scale.y * k, 1});
+        float fade = std::clamp((kBounceIn + kHold + kFadeOut - f.age) / kFadeOut, 0.f, 1.f);
+        if (auto* s = o->getComponent<ToolkitSprite>()) s->color.a = f.alpha * fade;
+        if (fade <= 0) engine().destroy(o);
+    }
+    flashes_.erase(std::remove_if(flashes_.begin(), flashes_.end(), [](const Flash& f) { return !f.copy.get(); }),
+                   flashes_.end());
+}
+
+void StuckHint::clearFlashes() {
+    for (Flash& f : flashes_)
+        if (GameObject* o = f.copy.get()) engine().destroy(o);
+    flashes_.clear();
+}
+
+// The scene script (for its ad break and finish) and the hints of the
+// draggable items, scene by scene; a button bounces itself.
+HH_LOOKUPS(StuckHint, object("Scene2").in("Scene2"),
+           object("Scene3").in("Scene3"), sprites("brick", 1, 6).in("Scene3"), sprites("Arrow", 1, 3).in("Scene3"),
+           object("Scene4").in("Scene4"), sprites("Arrow", 1, 2).in("Scene4"),
+           object("Scene5").in("Scene5"), sprites("itemhint", 1, 10).in("Scene5"), sprite("roophint").in("Scene5"),
+           sprites("dr", 1, 4).in("Scene5"),
+           object("Scene6").in("Scene6"), sprites("dr", 1, 3).in("Scene6"), sprites("hint", 1, 9).in("Scene6"))
+HH_MESSAGES(StuckHint)
+HH_FIELDS(StuckHint, firstDelay, repeatDelay, dragCue, pressCue)
+
+}  // namespace hh

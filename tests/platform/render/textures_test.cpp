@@ -1,0 +1,125 @@
+// Images live while a loaded scene (or what survives loads) uses them, are
+// shared between scenes, and a load in the background switches only once the
+// next scene's images are decoded.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/sprites.h"
+
+namespace hh {
+namespace {
+
+struct Fixture {
+    Engine e;
+    std::mutex m;
+    std::map<std::string, int> decodes;
+    Fixture() {
+        // "yard" and "house" share the sky image; each has one of its own.
+        SpriteCollection yard{"yard", {{"sky", {1, 1}, "shared/sky.png", {}}, {"sand", {1, 1}, "", {}}}};
+        SpriteCollection house{"house", {{"sky", {1, 1}, "shared/sky.png", {}}, {"door", {1, 1}, "", {}}}};
+        SpriteCollection hud{"hud", {{"star", {1, 1}, "", {}}}};
+        e.sprites().add(yard);
+        e.sprites().add(house);
+        e.sprites().add(hud);
+        e.setBuildList({"Yard", "House"});
+        e.setSceneBuilder([](Engine& en, const std::string& name, std::string&) {
+            GameObject* o = en.createObject("thing");
+            auto* s = o->addComponent<ToolkitSprite>();
+            s->collection = name == "Yard" ? "yard" : "house";
+            s->sprite = "sky";
+            s->color = {1, 1, 1, 1};
+            return true;
+        });
+        e.setSceneCollections([](const std::string& name) {
+            return std::vector<std::string>{name == "Yard" ? "yard" : "house"};
+        });
+    }
+    void decodeWith(TextureRegistry::Decode mode, std::atomic<bool>* gate = nullptr) {
+        e.textures().setDecoder(
+            [this, gate](const std::string& path, Image& out) {
+                while (gate && !gate->load()) std::this_thread::yield();
+                std::lock_guard<std::mutex> lock(m);
+                ++decodes[path];
+                out.width = out.height = 1;
+                out.rgba.assign(4, 255);
+                return path != "sprites/house/door.png";  // one unreadable file
+            },
+            mode);
+    }
+    TextureId id(const char* path) { return e.textures().intern(path); }
+};
+
+TEST(Textures, AnUnloadedScenesImagesAreFreedAndSharedOnesKept) {
+    Fixture f;
+    f.decodeWith(TextureRegistry::Decode::inline_);
+    ASSERT_TRUE(f.e.loadSceneNow("Yard"));
+    TextureRegistry& t = f.e.textures();
+    EXPECT_EQ(t.liveCount(), 2u);  // sky, sand
+    EXPECT_EQ(t.decodedBytes(), 8u);
+    EXPECT_TRUE(t.live(f.id("sprites/yard/sand.png")));
+
+    f.e.loadScene("House");
+    f.e.frame(1 / 60.f);
+    ASSERT_EQ(f.e.activeSceneName(), "House");
+    EXPECT_EQ(t.liveCount(), 2u);  // sky, door
+    EXPECT_FALSE(t.live(f.id("sprites/yard/sand.png")));
+    EXPECT_EQ(t.state(f.id("sprites/yard/sand.png")), TextureRegistry::State::idle);
+    EXPECT_EQ(t.state(f.id("sprites/house/door.png")), TextureRegistry::State::missing);
+    EXPECT_EQ(f.decodes["shared/sky.png"], 1);  // kept across the switch, not read again
+    EXPECT_EQ(t.decodedBytes(), 4u);             // sky alone: sand's pixels are gone
+
+    // A painter takes the pixels once; a scene that lets go bumps the version.
+    Image img;
+    TextureId sky = f.id("shared/sky.png");
+    EXPECT_TRUE(t.takeImage(sky, img));
+    EXPECT_EQ(img.width, 1);
+    EXPECT_EQ(t.decodedBytes(), 0u);
+    uint32_t v = t.version(f.id("sprites/house/door.png"));
+    f.e.loadScene("Yard");
+    f.e.frame(1 / 60.f);
+    EXPECT_NE(t.version(f.id("sprites/house/door.png")), v);
+    EXPECT_FALSE(t.live(f.id("sprites/house/door.png")));
+}
+
+TEST(Textures, WhatSurvivesALoadKeepsItsImages) {
+    Fixture f;
+    ASSERT_TRUE(f.e.loadSceneNow("Yard"));
+    GameObject* hud = f.e.createObject("hud");
+    auto* s = hud->addComponent<ToolkitSprite>();
+    s->collection = "hud";
+    s->sprite = "star";
+    f.e.dontDestroyOnLoad(hud);
+    f.e.loadScene("House");
+    f.e.frame(1 / 60.f);
+    EXPECT_TRUE(f.e.textures().live(f.id("sprites/hud/star.png")));
+    EXPECT_FALSE(f.e.textures().live(f.id("sprites/yard/sand.png")));
+}
+
+TEST(Textures, ABackgroundLoadSwitchesOnceTheNextScenesImagesAreDecoded) {
+    Fixture f;
+    std::atomic<bool> gate{true};
+    f.decodeWith(TextureRegistry::Decode::background, &gate);
+    ASSERT_TRUE(f.e.loadSceneNow("Yard"));
+    while (!f.e.textures().ready({f.id("sprites/yard/sand.png"), f.id("shared/sky.png")})) std::this_thread::yield();
+    gate = false;
+    f.e.loadScene("House");
+    for (int i = 0; i < 5; ++i) f.e.frame(1 / 60.f);
+    EXPECT_EQ(f.e.activeSceneName(), "Yard");  // the old scene plays on meanwhile
+    gate = true;
+    for (int i = 0; i < 1000000 && f.e.activeSceneName() != "House"; ++i) {
+        f.e.frame(1 / 60.f);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(f.e.activeSceneName(), "House");
+    EXPECT_EQ(f.e.textures().liveCount(), 2u);
+}
+
+}  // namespace
+}  // namespace hh
