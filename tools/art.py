@@ -1045,7 +1045,7 @@ def runner_wall(p, name):
     W, H, sw = p.W, p.H, p.sw
     c = {"wall0": "orange", "wall2": "purple"}.get(name, "red")
     p.rect(sw / 2, sw / 2, W - sw, H - sw, 6, fill=main(c))
-    rows = 9
+    rows = max(4, round(H / 49))  # bricks of the same height on walls of any height
     rh = (H - sw) / rows
     bw = (W - sw) / 3
     for r in range(rows):

@@ -6,8 +6,10 @@ the page's own files, LATER_DIR the assets fetched once the game plays (packed
 into hammerhouse-more.data: a 4-byte little-endian length, a JSON index of
 path → [offset, size], then the files). PAGE_DIR receives exactly what is served: the page
 (index.html, told the size of each download so its progress bar is true),
-the code and data, the manifest, the icons and the service worker (told the
-build's version and its files, so a new build replaces the cached one).
+the code and data, the manifest, the icons, the voices of each language
+(voices/<code>/, beside LINK_DIR; the page fetches the player's only, told
+their names) and the service worker (told the build's version and its files,
+so a new build replaces the cached one; it keeps the voices a visit fetched).
 Everything is put together in PAGE_DIR.next and swapped into place at the
 end: an interrupted run leaves the previous page whole.
 """
@@ -49,6 +51,12 @@ def main(link, web, page, later):
             shutil.copyfile(os.path.join(web, "icons", name), os.path.join(tmp, "icons", name))
     shutil.copyfile(os.path.join(web, "icons", "favicon.png"), os.path.join(tmp, "favicon.png"))
 
+    voices, listed = os.path.join(os.path.dirname(os.path.abspath(link)), "voices"), {}
+    if os.path.isdir(voices):
+        shutil.copytree(voices, os.path.join(tmp, "voices"))
+        for lang in sorted(os.listdir(voices)):
+            listed[lang] = sorted(os.listdir(os.path.join(voices, lang)))
+
     sizes = {n: os.path.getsize(os.path.join(tmp, n)) for n in GAME}
     h = hashlib.sha256()
     for root, _, files in sorted(os.walk(tmp)):
@@ -63,10 +71,12 @@ def main(link, web, page, later):
     version = h.hexdigest()[:16]
 
     html = html.replace("@SIZES@", json.dumps(sizes)).replace("@VERSION@", version)
+    html = html.replace("@VOICES@", json.dumps(listed))
     with open(os.path.join(tmp, "index.html"), "w", encoding="utf-8") as f:
         f.write(html)
     cached = ["./"] + sorted(os.path.relpath(os.path.join(r, n), tmp).replace(os.sep, "/")
-                             for r, _, fs in os.walk(tmp) for n in fs)
+                             for r, _, fs in os.walk(tmp) for n in fs
+                             if not os.path.relpath(r, tmp).startswith("voices"))
     sw = sw.replace("@VERSION@", version).replace("@FILES@", json.dumps(cached))
     with open(os.path.join(tmp, "sw.js"), "w", encoding="utf-8") as f:
         f.write(sw)

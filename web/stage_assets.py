@@ -13,7 +13,8 @@ test scene and what only it uses, the regular font nothing reads, images no
 collection names; identical images are shipped once (the collections are
 rewritten to point at the one copy). The bold font is cut down to the
 characters the game's texts use plus the Latin letters of the languages a
-translation may bring.
+translation may bring. The voices of each language but English (audio/<code>/)
+go to a folder VOICES beside OUT instead: the page fetches only the player's.
 """
 import hashlib
 import json
@@ -154,12 +155,22 @@ def main(src, out, later_out):
                     "--desubroutinize", "--name-IDs=*", "--output-file=" + os.path.join(tmp, FONT)],
                    check=True)
 
-    for done, final in ((tmp, out), (later, later_out)):
+    # Each language's voices apart, so a first visit downloads one language.
+    voices = os.path.join(os.path.dirname(os.path.abspath(out)), "voices")
+    vtmp = voices + ".next"
+    shutil.rmtree(vtmp, ignore_errors=True)
+    os.makedirs(vtmp)
+    audio = os.path.join(tmp, "audio")
+    for lang in sorted(os.listdir(audio)):
+        if os.path.isdir(os.path.join(audio, lang)):
+            shutil.move(os.path.join(audio, lang), os.path.join(vtmp, lang))
+
+    for ready, final in ((tmp, out), (later, later_out), (vtmp, voices)):
         old = final + ".old"
         shutil.rmtree(old, ignore_errors=True)
         if os.path.exists(final):
             os.rename(final, old)
-        os.rename(done, final)
+        os.rename(ready, final)
         shutil.rmtree(old, ignore_errors=True)
     print("web assets: %d of %d images shipped (identical ones once, %d of them fetched after the start), "
           "%d characters in the font, left out: %s"

@@ -20,12 +20,20 @@ self.addEventListener('activate', function(e) {
 });
 
 /* The page itself is asked for with options (?autoplay, ?scene=...): those
-   are the same file. Anything not cached goes to the network. */
+   are the same file. Anything not cached goes to the network; of that, the
+   voices of the player's language are cached as they come. */
 self.addEventListener('fetch', function(e) {
   if (e.request.method !== 'GET') return;
   var nav = e.request.mode === 'navigate';
   e.respondWith(caches.open(CACHE).then(function(c) {
     var ask = nav ? new URL('./', self.registration.scope).href : e.request;
-    return c.match(ask, { ignoreSearch: nav }).then(function(hit) { return hit || fetch(e.request); });
+    return c.match(ask, { ignoreSearch: nav }).then(function(hit) {
+      if (hit) return hit;
+      return fetch(e.request).then(function(r) {
+        // The player's voices are fetched at the first visit only; keep them for offline play.
+        if (r.ok && e.request.url.indexOf('/voices/') >= 0) c.put(e.request, r.clone());
+        return r;
+      });
+    });
   }));
 });

@@ -50,6 +50,7 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     if (!note.empty()) e.log().error(note);
     std::string why;
     if (!e.strings().load(content_->assetsDir() + "/strings", lang, why)) e.log().error("texts: " + why);
+    e.clips().setLanguage(e.strings().language());
     if (desktop) {
         e.app().opener = [&e](const std::string& address) {
             if (!desktopOpen(address)) e.log().error("cannot open " + address);

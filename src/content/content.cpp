@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/audio/sound_file.h"
+#include "platform/services/strings.h"
 #include "content/json_reader.h"
 #include "platform/core/engine.h"
 #include "platform/core/lookups.h"
@@ -646,6 +647,12 @@ bool Content::checkLookups(const SceneData& s, const std::vector<Segment>& segme
             return false;
         });
     };
+    auto anyCarries = [&](const ComponentKind& kind) {
+        for (const auto& b : s.built)
+            for (const auto& cd : b.data->components)
+                if (cd.prototype && kind.matches(*cd.prototype)) return true;
+        return false;
+    };
     // `list` of a script on an object named `self`; `added` says what added it there.
     std::function<bool(const LookupList*, const std::string&, const std::string&, size_t, const std::string&, int)>
         check = [&](const LookupList* list, const std::string& script, const std::string& self, size_t at,
@@ -658,6 +665,11 @@ bool Content::checkLookups(const SceneData& s, const std::vector<Segment>& segme
             };
             for (const Lookup& l : *list) {
                 if (l.fromEarlier || !l.appliesTo(s.name, self)) continue;
+                if (l.what == Lookup::What::anyObject) {
+                    for (const ComponentKind& k : l.carried)
+                        if (!anyCarries(k)) return fail("no " + std::string(k.name) + " on any object in the scene");
+                    continue;
+                }
                 for (const std::string& n : l.name.names()) {
                     if (l.what == Lookup::What::templateRoot) {
                         if (!isTemplate(n)) return fail("no template " + inQuotes(n) + " in the scene");
@@ -666,6 +678,11 @@ bool Content::checkLookups(const SceneData& s, const std::vector<Segment>& segme
                     if (!exists(n)) return fail("no object " + inQuotes(n) + " in the scene");
                     for (const ComponentKind& k : l.carried)
                         if (!carries(n, k)) return fail("object " + inQuotes(n) + " has no " + k.name);
+                    if (l.minChildren > 0 && !objectsNamed(n, [&](const ObjectData& o) {
+                            return static_cast<int>(o.children.size()) >= l.minChildren;
+                        }))
+                        return fail("object " + inQuotes(n) + " needs " + std::to_string(l.minChildren) +
+                                    (l.minChildren == 1 ? " child" : " children"));
                     for (const std::string& t : l.scripts)
                         if (!check(lookupsOf(t), t, n, at, " (added by " + script + ")", depth + 1)) return false;
                 }
@@ -794,7 +811,13 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
     for (const char* ext : {".ogg", ".wav"})
         for (const auto& p : sortedFiles(root / "audio", ext, true)) {
             AudioClip clip;
+            // A clip in a language's folder is named with it ("de/random1");
+            // other sub-folders only sort the files.
             clip.name = p.stem().string();
+            std::string top = fs::relative(p, root / "audio", ec).begin()->string();
+            const auto& langs = supportedLanguages();
+            if (p.parent_path() != root / "audio" && std::find(langs.begin(), langs.end(), top) != langs.end())
+                clip.name = top + "/" + clip.name;
             clip.file = relName(p);
             std::string why;
             if (!soundLength(p.string(), clip.length, why)) {

@@ -43,6 +43,7 @@ void ConcentAndPolicy::ShowPrivacy() {
 }
 void ConcentAndPolicy::PrivacyOkay() { show(privacyPanel, false); }
 
+HH_LOOKUPS(ConcentAndPolicy, anyWith<MobAdsNetwork>())
 HH_MESSAGES(ConcentAndPolicy, Accept, Decline, ShowPrivacy, PrivacyOkay)
 HH_FIELDS(ConcentAndPolicy, consentPanel, privacyPanel)
 

@@ -100,7 +100,7 @@ void s1::rate() {
 
 void s1::rateus() {}
 
-HH_LOOKUPS(s1, sound("bgsound"), object("Play").with<BoxCollider>().with("PressButton"), object("rate"),
+HH_LOOKUPS(s1, anyWith<MobAdsNetwork>(), sound("bgsound"), object("Play").with<BoxCollider>().with("PressButton"), object("rate"),
            button("privacybtn"))
 HH_MESSAGES(s1, StartMenuObjects, scalebtns, rateusscale, btneffect, Banner_Ad, okBtn, privacyBtn, play, rate,
             rateus)

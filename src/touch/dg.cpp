@@ -241,7 +241,7 @@ HH_LOOKUPS(dg, sound("btndownsound"),
            sprites("dr", 1, 4).in("Scene5").on("hammer"), particles("fixpar1").in("Scene5"),
            // lights and decoration
            object("Scene6").in("Scene6"), sprites("dr", 1, 3).in("Scene6").on("paint"),
-           sprite("wall1").in("Scene6").on("paint"), sprite("wall2").in("Scene6").on("paint"),
+           object("paint").children(1).in({"Scene4", "Scene6"}).on("paint"), sprite("wall1").in("Scene6").on("paint"), sprite("wall2").in("Scene6").on("paint"),
            sprites("item", 1, 9).in("Scene6"), sprites("hint", 1, 9).in("Scene6"))
 HH_MESSAGES(dg)
 HH_FIELDS(dg, myPos, Sortorder, sort_order, Pos, scale)

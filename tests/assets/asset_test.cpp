@@ -17,6 +17,7 @@
 #include <stb/stb_image.h>
 
 #include "content/content.h"
+#include "platform/services/strings.h"
 
 // Last: its one-letter macros would clash with the headers above.
 #pragma GCC diagnostic push
@@ -236,27 +237,32 @@ TEST(AssetSounds, EveryClipASceneNamesIsASoundThatDecodes) {
     EXPECT_TRUE(bad.empty()) << joined(bad);
 }
 
-TEST(AssetSounds, VoiceCuesAreShortAudibleAndOverTheMusic) {
+// Every language speaks every cue (its own folder; English is the base).
+TEST(AssetSounds, VoiceCuesAreShortAudibleAndOverTheMusicInEveryLanguage) {
     Pcm music;
     const AudioClip* bg = content().clips().find("bgmusic");
     ASSERT_NE(bg, nullptr);
     ASSERT_TRUE(readPcm16(kAssets + "/" + bg->file, music));
-    double voiceRms = 0;
-    for (int n = 1; n <= 14; ++n) {
-        const std::string name = "random" + std::to_string(n);
-        const AudioClip* c = content().clips().find(name);
-        ASSERT_NE(c, nullptr) << name;
-        Pcm pcm;
-        ASSERT_TRUE(readPcm16(kAssets + "/" + c->file, pcm)) << name;
-        const double seconds = static_cast<double>(pcm.samples.size()) / pcm.channels / pcm.rate;
-        EXPECT_GE(seconds, 0.3) << name;
-        EXPECT_LE(seconds, 2.5) << name;
-        EXPECT_NEAR(c->length, seconds, 0.01) << name << ": header length";
-        EXPECT_GT(peakDb(pcm), -30) << name << " is silent";
-        voiceRms += rmsDb(pcm) / 14;
+    std::vector<std::string> cues = {"draghere", "presshere"};
+    for (int n = 1; n <= 14; ++n) cues.push_back("random" + std::to_string(n));
+    for (const std::string& lang : supportedLanguages()) {
+        double voiceRms = 0;
+        for (const std::string& cue : cues) {
+            const std::string name = lang == "en" ? cue : lang + "/" + cue;
+            const AudioClip* c = content().clips().find(name);
+            ASSERT_NE(c, nullptr) << name;
+            Pcm pcm;
+            ASSERT_TRUE(readPcm16(kAssets + "/" + c->file, pcm)) << name;
+            const double seconds = static_cast<double>(pcm.samples.size()) / pcm.channels / pcm.rate;
+            EXPECT_GE(seconds, 0.3) << name;
+            EXPECT_LE(seconds, 2.5) << name;
+            EXPECT_NEAR(c->length, seconds, 0.01) << name << ": header length";
+            EXPECT_GT(peakDb(pcm), -30) << name << " is silent";
+            voiceRms += rmsDb(pcm) / static_cast<double>(cues.size());
+        }
+        // the music sits well under the voices so they stay clear over it
+        EXPECT_LT(rmsDb(music), voiceRms - 5) << lang;
     }
-    // the music sits well under the voices so they stay clear over it
-    EXPECT_LT(rmsDb(music), voiceRms - 5);
 }
 
 // A loop whose end does not meet its start clicks every time round.

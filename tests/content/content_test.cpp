@@ -46,6 +46,7 @@ public:
     }
 };
 HH_LOOKUPS(Seeker, component<BoxCollider>("gate"), objects("slot", 1, 3), templateRoot("Wall"),
+           object("slot3").children(1), anyWith<AudioSource>(),
            object("lamp").in("T2"), object("hook").on("crane"), object("crate").adds({"Helper"}))
 HH_MESSAGES(Seeker)
 HH_FIELDS(Seeker)
@@ -89,7 +90,8 @@ std::string seekerScene(const std::string& drop, const std::string& extra = "", 
     std::string objects;
     for (std::string o : {std::string(R"({"name": "gate", "components": [{"type": "BoxCollider"}]})"),
                           std::string(R"({"name": "slot1"})"), std::string(R"({"name": "slot2"})"),
-                          std::string(R"({"name": "slot3"})"), std::string(R"({"name": "crate"})"),
+                          std::string(R"({"name": "slot3", "children": [{"name": "peg"}]})"),
+                          std::string(R"({"name": "crate", "components": [{"type": "AudioSource"}]})"),
                           std::string(R"({"name": "partner"})")})
         if (drop.empty() || o.find("\"" + drop + "\"") == std::string::npos) objects += o + ",";
     objects += extra;
@@ -191,6 +193,10 @@ TEST(ContentLoader, BrokenFilesNameFileObjectAndField) {
         {"declared only in another scene", seekerScene("", "", "T2"), {"T2.json", "no object \"lamp\""}},
         {"declared only for an object of that name", seekerScene("", "", "T", "crane"),
          {"object \"crane\"", "no object \"hook\""}},
+        {"declared object without the child reached by position",
+         seekerScene("slot3", R"({"name": "slot3"},)"), {"script \"Seeker\"", "object \"slot3\" needs 1 child"}},
+        {"no object with a component reached through its instance",
+         seekerScene("crate", R"({"name": "crate"},)"), {"script \"Seeker\"", "no AudioSource on any object in the scene"}},
         {"what a script it adds looks up", seekerScene("partner"),
          {"object \"crate\"", "script \"Helper\" (added by Seeker)", "no object \"partner\""}},
     };

@@ -192,7 +192,7 @@ TEST_F(MinigameScene, ABounceWithoutAJumpIsNotCounted) {
 
 TEST_F(MinigameScene, AJumpAfterTheRunnerIsDestroyedChangesNothing) {
     waitUntilReady();
-    runner()->transform().setPosition({0, -7.5f, 0});  // straight into the fail zone
+    runner()->transform().setPosition({0, -9.5f, 0});  // straight into the fail zone
     g.frames(1);
     ASSERT_EQ(runner(), nullptr);
     GameObject* m = g.find("Minigame");

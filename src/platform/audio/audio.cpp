@@ -5,6 +5,10 @@
 namespace hh {
 
 const AudioClip* AudioLibrary::find(std::string_view name) const {
+    if (!language_.empty()) {
+        auto own = clips_.find(language_ + "/" + std::string(name));
+        if (own != clips_.end()) return &own->second;
+    }
     auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : &it->second;
 }

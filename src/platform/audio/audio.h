@@ -17,15 +17,21 @@ struct AudioClip {
     float length = 1.f;   ///< seconds
 };
 
-/// Known clips by name (a clip's name is its file name without extension).
+/// Known clips by name: the file's path under audio/ without extension
+/// ("random1", or "de/random1" in a language's folder).
 class AudioLibrary {
 public:
     void add(AudioClip c) { clips_[c.name] = std::move(c); }
+    /// The clip of that name in the chosen language's folder when there is
+    /// one, else the base clip.
     const AudioClip* find(std::string_view name) const;
+    /// The language whose folder is preferred ("" or "en": the base clips).
+    void setLanguage(std::string language) { language_ = std::move(language); }
     const std::map<std::string, AudioClip, std::less<>>& all() const { return clips_; }
 
 private:
     std::map<std::string, AudioClip, std::less<>> clips_;
+    std::string language_;
 };
 
 /// Where sounds go. Voice ids are unique per started sound.

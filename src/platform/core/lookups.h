@@ -43,7 +43,7 @@ template <class T> ComponentKind componentKind() {
 }
 
 struct Lookup {
-    enum class What { object, templateRoot };
+    enum class What { object, templateRoot, anyObject };
     What what = What::object;
     NamePattern name;
     std::vector<ComponentKind> carried;  ///< the file must give the object these
@@ -53,6 +53,7 @@ struct Lookup {
     bool selfCondition = false;
     NamePattern self;        ///< only for a script on an object named so
     bool fromEarlier = false;  ///< made by an earlier scene and kept: not in this file
+    int minChildren = 0;       ///< the object has at least this many children in the file
 
     /// Only while one of these scenes is loaded.
     Lookup in(std::initializer_list<const char*> names) &&;
@@ -76,6 +77,11 @@ struct Lookup {
     /// The script adds these components itself before it looks them up.
     template <class... T> Lookup gains() && {
         (added.push_back(componentKind<T>()), ...);
+        return std::move(*this);
+    }
+    /// The script reaches the object's children by position.
+    Lookup children(int n) && {
+        minChildren = n;
         return std::move(*this);
     }
     /// Kept from an earlier scene (a surviving object), so no file holds it.
@@ -111,6 +117,13 @@ inline Lookup object(std::string name) { return objects(std::move(name), 1, 0); 
 template <class T> Lookup component(std::string name) { return object(std::move(name)).with<T>(); }
 template <class T> Lookup components(std::string prefix, int lo, int hi) {
     return objects(std::move(prefix), lo, hi).with<T>();
+}
+/// Some object of the scene carries T (a script reached through its instance, not by name).
+template <class T> Lookup anyWith() {
+    Lookup l;
+    l.what = Lookup::What::anyObject;
+    l.carried.push_back(componentKind<T>());
+    return l;
 }
 inline Lookup templateRoot(std::string name) {
     Lookup l = object(std::move(name));

@@ -1,5 +1,7 @@
 #include "platform/overlay/parental_gate.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/overlay/overlay_texts.h"
 
@@ -85,7 +87,18 @@ ParentalGate::Layout ParentalGate::layout(Vec2 screen) {
 }
 
 void ParentalGate::takePresses(std::vector<InputEvent>& events, Vec2 screen) {
-    if (!open_ && events.empty()) return;
+    if (events.empty()) return;
+    // The back key closes the gate instead of reaching the game behind it.
+    if (open_) {
+        auto back = std::find_if(events.begin(), events.end(),
+                                 [](const InputEvent& ev) { return ev.kind == InputEvent::Kind::back; });
+        if (back != events.end()) {
+            events.erase(std::remove_if(events.begin(), events.end(),
+                                        [](const InputEvent& ev) { return ev.kind == InputEvent::Kind::back; }),
+                         events.end());
+            close();
+        }
+    }
     Layout l = layout(screen);
     capture_.filter(events, [&](Vec2 p) {
         if (!open_) return false;

@@ -48,7 +48,8 @@ public:
     };
     /// Where everything is on a screen of `screen` pixels (origin bottom left).
     static Layout layout(Vec2 screen);
-    /// Takes every press while open (keys and close act on the press).
+    /// Takes every press while open (keys and close act on the press); the
+    /// back key closes it.
     void takePresses(std::vector<InputEvent>& events, Vec2 screen);
     /// Screen point of a button by name while open: "gate-1".."gate-9", "gate-close".
     std::optional<Vec2> button(std::string_view name, Vec2 screen) const;

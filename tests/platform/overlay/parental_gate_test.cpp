@@ -91,6 +91,12 @@ TEST(ParentalGate, BlocksEveryPressOnTheGameWhileOpenAndIsOffBySetting) {
     EXPECT_FALSE(e.gate().isOpen());
     EXPECT_EQ(through, 1);
 
+    e.gate().ask("x", [&] { ++through; });
+    e.frame(kDt, {{InputEvent::Kind::back, 0, PointerPhase::began, {}}});
+    EXPECT_FALSE(e.input().backKeyDown()) << "the back key closes the gate, not the game's dialog";
+    EXPECT_FALSE(e.gate().isOpen());
+    EXPECT_EQ(through, 1);
+
     e.app().settings.parentalGate = false;
     e.gate().ask("x", [&] { ++through; });
     EXPECT_FALSE(e.gate().isOpen());

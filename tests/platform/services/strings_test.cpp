@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio.h"
 #include "platform/services/log.h"
 #include "support/headless_game.h"
 
@@ -109,6 +110,40 @@ TEST(Strings, GameShowsItsTextsInTheChosenLanguage) {
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->getComponent<TextMesh>()->text, c.want) << c.lang;
         EXPECT_EQ(g.log().contains("no texts in language \"klingon\"; using English"), c.lang == "klingon");
+    }
+}
+
+// What a player hears: the voices of the chosen language, the base clip
+// where a language has none of its own.
+TEST(Strings, GameSpeaksInTheChosenLanguage) {
+    struct Heard : AudioDevice {
+        std::vector<std::string>* files;
+        explicit Heard(std::vector<std::string>* f) : files(f) {}
+        void play(uint64_t, const AudioClip& clip, bool, float) override { files->push_back(clip.file); }
+        void stop(uint64_t) override {}
+    };
+    struct Case {
+        std::string lang, cue, click;
+    } cases[] = {
+        {"en", "audio/draghere.ogg", "audio/btndownsound.ogg"},
+        {"pl", "audio/pl/draghere.ogg", "audio/btndownsound.ogg"},
+        {"pt-BR", "audio/pt-BR/draghere.ogg", "audio/btndownsound.ogg"},
+    };
+    for (const Case& c : cases) {
+        test::HeadlessGame::Setup setup;
+        setup.lang = c.lang;
+        test::HeadlessGame g(setup);
+        std::vector<std::string> files;
+        g->setAudioDevice(std::make_unique<Heard>(&files));
+        g.load("Scene3");
+        for (const char* source : {"draghere", "btndownsound"}) {
+            GameObject* o = g.find(source);
+            ASSERT_NE(o, nullptr) << source;
+            o->getComponent<AudioSource>()->play();
+        }
+        ASSERT_GE(files.size(), 2u);
+        EXPECT_EQ(files[files.size() - 2], c.cue) << c.lang;
+        EXPECT_EQ(files.back(), c.click) << c.lang;
     }
 }
 

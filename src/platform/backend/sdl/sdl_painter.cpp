@@ -168,10 +168,13 @@ void SdlPainter::drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float
     // Only the copies that reach the screen.
     float first = x0 + std::floor((left - x0) / tw) * tw;
     float firstY = dst.y + std::floor((top - dst.y) / th) * th;
+    // Copies start and end on whole pixels, so neighbours meet without a light seam.
+    auto at = [](float from, float size, int k) { return std::round(from + static_cast<float>(k) * size); };
     for (int j = 0; firstY + static_cast<float>(j) * th < bottom; ++j)
         for (int i = 0; first + static_cast<float>(i) * tw < right; ++i) {
-            SDL_FRect at{first + static_cast<float>(i) * tw, firstY + static_cast<float>(j) * th, tw, th};
-            SDL_RenderCopyF(r_, t, nullptr, &at);
+            float x = at(first, tw, i), y = at(firstY, th, j);
+            SDL_FRect copy{x, y, at(first, tw, i + 1) - x, at(firstY, th, j + 1) - y};
+            SDL_RenderCopyF(r_, t, nullptr, &copy);
         }
     SDL_RenderSetClipRect(r_, nullptr);
 }

@@ -80,9 +80,13 @@ EM_JS(int, hh_canvas_image, (const char* path, float cx, float cy, float w, floa
         var x0 = -w / 2 - o * tileW;
         var fx = x0 + Math.floor((left - x0) / tileW) * tileW;
         var fy = -h / 2 + Math.floor((top + h / 2) / tileH) * tileH;
+        var ox = cx - Math.round(cx), oy = cy - Math.round(cy);
         for (var j = 0; fy + j * tileH < bottom; ++j)
-            for (var i = 0; fx + i * tileW < right; ++i)
-                x.drawImage(e.img, fx + i * tileW, fy + j * tileH, tileW, tileH);
+            for (var i = 0; fx + i * tileW < right; ++i) {
+                var x0 = Math.round(fx + i * tileW + ox) - ox, x1 = Math.round(fx + (i + 1) * tileW + ox) - ox;
+                var y0 = Math.round(fy + j * tileH + oy) - oy, y1 = Math.round(fy + (j + 1) * tileH + oy) - oy;
+                x.drawImage(e.img, x0, y0, x1 - x0, y1 - y0);
+            }
     } else {
         x.drawImage(e.img, -w / 2, -h / 2, w, h);
     }
