@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""Puts the page together: publish.py LINK_DIR WEB_DIR PAGE_DIR
+"""Puts the page together: publish.py LINK_DIR WEB_DIR PAGE_DIR LATER_DIR
 
 LINK_DIR holds what the link wrote (hammerhouse.js, .wasm, .data), WEB_DIR
-the page's own files. PAGE_DIR receives exactly what is served: the page
+the page's own files, LATER_DIR the assets fetched once the game plays (packed
+into hammerhouse-more.data: a 4-byte little-endian length, a JSON index of
+path → [offset, size], then the files). PAGE_DIR receives exactly what is served: the page
 (index.html, told the size of each download so its progress bar is true),
 the code and data, the manifest, the icons, the voices of each language
 (voices/<code>/, beside LINK_DIR; the page fetches the player's only, told
@@ -15,17 +17,34 @@ import hashlib
 import json
 import os
 import shutil
+import struct
 import sys
 
 GAME = ["hammerhouse.js", "hammerhouse.wasm", "hammerhouse.data"]
 
 
-def main(link, web, page):
+def pack(src, dest):
+    index, blobs, at = {}, [], 0
+    for root, _, files in sorted(os.walk(src)):
+        for name in sorted(files):
+            p = os.path.join(root, name)
+            with open(p, "rb") as f:
+                data = f.read()
+            index[os.path.relpath(p, src).replace(os.sep, "/")] = [at, len(data)]
+            blobs.append(data)
+            at += len(data)
+    head = json.dumps(index, separators=(",", ":")).encode()
+    with open(dest, "wb") as f:
+        f.write(struct.pack("<I", len(head)) + head + b"".join(blobs))
+
+
+def main(link, web, page, later):
     tmp = page + ".next"
     shutil.rmtree(tmp, ignore_errors=True)
     os.makedirs(os.path.join(tmp, "icons"))
     for name in GAME:
         shutil.copyfile(os.path.join(link, name), os.path.join(tmp, name))
+    pack(later, os.path.join(tmp, "hammerhouse-more.data"))
     shutil.copyfile(os.path.join(web, "manifest.json"), os.path.join(tmp, "manifest.json"))
     for name in sorted(os.listdir(os.path.join(web, "icons"))):
         if name.endswith(".png") and name != "favicon.png":
@@ -72,6 +91,6 @@ def main(link, web, page):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        sys.exit("usage: publish.py LINK_DIR WEB_DIR PAGE_DIR")
+    if len(sys.argv) != 5:
+        sys.exit("usage: publish.py LINK_DIR WEB_DIR PAGE_DIR LATER_DIR")
     main(*sys.argv[1:])

@@ -1,7 +1,11 @@
 #!/usr/bin/python3
 """The assets the page ships: what the game reads, once each.
 
-stage_assets.py ASSETS OUT
+stage_assets.py ASSETS OUT LATER
+
+OUT is what the game needs to start (the menu and the minigame); LATER holds
+the images only the construction scenes use, which the page fetches once the
+game is playing, so a child on a slow link can tap Play sooner.
 
 Copies ASSETS into a fresh OUT (then swapped into place, so a failed run
 leaves the previous folder whole), leaving out the drawing sources, the ad
@@ -20,6 +24,7 @@ import subprocess
 import sys
 
 LEFT_OUT_SCENES = {"AdTest"}  # a developer's page for the ad network, not for children
+FIRST_SCENES = {"Scene1", "Minigame"}  # what a child sees before the first construction scene
 FONT = "fonts/DejaVuSans-Bold.ttf"
 # Latin-1 and Latin Extended-A (German, French, Spanish, Italian, Portuguese,
 # Dutch, Polish, Turkish), with the quotes, dashes and symbols texts use.
@@ -59,13 +64,15 @@ def digest(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-def main(src, out):
+def main(src, out, later_out):
     tmp = out + ".next"
-    shutil.rmtree(tmp, ignore_errors=True)
-    os.makedirs(tmp)
+    later = later_out + ".next"
+    for d in (tmp, later):
+        shutil.rmtree(d, ignore_errors=True)
+        os.makedirs(d)
 
     # Scenes: every file but the left-out ones; what each uses decides the rest.
-    texts, used, unused = set(), set(), set()
+    texts, used, unused, first = set(), set(), set(), set()
     for root, _, files in os.walk(os.path.join(src, "scenes")):
         for name in sorted(files):
             if not name.endswith(".json"):
@@ -79,6 +86,8 @@ def main(src, out):
                 unused |= cols
                 continue
             used |= cols
+            if os.path.dirname(rel) != "scenes" or name[:-5] in FIRST_SCENES:
+                first |= cols
             strings_in(data, texts)
             os.makedirs(os.path.dirname(os.path.join(tmp, rel)), exist_ok=True)
             shutil.copyfile(path, os.path.join(tmp, rel))
@@ -100,13 +109,21 @@ def main(src, out):
                 continue  # the painter draws the fill colour, as on the desktop
             images += 1
             h = digest(path)
+            # Collections no scene names (the engine's own panels) come first too.
+            now = col.get("name", name[:-5]) in first or col.get("name", name[:-5]) not in used
+            if h in first_of and now and not first_of[h][1]:
+                # One copy that was put aside for later is needed at the start after all.
+                rel = first_of[h][0]
+                os.makedirs(os.path.dirname(os.path.join(tmp, rel)), exist_ok=True)
+                shutil.move(os.path.join(later, rel), os.path.join(tmp, rel))
+                first_of[h] = (rel, True)
             if h not in first_of:
-                first_of[h] = image
-                dest = os.path.join(tmp, image)
+                first_of[h] = (image, now)
+                dest = os.path.join(tmp if now else later, image)
                 os.makedirs(os.path.dirname(dest), exist_ok=True)
                 shutil.copyfile(path, dest)
                 shipped += 1
-            s["image"] = first_of[h]
+            s["image"] = first_of[h][0]
         with open(os.path.join(tmp, "sprites", name), "w", encoding="utf-8") as f:
             json.dump(col, f, ensure_ascii=False, separators=(",", ":"))
 
@@ -148,18 +165,20 @@ def main(src, out):
         if os.path.isdir(os.path.join(audio, lang)):
             shutil.move(os.path.join(audio, lang), os.path.join(vtmp, lang))
 
-    for done, ready in ((out, tmp), (voices, vtmp)):
-        old = done + ".old"
+    for ready, final in ((tmp, out), (later, later_out), (vtmp, voices)):
+        old = final + ".old"
         shutil.rmtree(old, ignore_errors=True)
-        if os.path.exists(done):
-            os.rename(done, old)
-        os.rename(ready, done)
+        if os.path.exists(final):
+            os.rename(final, old)
+        os.rename(ready, final)
         shutil.rmtree(old, ignore_errors=True)
-    print("web assets: %d of %d images shipped (identical ones once), %d characters in the font, left out: %s"
-          % (shipped, images, len(chars), ", ".join(sorted(LEFT_OUT_SCENES | dropped))))
+    print("web assets: %d of %d images shipped (identical ones once, %d of them fetched after the start), "
+          "%d characters in the font, left out: %s"
+          % (shipped, images, sum(1 for v in first_of.values() if not v[1]), len(chars),
+             ", ".join(sorted(LEFT_OUT_SCENES | dropped))))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit("usage: stage_assets.py ASSETS OUT")
-    main(sys.argv[1], sys.argv[2])
+    if len(sys.argv) != 4:
+        sys.exit("usage: stage_assets.py ASSETS OUT LATER")
+    main(sys.argv[1], sys.argv[2], sys.argv[3])

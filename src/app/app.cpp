@@ -206,7 +206,7 @@ int runApp(int argc, char** argv) {
                      o.scene.c_str());
         return 2;
     }
-    if (o.monkey) return runMonkey(o, std::move(content));
+    if (o.monkey) return runMonkey(o, content);
     return o.script.empty() ? runInteractive(o, std::move(content)) : runScripted(o, std::move(content));
 }
 

@@ -91,7 +91,7 @@ void Monkey::step(const Engine& engine, std::vector<InputEvent>& out) {
     frames_.pop_front();
 }
 
-int runMonkey(const Options& options, std::shared_ptr<const Content> content) {
+int runMonkey(const Options& options, const std::shared_ptr<const Content>& content) {
     Monkey monkey(options.seed * 2654435761u + 1);
     Random share(options.seed + 7);
     long left = options.monkey;

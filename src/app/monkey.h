@@ -45,6 +45,6 @@ private:
 
 /// `hammerhouse --headless --monkey N`: 0 when autoplay finished the scene the
 /// storm ended in, 1 when a scene got stuck or an error line was written.
-int runMonkey(const Options& options, std::shared_ptr<const Content> content);
+int runMonkey(const Options& options, const std::shared_ptr<const Content>& content);
 
 }  // namespace hh

@@ -3,7 +3,8 @@
 // "Scene1" on the web backend. The page address may ask for another first
 // scene (?scene=NAME), for autoplay (?autoplay), for info log lines and scene
 // changes in the console (?verbose), for a language (?lang=CODE; otherwise
-// the browser's languages decide) and, for the browser tests, for N fixed
+// the browser's languages decide), for the Canvas 2D painter (?canvas2d) and,
+// for the browser tests, for N fixed
 // 1/60 s frames per display frame (?speed=N, 1 to 64), so autoplay is quick.
 #include <emscripten.h>
 
@@ -148,7 +149,10 @@ int main() {
         });
     engine.app().opener = [](const std::string& address) { hh_page_open(address.c_str()); };
     engine.setAudioDevice(makeWebAudio("/assets"));
-    web->backend = std::make_unique<WebBackend>("#canvas", "/assets", engine.log());
+    bool canvas2d = false;
+    queryValue(query, "canvas2d", canvas2d);
+    web->backend = std::make_unique<WebBackend>("#canvas", "/assets", engine.log(), !canvas2d);
+    if (!web->backend->canDraw()) return fail("this browser can draw neither with WebGL 2 nor with a 2D canvas.");
     engine.setScreenSize(web->backend->screenSize());
     if (!web->game->start(o.scene, error)) return fail(error);
     web->session = std::make_unique<SessionLoop>(*web->game);

@@ -17,7 +17,7 @@ protected:
 };
 
 #define HH_CLOSING_SCRIPT(Name)       \
-    class Name : public ClosingFinish { \
+    class Name : public ClosingFinish { /* NOLINT(bugprone-macro-parentheses): a class name */ \
         HH_COMPONENT(Name)              \
     };
 HH_CLOSING_SCRIPT(s7)

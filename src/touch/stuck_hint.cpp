@@ -18,17 +18,24 @@ namespace {
 constexpr float kBounceIn = 0.6f, kHold = 0.9f, kFadeOut = 0.3f;
 }  // namespace
 
-std::vector<GameObject*> StuckHint::onOffer(bool& drag) const {
-    std::vector<GameObject*> items, buttons;
+const std::vector<GameObject*>& StuckHint::onOffer(bool& drag) {
+    items_.clear();
+    buttons_.clear();
+    // One pass over the components: this runs every frame.
     for (GameObject* o : engine().objects()) {
         if (o->pendingDestroy() || !o->activeInHierarchy() || o->isTemplate()) continue;
-        if (auto* d = o->getComponent<dg>(); d && d->isActiveAndEnabled()) items.push_back(o);
-        // The finish arrow is the scene's own way on, not a task.
-        if (auto* b = o->getComponent<PressButton>(); b && b->isActiveAndEnabled() && o->name() != "next")
-            buttons.push_back(o);
+        for (const auto& c : o->components()) {
+            if (!c->enabled() || c->pendingRemoval()) continue;
+            if (dynamic_cast<const dg*>(c.get())) {
+                items_.push_back(o);
+            } else if (dynamic_cast<const PressButton*>(c.get()) && o->name() != "next") {
+                // (the finish arrow is the scene's own way on, not a task)
+                buttons_.push_back(o);
+            }
+        }
     }
-    drag = !items.empty();
-    return drag ? items : buttons;
+    drag = !items_.empty();
+    return drag ? items_ : buttons_;
 }
 
 bool StuckHint::held() const {
@@ -55,16 +62,18 @@ void StuckHint::update() {
     float dt = time().unscaledDeltaTime;
     animate(dt);
     bool drag = false;
-    std::vector<GameObject*> items = onOffer(drag);
-    std::vector<ObjectRef> now;
-    for (GameObject* o : items) now.emplace_back(o);
-    bool busy = items.empty() || held() || sceneBusy();
-    if (busy || now != offered_) {
+    bool held = this->held(), busy = held || sceneBusy();
+    static const std::vector<GameObject*> none;
+    const std::vector<GameObject*>& items = busy ? none : onOffer(drag);
+    now_.clear();
+    for (GameObject* o : items) now_.emplace_back(o);
+    busy = busy || items.empty();
+    if (busy || now_ != offered_) {
         // A new task, or a touch: the child is not stuck; count afresh.
-        offered_ = std::move(now);
+        std::swap(offered_, now_);
         idle_ = 0;
         due_ = firstDelay;
-        if (busy && held()) clearFlashes();
+        if (held) clearFlashes();
         return;
     }
     idle_ += dt;

@@ -31,7 +31,7 @@ private:
     };
     /// What waits for the child now (objects carrying a draggable item, or
     /// the enabled buttons when none does) and whether it is dragged.
-    std::vector<GameObject*> onOffer(bool& drag) const;
+    const std::vector<GameObject*>& onOffer(bool& drag);
     bool held() const;
     bool sceneBusy() const;
     void fire(const std::vector<GameObject*>& items, bool drag);
@@ -39,7 +39,8 @@ private:
     void animate(float dt);
     void clearFlashes();
 
-    std::vector<ObjectRef> offered_;
+    std::vector<ObjectRef> offered_, now_;
+    std::vector<GameObject*> items_, buttons_;  // kept: no allocation per frame
     double idle_ = 0, due_ = 0;
     std::vector<Flash> flashes_;
 };

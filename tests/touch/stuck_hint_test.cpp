@@ -141,7 +141,8 @@ std::shared_ptr<const Content> withoutHint(const std::string& scene) {
     return c;
 }
 
-// The e2e script of the scene with a child who dawdles 21 s before every task.
+// The e2e script of the scene with a child who dawdles 21 s before every task,
+// the finish arrow too.
 std::string dawdling(const std::string& file) {
     std::istringstream in(test::readFile(std::string(HH_SOURCE_DIR) + "/tests/e2e/" + file));
     std::string out, line;
@@ -149,7 +150,7 @@ std::string dawdling(const std::string& file) {
         std::string op = line.substr(0, line.find(' '));
         bool task = op == "drag-onto" || op == "drag-to" || op == "drag" || op == "hold" || op == "press" ||
                     op == "tap" || op == "down";
-        if (task && line.rfind("press next", 0) != 0)
+        if (task)
             out += "wait 21\n";
         out += line + "\n";
     }
@@ -186,6 +187,10 @@ TEST(StuckHint, LeavesEveryConstructionScenesTraceAsItWas) {
         ASSERT_EQ(without.code, 0) << scene << ": " << without.failure;
         int hints = 0, none = 0;
         EXPECT_EQ(withoutHintLines(with.trace, hints), withoutHintLines(without.trace, none)) << scene;
+        // Nothing more once the scene's finish has begun (its cheer).
+        size_t cheer = with.trace.find(" sound task5");
+        ASSERT_NE(cheer, std::string::npos) << scene;
+        EXPECT_EQ(with.trace.find(" log info hint ", cheer), std::string::npos) << scene << ": a hint during the finish";
         EXPECT_GT(hints, 0) << scene << ": the dawdling child got no help";
         EXPECT_EQ(none, 0);
     }

@@ -74,6 +74,16 @@ async function tapObject(page, name) {
   await page.touchscreen.tap(p.x, p.y);
   return p;
 }
+// Where a button rests once it takes taps.
+async function tapObjectPlace(page, name) {
+  let last = null;
+  return waitFor(`"${name}" to rest`, async () => {
+    const w = await where(page, name);
+    const still = w && last && Math.abs(w.x - last.x) < 0.5 && Math.abs(w.y - last.y) < 0.5;
+    last = w;
+    return still && w.live && w;
+  }, 20);
+}
 // A button may answer only once its panel has settled: a child taps again until it does.
 async function pressUntil(page, name, done) {
   await waitFor(`"${name}" to answer`, async () => {
@@ -151,12 +161,14 @@ await test('touch: consent, privacy OK, Play, a jump, and a reload', async () =>
   console.log(`      ready to tap after ${Math.round(await page.evaluate(() => window.hhReady))} ms (local)`);
   await tapPlay(page);
   check(await page.evaluate(() => document.getElementById('cover').classList.contains('hidden')), 'the cover stays');
+  await page.waitForTimeout(4000);  // the drawing resolution settles to what the device keeps up with
   const fps = await page.evaluate(() => new Promise(done => {
     let n = 0; const t0 = performance.now();
     const step = () => { ++n; if (performance.now() - t0 < 2000) requestAnimationFrame(step); else done(n * 1000 / (performance.now() - t0)); };
     requestAnimationFrame(step);
   }));
-  console.log(`      ${fps.toFixed(1)} frames a second on the menu (844x390, 3x)`);
+  const px = await page.evaluate(() => document.getElementById('canvas').width + 'x' + document.getElementById('canvas').height);
+  console.log(`      ${fps.toFixed(1)} frames a second on the menu (844x390, 3x; drawn at ${px})`);
   await pressUntil(page, 'acceptbtn', async () => !(await where(page, 'acceptbtn')));
   await pressUntil(page, 'okbtn', async () => !(await where(page, 'okbtn')));
   await pressUntil(page, 'Play', async () => (await scene(page)) === 'Minigame');
@@ -172,6 +184,40 @@ await test('touch: consent, privacy OK, Play, a jump, and a reload', async () =>
   check(!(await where(page, 'acceptbtn')), 'the reload asks for consent again');
   check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
   await ctx.close();
+});
+
+// The colours under a few CSS points of the canvas, read right after the game drew a frame.
+const sample = (page, points) => page.evaluate(pts => new Promise(done => requestAnimationFrame(() => {
+  const c = document.getElementById('canvas'), k = c.width / c.clientWidth;
+  const o = document.createElement('canvas');
+  o.width = c.width; o.height = c.height;
+  const x = o.getContext('2d');
+  x.drawImage(c, 0, 0);
+  done(pts.map(p => Array.from(x.getImageData(Math.round(p.x * k), Math.round(p.y * k), 1, 1).data.slice(0, 3))));
+})), points);
+
+await test('WebGL 2 and the Canvas 2D fallback draw the consent panel alike', async () => {
+  const shots = {};
+  for (const q of ['', '?canvas2d']) {
+    const ctx = await browser.newContext(PHONE);
+    const page = current = await ctx.newPage();
+    const log = watch(page);
+    await page.goto(base(server) + (q || '?verbose'));
+    await ready(page);
+    await tapPlay(page);
+    const accept = await tapObjectPlace(page, 'acceptbtn');
+    await page.waitForTimeout(500);
+    const pts = [accept, { x: accept.x, y: accept.y - 60 }, { x: 20, y: 380 }, { x: 422, y: 20 }];
+    shots[q] = await sample(page, pts);
+    check(q || !log.lines.some(l => /Canvas 2D/.test(l)), 'WebGL 2 was not used');
+    await page.screenshot({ path: path.join(SHOTS, `painter${q ? '-canvas2d' : '-webgl'}.png`) });
+    await ctx.close();
+  }
+  const a = shots[''], b = shots['?canvas2d'];
+  a.forEach((c, i) => {
+    const diff = Math.max(...c.map((v, k) => Math.abs(v - b[i][k])));
+    check(diff <= 40, `point ${i}: WebGL ${c} vs Canvas 2D ${b[i]}`);
+  });
 });
 
 await test('portrait: a picture asks to turn the device, the game takes no taps', async () => {
@@ -218,7 +264,7 @@ await test('figures on a throttled phone link (1.6 Mbit/s, 150 ms, CPU 4x slower
   await page.goto(base(server));
   await ready(page);
   const ms = await page.evaluate(() => window.hhReady);
-  console.log(`      first download ${(bytes / 1048576).toFixed(2)} MB on the wire; ready to tap after ${(ms / 1000).toFixed(1)} s (throttled)`);
+  console.log(`      ${(bytes / 1048576).toFixed(2)} MB on the wire before the game could start; ready to tap after ${(ms / 1000).toFixed(1)} s (throttled)`);
   await ctx.close();
 });
 

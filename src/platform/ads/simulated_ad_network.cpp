@@ -469,7 +469,7 @@ void SimulatedAdNetwork::submitFailedToShow(Ad& ad) {
     });
 }
 
-void SimulatedAdNetwork::showFullScreen(std::shared_ptr<Ad> ad, bool silentWhenNotReady) {
+void SimulatedAdNetwork::showFullScreen(const std::shared_ptr<Ad>& ad, bool silentWhenNotReady) {
     if (ad->destroyed) return;
     if (!ad->loaded || shown_) {
         engine_.trace(ad->tag() + "show " + ad->unit + " not-ready");

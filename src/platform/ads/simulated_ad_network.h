@@ -102,7 +102,7 @@ private:
     void scheduleHandOver();
     void handOver();
     void closeShown(bool byButton);
-    void showFullScreen(std::shared_ptr<Ad> ad, bool silentWhenNotReady);
+    void showFullScreen(const std::shared_ptr<Ad>& ad, bool silentWhenNotReady);
     void submitFailedToShow(Ad& ad);
 
     Engine& engine_;

@@ -78,7 +78,7 @@ ParentalGate::Layout ParentalGate::layout(Vec2 screen) {
     float gridTop = top - pad - titleH - 0.1f * cm - promptH - 0.25f * cm;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            l.keys[static_cast<size_t>(r * 3 + c)] = {
+            l.keys[static_cast<size_t>(r) * 3 + static_cast<size_t>(c)] = {
                 {l.card.center.x + static_cast<float>(c - 1) * (key + gap), gridTop - key / 2 - static_cast<float>(r) * (key + gap)},
                 {key / 2, key / 2}};
     float cs = 1.0f * cm;

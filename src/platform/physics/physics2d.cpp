@@ -100,6 +100,7 @@ void Physics2DWorld::step(float gameDelta) {
     std::vector<Entry> all;
     std::vector<Rigidbody2D*> bodies;
     for (GameObject* o : engine_.objects()) {
+        if (!(o->componentRoles() & kRolePhysics2D)) continue;
         if (o->pendingDestroy() || o->isTemplate() || !o->activeInHierarchy()) continue;
         if (auto* rb = o->getComponent<Rigidbody2D>();
             rb && rb->enabled() && rb->type() != Rigidbody2D::Type::statik)

@@ -98,7 +98,7 @@ public:
     }
 
 private:
-    static Read unreadable(std::string why) {
+    static Read unreadable(const std::string& why) {
         Read r;
         r.state = Read::State::unreadable;
         r.why = "cannot be read (" + why + ")";

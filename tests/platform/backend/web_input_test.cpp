@@ -37,6 +37,24 @@ TEST(WebInput, CanvasFollowsTheWindowAtACappedPixelRatio) {
     EXPECT_FLOAT_EQ(c.y, 1);
 }
 
+TEST(WebInput, SlowFramesLowerTheDrawingResolutionButOneStallDoesNot) {
+    DrawQuality q;
+    for (int i = 0; i < 600; ++i) q.frame(i % 20 == 0 ? 0.5f : 1.f / 60);  // fast, with a stall every 20 frames
+    EXPECT_FLOAT_EQ(q.quality(), 1);
+    int changes = 0;
+    for (int i = 0; i < 60 * 30; ++i) changes += q.frame(1.f / 20);  // a phone that cannot keep up
+    EXPECT_GT(changes, 0);
+    EXPECT_LT(q.quality(), 0.5f);
+    for (int i = 0; i < 600; ++i) q.frame(1.f / 60);
+    EXPECT_LT(q.quality(), 0.5f) << "it must not climb back and flicker";
+    // Never below one canvas pixel per CSS pixel.
+    Vec2 c = canvasSizeFor({844, 390}, 3, q.quality());
+    EXPECT_FLOAT_EQ(c.x, 844);
+    EXPECT_FLOAT_EQ(c.y, 390);
+    Vec2 half = canvasSizeFor({844, 390}, 3, 0.75f);
+    EXPECT_FLOAT_EQ(half.x, 1266);
+}
+
 TEST(WebInput, FingersGetSmallIdsFromOneAndReuseFreedOnes) {
     FingerIds ids;
     EXPECT_EQ(ids.begin(7), 1);

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/ads/ads_sdk.h"
+#include "platform/backend/web/web_gl.h"
 #include "platform/core/engine.h"
 #include "platform/overlay/overlay_items.h"
 
-// The page side of drawing. Canvas 2D has no colour modulation, so a tint
-// reaches images only as its alpha; fill rectangles take the whole colour.
+// The Canvas 2D fallback, for browsers without WebGL 2 (web_gl.cpp draws
+// everywhere else). Canvas 2D has no colour modulation, so a tint reaches
+// images only as its alpha; fill rectangles take the whole colour.
 // Images come from the virtual file system, decoded once and kept by path.
 // (No line comments inside EM_JS: its body becomes one line.)
 
@@ -55,7 +58,10 @@ EM_JS(int, hh_canvas_image, (const char* path, float cx, float cy, float w, floa
             img.onload = function() { e.img = img; e.state = 1; URL.revokeObjectURL(url); };
             img.onerror = function() { e.state = -1; URL.revokeObjectURL(url); console.error('cannot decode image ' + key); };
             img.src = url;
-        } catch (err) { e.state = -1; console.error('no image ' + key); }
+        } catch (err) {
+            if (Module.hhMorePending) { delete H.images[key]; return 0; }
+            e.state = -1; console.error('no image ' + key);
+        }
     }
     if (e.state !== 1) return e.state;
     var x = H.ctx;
@@ -189,9 +195,15 @@ float byteless(float v) { return std::clamp(v, 0.f, 1.f); }
 
 }  // namespace
 
-WebBackend::WebBackend(std::string canvasSelector, std::string assetsDir, Log& log)
+WebBackend::WebBackend(std::string canvasSelector, std::string assetsDir, Log& log, bool webgl)
     : selector_(std::move(canvasSelector)), assets_(std::move(assetsDir)), log_(log) {
-    if (!hh_canvas_init(selector_.c_str(), assets_.c_str())) log_.error("nothing is drawn: no 2D canvas at " + selector_);
+    // WebGL 2 where the browser has it; Canvas 2D only as the fallback.
+    if (webgl && webgl::init(selector_, assets_))
+        painter_ = Painter::webgl;
+    else if (hh_canvas_init(selector_.c_str(), assets_.c_str()))
+        painter_ = Painter::canvas;
+    if (painter_ == Painter::canvas) log_.info("drawing with Canvas 2D: this browser has no WebGL 2");
+    if (painter_ == Painter::none) log_.error("nothing can be drawn: the page has neither WebGL 2 nor a 2D canvas");
     listen(true);
     fitCanvas();
 }
@@ -226,7 +238,7 @@ void WebBackend::fitCanvas() {
     double w = 0, h = 0;
     if (emscripten_get_element_css_size(selector_.c_str(), &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return;
     css_ = {static_cast<float>(w), static_cast<float>(h)};
-    Vec2 want = web::canvasSizeFor(css_, emscripten_get_device_pixel_ratio());
+    Vec2 want = web::canvasSizeFor(css_, emscripten_get_device_pixel_ratio(), quality_.quality());
     int cw = 0, ch = 0;
     emscripten_get_canvas_element_size(selector_.c_str(), &cw, &ch);
     if (cw != static_cast<int>(want.x) || ch != static_cast<int>(want.y))
@@ -245,6 +257,9 @@ float WebBackend::frameTime() {
     double now = emscripten_get_now() / 1000.0;
     float dt = last_ < 0 ? 1.f / 60.f : static_cast<float>(now - last_);
     last_ = now;
+    if (quality_.frame(dt))
+        log_.info("frames too slow: drawing at " + std::to_string(static_cast<int>(quality_.quality() * 100)) +
+                  "% of the pixel ratio");
     return dt;  // a tab in the background stalls; the engine clamps the jump
 }
 
@@ -272,11 +287,39 @@ void WebBackend::drawItem(const TextureRegistry& textures, const DrawItem& d, co
                    byteless(d.fill.b * d.tint.b), d.fill.a * d.tint.a);
 }
 
+void WebBackend::glItem(const TextureRegistry& textures, const DrawItem& d, const View& v) {
+    float w = canvas_.x, h = canvas_.y;
+    float ppu = v.pixelsPerUnit(static_cast<int>(h));
+    Vec2 px = v.toPixels(d.center, static_cast<int>(w), static_cast<int>(h));
+    if (d.kind == DrawItem::Kind::text) {
+        thread_local std::string line;  // the page wants it ended by a zero
+        line.assign(d.text);
+        webgl::text(line, px.x, px.y, d.size.y * ppu * 0.8f, d.tint);
+        return;
+    }
+    webgl::Quad q{px.x, px.y, d.size.x * ppu, d.size.y * ppu, d.rotation, d.flipX, d.flipY};
+    if (q.w < 0.5f || q.h < 0.5f || d.tint.a <= 0) return;
+    if (d.texture) {
+        webgl::Fit fit = d.tiled ? webgl::Fit::tiled : d.sliced ? webgl::Fit::sliced : webgl::Fit::stretch;
+        Vec2 tile = d.tiled ? Vec2{d.tileSize.x * ppu, d.tileSize.y * ppu} : Vec2{};
+        if (webgl::image(textures.path(d.texture), q, d.tint, fit, tile, d.uvOffset.x) >= 0)
+            return;  // drawn, or once loaded
+    }
+    webgl::rect(q, {d.fill.r * d.tint.r, d.fill.g * d.tint.g, d.fill.b * d.tint.b, d.fill.a * d.tint.a});
+}
+
 void WebBackend::draw(Engine& engine) {
+    if (painter_ == Painter::none) return;
     View v = currentView(engine, canvas_);
-    hh_canvas_begin(v.background.r, v.background.g, v.background.b);
     buildDrawList(engine, items_);
     appendOverlayItems(engine, engine.ads().screen(), v, canvas_, items_);
+    if (painter_ == Painter::webgl) {
+        webgl::begin(v.background);
+        for (const DrawItem& d : items_) glItem(engine.textures(), d, v);
+        webgl::end();
+        return;
+    }
+    hh_canvas_begin(v.background.r, v.background.g, v.background.b);
     for (const DrawItem& d : items_) drawItem(engine.textures(), d, v);
 }
 

@@ -1,4 +1,5 @@
-// The browser backend: a <canvas> drawn with Canvas 2D, touch and mouse from
+// The browser backend: a <canvas> drawn with WebGL 2 (Canvas 2D where the
+// browser lacks it), touch and mouse from
 // the page, Escape as the back key, sound through Web Audio, the frame loop
 // driven by the browser. No emscripten type appears here.
 #pragma once
@@ -20,7 +21,8 @@ class WebBackend : public Backend {
 public:
     /// Draws into the element `canvasSelector` (a CSS selector, "#canvas");
     /// images and the font are read from `assetsDir` in the virtual file system.
-    WebBackend(std::string canvasSelector, std::string assetsDir, Log& log);
+    /// Without `webgl` it draws with Canvas 2D even where WebGL 2 exists.
+    WebBackend(std::string canvasSelector, std::string assetsDir, Log& log, bool webgl = true);
     ~WebBackend() override;
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
@@ -30,6 +32,10 @@ public:
     Vec2 screenSize() const override { return canvas_; }
     /// The canvas element's size in CSS pixels.
     Vec2 cssSize() const { return css_; }
+    /// False when the page can draw neither with WebGL 2 nor with Canvas 2D.
+    bool canDraw() const { return painter_ != Painter::none; }
+    /// True when drawing with WebGL 2 (else the Canvas 2D fallback).
+    bool webgl() const { return painter_ == Painter::webgl; }
     void draw(Engine& engine) override;
     void present() override {}
 
@@ -50,6 +56,10 @@ private:
     void fitCanvas();
     void listen(bool on);
     void drawItem(const TextureRegistry& textures, const DrawItem& d, const View& v);
+    void glItem(const TextureRegistry& textures, const DrawItem& d, const View& v);
+
+    enum class Painter { none, webgl, canvas };
+    Painter painter_ = Painter::none;
 
     std::string selector_;
     std::string assets_;
@@ -58,6 +68,7 @@ private:
     Vec2 css_{1280, 720};
     std::vector<InputEvent> pending_;
     web::FingerIds fingers_;
+    web::DrawQuality quality_;
     double last_ = -1;
     std::vector<DrawItem> items_;
 };

@@ -3,6 +3,7 @@
 // pixels (origin bottom left), and finger ids for browser touch identifiers.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -17,9 +18,11 @@ inline float drawScale(double devicePixelRatio) {
     return static_cast<float>(std::min(devicePixelRatio, 2.0));
 }
 
-/// Canvas size in pixels for an element of `css` CSS pixels (at least 1×1).
-inline Vec2 canvasSizeFor(Vec2 css, double devicePixelRatio) {
-    float s = drawScale(devicePixelRatio);
+/// Canvas size in pixels for an element of `css` CSS pixels (at least 1×1),
+/// `quality` (0..1] of the full pixel ratio.
+inline Vec2 canvasSizeFor(Vec2 css, double devicePixelRatio, float quality = 1) {
+    float full = drawScale(devicePixelRatio);
+    float s = std::max(std::min(1.f, full), full * quality);
     return {std::max(1.f, std::round(css.x * s)), std::max(1.f, std::round(css.y * s))};
 }
 
@@ -30,6 +33,32 @@ inline Vec2 cssToScreen(Vec2 css, Vec2 cssSize, Vec2 canvas) {
     float sy = cssSize.y > 0 ? canvas.y / cssSize.y : 1;
     return {css.x * sx, canvas.y - css.y * sy};
 }
+
+/// Fewer pixels when the device cannot draw them in time: a phone whose
+/// frames take too long (the median of the last 30 over 22 ms, so one
+/// stall does not count) draws at a smaller share of its pixel ratio, down to
+/// one canvas pixel per CSS pixel. It never climbs back during a session, so
+/// the picture does not flicker between sizes.
+class DrawQuality {
+public:
+    /// Call once a frame with its time in seconds; true when quality() changed.
+    bool frame(float seconds) {
+        times_[n_++ % times_.size()] = seconds;
+        if (n_ < times_.size() || n_ % times_.size() != 0 || quality_ <= kFloor) return false;
+        auto sorted = times_;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        if (sorted[sorted.size() / 2] <= 0.022f) return false;
+        quality_ = std::max(kFloor, quality_ * 0.75f);
+        return true;
+    }
+    float quality() const { return quality_; }
+
+private:
+    static constexpr float kFloor = 0.3f;
+    std::array<float, 30> times_{};
+    size_t n_ = 0;
+    float quality_ = 1;
+};
 
 /// Browser touch identifiers → our pointer ids. The mouse is pointer 0, so
 /// fingers take the smallest free id from 1; an id is freed when its touch ends.
