@@ -22,6 +22,10 @@ namespace hh {
 
 class BoxCollider;
 class Collider2D;
+
+/// Bits of what a component takes part in, so that the engine's walks over
+/// every object skip objects with no part in them.
+enum ComponentRole : uint8_t { kRoleNone = 0, kRoleTriggers = 1, kRolePhysics2D = 2 };
 struct Collision2D;
 
 /// Visits a component's public fields by name; scene loading, copying and
@@ -74,6 +78,7 @@ public:
     /// Which kind of drawn component this is (0: nothing drawn); the draw
     /// list reads it instead of trying a cast per kind.
     uint8_t drawKind() const { return drawKind_; }
+    uint8_t roles() const { return roles_; }
 
     virtual const char* typeName() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
@@ -97,15 +102,16 @@ public:
 
 protected:
     Component() = default;
-    Component(const Component& o) : drawKind_(o.drawKind_), enabled_(o.enabled_) {}  // copies fields, not lifecycle
+    Component(const Component& o) : drawKind_(o.drawKind_), roles_(o.roles_), enabled_(o.enabled_) {}  // copies fields, not lifecycle
     Component& operator=(const Component&) = delete;
-    explicit Component(uint8_t drawKind) : drawKind_(drawKind) {}
+    explicit Component(uint8_t drawKind, uint8_t roles = kRoleNone) : drawKind_(drawKind), roles_(roles) {}
 
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
     uint8_t drawKind_ = 0;
+    uint8_t roles_ = kRoleNone;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

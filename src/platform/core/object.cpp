@@ -51,6 +51,7 @@ struct Affine {  // x' = a x + c y + tx ; y' = b x + d y + ty
     Vec2 apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
 };
 Affine localAffine(Vec3 pos, float rotDeg, Vec3 scale) {
+    if (rotDeg == 0) return {scale.x, 0, 0, scale.y, pos.x, pos.y};  // most objects: no trigonometry
     float r = rotDeg * mathf::pi / 180.f;
     float cs = std::cos(r), sn = std::sin(r);
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, pos.x, pos.y};
@@ -222,6 +223,7 @@ void GameObject::setActive(bool active) {
 Component* GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    roles_ |= raw->roles();
     components_.push_back(std::move(c));
     engine_.onAttached(raw);
     return raw;

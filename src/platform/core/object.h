@@ -120,6 +120,8 @@ public:
     template <class T> std::vector<T*> getComponents() const;
     Component* getComponent(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Every ComponentRole bit a component ever attached here had (a filter: it is never cleared).
+    uint8_t componentRoles() const { return roles_; }
 
     bool dontDestroyOnLoad() const { return persistent_; }
     bool pendingDestroy() const { return pendingDestroy_; }
@@ -139,6 +141,7 @@ private:
     std::string tag_ = "Untagged";
     bool active_ = true;
     bool persistent_ = false;
+    uint8_t roles_ = 0;
     bool pendingDestroy_ = false;
     bool template_ = false;  // set on template roots
     Transform transform_;

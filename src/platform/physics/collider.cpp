@@ -48,6 +48,7 @@ std::optional<float> raycast(const BoxCollider& c, const Ray& ray, float maxDist
 std::optional<RaycastHit> raycastAll(Engine& engine, const Ray& ray, float maxDistance) {
     std::optional<RaycastHit> best;
     for (GameObject* o : engine.objects()) {
+        if (!(o->componentRoles() & kRoleTriggers)) continue;
         if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
         for (BoxCollider* c : o->getComponents<BoxCollider>()) {
             auto d = raycast(*c, ray, maxDistance);
@@ -73,6 +74,7 @@ void TriggerContacts::step(Engine& engine) {
     std::vector<BoxCollider*> all;
     std::vector<BoxCollider*> bodies;
     for (GameObject* o : engine.objects()) {
+        if (!(o->componentRoles() & kRoleTriggers)) continue;
         if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
         bool body = o->getComponent<Rigidbody>() != nullptr;
         for (BoxCollider* c : o->getComponents<BoxCollider>()) {

@@ -13,6 +13,7 @@ namespace hh {
 class BoxCollider : public Component {
     HH_COMPONENT(BoxCollider)
 public:
+    BoxCollider() : Component(0, kRoleTriggers) {}
     Vec3 size{1, 1, 1};
     Vec3 center{};
     bool isTrigger = false;
@@ -29,6 +30,7 @@ public:
 class Rigidbody : public Component {
     HH_COMPONENT(Rigidbody)
 public:
+    Rigidbody() : Component(0, kRoleTriggers) {}
     bool isKinematic = true;
 };
 

@@ -22,6 +22,7 @@ class Rigidbody2D;
 /// scaled by the object's scale. `enabled` is the component's flag.
 class Collider2D : public Component {
 public:
+    Collider2D() : Component(0, kRolePhysics2D) {}
     Vec2 size{1, 1};
     Vec2 offset{};
     bool isTrigger = false;
@@ -39,6 +40,7 @@ class BoxCollider2D : public Collider2D {
 class Rigidbody2D : public Component {
     HH_COMPONENT(Rigidbody2D)
 public:
+    Rigidbody2D() : Component(0, kRolePhysics2D) {}
     enum class Type { dynamic, kinematic, statik };
     std::string bodyType = "dynamic";  ///< "dynamic", "kinematic" or "static"
     Vec2 velocity{};                   ///< units per second of game time

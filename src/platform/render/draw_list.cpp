@@ -96,12 +96,42 @@ struct SortEntry {
     uint32_t index;  // creation order breaks ties
     bool operator<(const SortEntry& o) const { return key != o.key ? key < o.key : index < o.index; }
 };
+
+// Stable least-significant-digit radix sort by key, a byte at a time,
+// skipping the bytes every key shares (most scenes use a few orders and
+// depths, so two to four passes); small lists take the comparison sort.
+void sortEntries(std::vector<SortEntry>& v, std::vector<SortEntry>& scratch) {
+    const size_t n = v.size();
+    if (n < 256) {
+        std::sort(v.begin(), v.end());
+        return;
+    }
+    uint32_t counts[8][256] = {};
+    for (const SortEntry& e : v)
+        for (int b = 0; b < 8; ++b) ++counts[b][(e.key >> (8 * b)) & 0xff];
+    scratch.resize(n);
+    SortEntry* from = v.data();
+    SortEntry* to = scratch.data();
+    for (int b = 0; b < 8; ++b) {
+        uint32_t* c = counts[b];
+        if (c[(from[0].key >> (8 * b)) & 0xff] == n) continue;  // one value: nothing to do
+        uint32_t sum = 0;
+        for (int i = 0; i < 256; ++i) {
+            uint32_t k = c[i];
+            c[i] = sum;
+            sum += k;
+        }
+        for (size_t i = 0; i < n; ++i) to[c[(from[i].key >> (8 * b)) & 0xff]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != v.data()) std::copy(from, from + n, v.data());
+}
 }  // namespace
 
 void buildDrawList(const Engine& engine, std::vector<DrawItem>& out) {
     // Kept between frames so that a steady scene allocates nothing.
     thread_local std::vector<DrawItem> built;
-    thread_local std::vector<SortEntry> order;
+    thread_local std::vector<SortEntry> order, scratch;
     built.clear();
     const MaterialLibrary& materials = engine.materials();
     for (GameObject* o : engine.objects()) {
@@ -180,7 +210,7 @@ void buildDrawList(const Engine& engine, std::vector<DrawItem>& out) {
     order.clear();
     order.reserve(built.size());
     for (size_t i = 0; i < built.size(); ++i) order.push_back({built[i].key, static_cast<uint32_t>(i)});
-    std::sort(order.begin(), order.end());
+    sortEntries(order, scratch);
     out.resize(built.size());
     for (size_t i = 0; i < order.size(); ++i) out[i] = built[order[i].index];
 }

@@ -88,15 +88,14 @@ void TextureRegistry::hold(const std::string& owner, const std::vector<TextureId
     std::vector<TextureId> next;
     for (TextureId id : ids)
         if (entry(id) && std::find(next.begin(), next.end(), id) == next.end()) next.push_back(id);
-    // Take the new ones first, so an image in both sets is never let go.
-    for (TextureId id : next) retain(id);
-    auto it = owners_.find(owner);
-    if (it != owners_.end()) {
-        for (TextureId id : it->second) letGo(id);
-        it->second = std::move(next);
-    } else {
-        owners_.emplace(owner, std::move(next));
-    }
+    std::vector<TextureId>& held = owners_[owner];
+    // Let go of what is no longer named before taking the new, so that memory
+    // never holds both scenes' images; what both name is never let go.
+    for (TextureId id : held)
+        if (std::find(next.begin(), next.end(), id) == next.end()) letGo(id);
+    for (TextureId id : next)
+        if (std::find(held.begin(), held.end(), id) == held.end()) retain(id);
+    held = std::move(next);
 }
 
 void TextureRegistry::holdOne(const std::string& owner, TextureId id) {
@@ -131,24 +130,37 @@ void TextureRegistry::letGo(TextureId id) {
         e->state = State::idle;
         ++e->version;
     }
+    for (auto& [token, l] : listeners_) l(id);
 }
 
+int TextureRegistry::addReleaseListener(ReleaseListener l) {
+    listeners_.emplace_back(nextListener_, std::move(l));
+    return nextListener_++;
+}
+
+void TextureRegistry::removeReleaseListener(int token) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [token](const auto& p) { return p.first == token; }),
+                     listeners_.end());
+}
+
+// Held images start decoding in the background; at once only when a painter
+// asks (inline decoding keeps no image a painter has not drawn).
 void TextureRegistry::request(TextureId id) {
+    if (mode_ != Decode::background || !decoder_) return;
     Entry* e = entry(id);
-    if (mode_ == Decode::off || !decoder_) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (e->state != State::idle && e->state != State::uploaded) return;
         e->state = State::pending;
-        if (mode_ == Decode::background) {
-            jobs_.push_back(id);
-        }
+        jobs_.push_back(id);
     }
-    if (mode_ == Decode::background) {
-        if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
-        wake_.notify_one();
-        return;
-    }
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    wake_.notify_one();
+}
+
+void TextureRegistry::decodeNow(TextureId id) {
+    Entry* e = entry(id);
     Image img;
     bool ok = decoder_(e->path, img);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -186,7 +198,7 @@ void TextureRegistry::setDecoder(Decoder d, Decode mode) {
 }
 
 bool TextureRegistry::ready(const std::vector<TextureId>& ids) const {
-    if (mode_ == Decode::off) return true;
+    if (mode_ != Decode::background) return true;
     std::lock_guard<std::mutex> lock(mutex_);
     for (TextureId id : ids) {
         const Entry* e = entry(id);
@@ -204,7 +216,10 @@ bool TextureRegistry::takeImage(TextureId id, Image& out) {
         std::lock_guard<std::mutex> lock(mutex_);
         s = e->state;
     }
-    if (s == State::uploaded) request(id);  // a second painter wants it again
+    if (s == State::idle || s == State::uploaded) {  // not asked for ahead, or a second painter wants it
+        if (mode_ == Decode::inline_) decodeNow(id);
+        else request(id);
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (e->state != State::ready) return false;
     out = std::move(e->image);

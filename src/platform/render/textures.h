@@ -63,9 +63,11 @@ public:
     /// Decoded pixel bytes kept in memory right now.
     size_t decodedBytes() const;
 
-    /// `background` decodes on a worker thread, `inline_` at once when held
-    /// (deterministic runs), `off` only tracks who holds what (painters that
-    /// decode by themselves, or nothing drawn).
+    /// `background` decodes what is held on a worker thread, ahead of drawing;
+    /// `inline_` decodes an image at once when a painter first asks for it
+    /// (deterministic runs that draw now and then: screenshots); `off` only
+    /// tracks who holds what (painters that decode by themselves, or nothing
+    /// drawn).
     void setDecoder(Decoder d, Decode mode);
     Decode decodeMode() const { return mode_; }
     /// Every image of `ids` is decoded or known to be unreadable.
@@ -80,6 +82,13 @@ public:
     /// copy belongs to an earlier life of the id.
     uint32_t version(TextureId id) const;
 
+    /// Called on the frame thread whenever an image is let go, so that a
+    /// painter frees its copy at once. A listener must be removed before the
+    /// registry goes.
+    using ReleaseListener = std::function<void(TextureId)>;
+    int addReleaseListener(ReleaseListener l);
+    void removeReleaseListener(int token);
+
 private:
     struct Entry {
         std::string path;
@@ -93,6 +102,7 @@ private:
     void retain(TextureId id);
     void letGo(TextureId id);
     void request(TextureId id);
+    void decodeNow(TextureId id);
     void work();
 
     std::deque<Entry> entries_;  // id - 1; a deque keeps addresses as it grows
@@ -100,6 +110,8 @@ private:
     std::map<std::string, std::vector<TextureId>, std::less<>> owners_;
     Decoder decoder_;
     Decode mode_ = Decode::off;
+    std::vector<std::pair<int, ReleaseListener>> listeners_;
+    int nextListener_ = 1;
 
     mutable std::mutex mutex_;  // guards state, image and the job queue
     std::condition_variable wake_;

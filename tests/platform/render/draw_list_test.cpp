@@ -2,6 +2,7 @@
 // names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,34 @@ TEST(DrawList, SpritesNameTheirImageByOneIdAndSkipWhatIsNotShown) {
     EXPECT_TRUE(items[0].flipX);
     EXPECT_FLOAT_EQ(items[0].size.x, 4);
     EXPECT_EQ(items[0].fill.r, 1);
+}
+
+TEST(DrawList, ABigSceneSortsLikeASmallOne) {
+    // Past a few hundred items the list sorts by bytes of the key; the order must not change.
+    Scene s;
+    struct Placed {
+        int order;
+        float z;
+        size_t made;
+    };
+    std::vector<Placed> placed;
+    for (size_t i = 0; i < 1500; ++i) {
+        int order = static_cast<int>((i * 7919) % 5) - 2;  // negative orders too
+        float z = static_cast<float>((i * 104729) % 9) * 0.5f - 2;
+        s.sprite("o" + std::to_string(i), i % 2 ? "plank" : "nail", order, z)->transform().setPosition(
+            {static_cast<float>(i), 0, z});
+        placed.push_back({order, z, i});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.order != b.order ? a.order < b.order : a.z > b.z;
+    });
+    std::vector<DrawItem> items;
+    buildDrawList(s.e, items);
+    ASSERT_EQ(items.size(), placed.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        ASSERT_EQ(items[i].center.x, static_cast<float>(placed[i].made)) << i;
+        ASSERT_EQ(items[i].order(), placed[i].order);
+    }
 }
 
 }  // namespace

@@ -61,31 +61,37 @@ TEST(Textures, AnUnloadedScenesImagesAreFreedAndSharedOnesKept) {
     f.decodeWith(TextureRegistry::Decode::inline_);
     ASSERT_TRUE(f.e.loadSceneNow("Yard"));
     TextureRegistry& t = f.e.textures();
+    const TextureId sky = f.id("shared/sky.png"), sand = f.id("sprites/yard/sand.png"),
+                    door = f.id("sprites/house/door.png");
     EXPECT_EQ(t.liveCount(), 2u);  // sky, sand
-    EXPECT_EQ(t.decodedBytes(), 8u);
-    EXPECT_TRUE(t.live(f.id("sprites/yard/sand.png")));
+    EXPECT_EQ(t.decodedBytes(), 0u);  // decoded when first drawn
+    std::vector<TextureId> released;
+    int token = t.addReleaseListener([&](TextureId id) { released.push_back(id); });
+    // A painter takes the pixels once; the registry keeps none of them.
+    Image img;
+    EXPECT_TRUE(t.takeImage(sky, img));
+    EXPECT_EQ(img.width, 1);
+    EXPECT_TRUE(t.takeImage(sand, img));
+    EXPECT_EQ(t.decodedBytes(), 0u);
+    uint32_t skyVersion = t.version(sky), sandVersion = t.version(sand);
 
     f.e.loadScene("House");
     f.e.frame(1 / 60.f);
     ASSERT_EQ(f.e.activeSceneName(), "House");
     EXPECT_EQ(t.liveCount(), 2u);  // sky, door
-    EXPECT_FALSE(t.live(f.id("sprites/yard/sand.png")));
-    EXPECT_EQ(t.state(f.id("sprites/yard/sand.png")), TextureRegistry::State::idle);
-    EXPECT_EQ(t.state(f.id("sprites/house/door.png")), TextureRegistry::State::missing);
-    EXPECT_EQ(f.decodes["shared/sky.png"], 1);  // kept across the switch, not read again
-    EXPECT_EQ(t.decodedBytes(), 4u);             // sky alone: sand's pixels are gone
+    EXPECT_FALSE(t.live(sand));
+    EXPECT_NE(t.version(sand), sandVersion);
+    EXPECT_EQ(t.version(sky), skyVersion);  // shared: the painter's copy stays good
+    EXPECT_EQ(released, std::vector<TextureId>{sand});
+    EXPECT_FALSE(t.takeImage(door, img));  // unreadable: drawn in its colour
+    EXPECT_EQ(t.state(door), TextureRegistry::State::missing);
+    EXPECT_EQ(f.decodes["shared/sky.png"], 1);
 
-    // A painter takes the pixels once; a scene that lets go bumps the version.
-    Image img;
-    TextureId sky = f.id("shared/sky.png");
-    EXPECT_TRUE(t.takeImage(sky, img));
-    EXPECT_EQ(img.width, 1);
-    EXPECT_EQ(t.decodedBytes(), 0u);
-    uint32_t v = t.version(f.id("sprites/house/door.png"));
     f.e.loadScene("Yard");
     f.e.frame(1 / 60.f);
-    EXPECT_NE(t.version(f.id("sprites/house/door.png")), v);
-    EXPECT_FALSE(t.live(f.id("sprites/house/door.png")));
+    EXPECT_FALSE(t.live(door));
+    EXPECT_EQ(released.back(), door);
+    t.removeReleaseListener(token);
 }
 
 TEST(Textures, WhatSurvivesALoadKeepsItsImages) {

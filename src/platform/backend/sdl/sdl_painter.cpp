@@ -1,6 +1,9 @@
 #include "platform/backend/sdl/sdl_painter.h"
 
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +18,14 @@ Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f 
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log, TextureRegistry::Decode decode)
-    : r_(renderer), assets_(std::move(assetsDir)), log_(log), decode_(decode) {
+    : r_(renderer), assets_(std::move(assetsDir)), log_(log), decode_(decode),
+      fitToPicture_(decode == TextureRegistry::Decode::inline_) {
+#if defined(__GLIBC__)
+    // Image buffers come and go with scenes: a fixed threshold keeps each in
+    // its own mapping, handed back when freed, instead of letting the heap
+    // grow to the largest scene ever seen.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
     white_ = SDL_CreateTextureFromSurface(r_, s);
@@ -25,6 +35,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log, 
 }
 
 SdlPainter::~SdlPainter() {
+    if (watched_) watched_->removeReleaseListener(listener_);
     for (Gpu& g : gpu_)
         if (g.tex) SDL_DestroyTexture(g.tex);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
@@ -32,7 +43,36 @@ SdlPainter::~SdlPainter() {
     if (white_) SDL_DestroyTexture(white_);
 }
 
-SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id) {
+namespace {
+// Shrinks a picture to w × h by averaging the block of pixels under each new
+// one (weighted by alpha, so transparent pixels lend no colour to the edges).
+void shrink(Image& img, int w, int h) {
+    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const size_t stride = static_cast<size_t>(img.width) * 4;
+    for (int y = 0; y < h; ++y) {
+        int y0 = y * img.height / h, y1 = std::max(y0 + 1, (y + 1) * img.height / h);
+        for (int x = 0; x < w; ++x) {
+            int x0 = x * img.width / w, x1 = std::max(x0 + 1, (x + 1) * img.width / w);
+            uint64_t a = 0, c[3] = {0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const uint8_t* p = &img.rgba[static_cast<size_t>(sy) * stride + static_cast<size_t>(sx) * 4];
+                    a += p[3];
+                    for (int k = 0; k < 3; ++k) c[k] += static_cast<uint64_t>(p[k]) * p[3];
+                }
+            auto n = static_cast<uint64_t>((y1 - y0) * (x1 - x0));
+            uint8_t* o = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(a ? (c[k] + a / 2) / a : 0);
+            o[3] = static_cast<uint8_t>((a + n / 2) / n);
+        }
+    }
+    img.width = w;
+    img.height = h;
+    img.rgba = std::move(out);
+}
+}  // namespace
+
+SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shownW, float shownH) {
     if (id == 0) return white_;
     if (gpu_.size() <= id) gpu_.resize(id + 1);
     Gpu& g = gpu_[id];
@@ -49,6 +89,11 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id) {
         log_.error("cannot read image " + reg.path(id) + "; drawn in its colour");
         return white_;
     }
+    // Pictures keep no more pixels than they cover (a window keeps every pixel of the art).
+    if (fitToPicture_) {
+        int w = std::max(1, static_cast<int>(std::ceil(shownW))), h = std::max(1, static_cast<int>(std::ceil(shownH)));
+        if (w < img.width && h < img.height) shrink(img, w, h);
+    }
     SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
     if (!t || SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4) != 0) {
         if (t) SDL_DestroyTexture(t);
@@ -61,14 +106,19 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id) {
     return t;
 }
 
-void SdlPainter::dropStale(const TextureRegistry& reg) {
-    for (size_t id = 1; id < gpu_.size(); ++id) {
-        Gpu& g = gpu_[id];
-        if (g.tex && g.version != reg.version(static_cast<TextureId>(id))) {
-            SDL_DestroyTexture(g.tex);
-            g = {nullptr, reg.version(static_cast<TextureId>(id)), false};
-        }
-    }
+void SdlPainter::watch(TextureRegistry& reg) {
+    if (watched_ == &reg) return;
+    if (watched_) watched_->removeReleaseListener(listener_);
+    for (Gpu& g : gpu_)
+        if (g.tex) SDL_DestroyTexture(g.tex);
+    gpu_.clear();
+    watched_ = &reg;
+    // The copy goes with the image, not at the next picture (screenshots paint seldom).
+    listener_ = reg.addReleaseListener([this](TextureId id) {
+        if (id >= gpu_.size() || !gpu_[id].tex) return;
+        SDL_DestroyTexture(gpu_[id].tex);
+        gpu_[id].tex = nullptr;
+    });
 }
 
 size_t SdlPainter::textureCount() const {
@@ -137,7 +187,8 @@ void SdlPainter::drawItem(TextureRegistry& reg, const DrawItem& d, const View& v
     float pw = d.size.x * ppu, ph = d.size.y * ppu;
     if (pw < 0.5f || ph < 0.5f) return;
     SDL_FRect dst{cx - pw / 2, cy - ph / 2, pw, ph};
-    SDL_Texture* t = texture(reg, d.texture);
+    SDL_Texture* t = d.tiled ? texture(reg, d.texture, d.tileSize.x * ppu, d.tileSize.y * ppu)
+                             : texture(reg, d.texture, pw, ph);
     if (!t) return;  // still decoding: shown from the frame it is ready
     Color c = t != white_ ? d.tint : Color{d.fill.r * d.tint.r, d.fill.g * d.tint.g, d.fill.b * d.tint.b, d.fill.a * d.tint.a};
     SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
@@ -202,7 +253,7 @@ void SdlPainter::drawSliced(SDL_Texture* t, const SDL_FRect& dst) {
 void SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int h) {
     TextureRegistry& reg = engine.textures();
     if (reg.decodeMode() == TextureRegistry::Decode::off) reg.setDecoder(fileDecoder(assets_), decode_);
-    dropStale(reg);
+    watch(reg);
     View v = currentView(engine, {static_cast<float>(w), static_cast<float>(h)});
     SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
     SDL_RenderClear(r_);

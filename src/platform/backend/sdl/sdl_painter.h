@@ -16,13 +16,15 @@ namespace hh {
 class SdlPainter {
 public:
     /// `decode`: how the engine's images are decoded when this painter is
-    /// the first to draw them (a window in the background, pictures at once).
+    /// the first to draw them (a window in the background, pictures at once;
+    /// pictures also shrink each image to about the size it is first drawn at).
     SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log, TextureRegistry::Decode decode);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
 
-    /// Clears and draws the whole frame at `w` × `h` pixels.
+    /// Clears and draws the whole frame at `w` × `h` pixels. The painter must
+    /// go before `engine` does.
     void paint(Engine& engine, const ScreenOverlay& overlay, int w, int h);
     /// Images on the GPU right now.
     size_t textureCount() const;
@@ -35,8 +37,8 @@ private:
     };
     // Null while the image is still decoding (the item waits a frame) and
     // `white_` when it is missing.
-    SDL_Texture* texture(TextureRegistry& reg, TextureId id);
-    void dropStale(const TextureRegistry& reg);
+    SDL_Texture* texture(TextureRegistry& reg, TextureId id, float shownW, float shownH);
+    void watch(TextureRegistry& reg);
     SDL_Texture* textTexture(std::string_view text, int pixelHeight, int& tw, int& th);
     void drawItem(TextureRegistry& reg, const DrawItem& d, const View& v, int w, int h);
     void drawText(std::string_view text, float cx, float cy, int pixelHeight, SDL_Color c);
@@ -47,8 +49,11 @@ private:
     std::string assets_;
     Log& log_;
     TextureRegistry::Decode decode_;
+    bool fitToPicture_;
     SDL_Texture* white_ = nullptr;
     std::vector<Gpu> gpu_;  // by TextureId
+    TextureRegistry* watched_ = nullptr;  // the engine's, which outlives its painters
+    int listener_ = 0;
     struct TextKey {
         std::string text;
         int px;
