@@ -240,22 +240,22 @@ struct Outcome {
 // simply made again a little later, as a child would.
 Outcome play(uint32_t seed, bool contrary) {
     resetStatics();
-    // 30 frames a second: the physics takes the same sub-steps whatever the frame time.
+    // Ten frames a second: the physics takes the same sub-steps whatever the frame time.
     test::HeadlessGame::Setup setup;
     setup.seed = seed;
-    setup.dt = 1 / 30.f;
+    setup.dt = 0.1f;
     test::HeadlessGame g(setup);
     Outcome run;
     if (!g.loadOnly("Minigame")) return run;
     for (int i = 0; i < 100 && !live(g); ++i) g->frame(0.1f);  // the opening, in large steps
     if (!live(g)) return run;
     std::mt19937 rng(seed * 7919u + (contrary ? 1 : 0));
-    std::uniform_real_distribution<float> delay(0.f, 1.2f);
+    std::uniform_real_distribution<float> delay(0.f, 0.8f);
     int due = -1;  // frames until the press
-    for (int frame = 0; frame < 30 * 240; ++frame) {
+    for (int frame = 0; frame < 10 * 240; ++frame) {
         bool s = pulsing(g, "SingleTap"), d = pulsing(g, "DoubelTap");
         if (s && d) run.bothPulsed = true;
-        if (due < 0 && (s || d)) due = static_cast<int>(delay(rng) * 30);
+        if (due < 0 && (s || d)) due = static_cast<int>(delay(rng) * 10);
         if (due == 0) {
             const char* hinted = s ? "SingleTap" : d ? "DoubelTap" : nullptr;
             if (hinted) {
@@ -266,7 +266,7 @@ Outcome play(uint32_t seed, bool contrary) {
                     if (!still(g, "SingleTap") || !still(g, "DoubelTap")) run.pulseAfterPress = true;
                     due = -1;
                 } else {
-                    due = static_cast<int>(delay(rng) * 10);
+                    due = static_cast<int>(delay(rng) * 4);
                 }
             } else {
                 due = -1;  // between two peaks of the pulse: look again

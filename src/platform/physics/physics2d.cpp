@@ -126,17 +126,46 @@ void Physics2DWorld::step(float gameDelta) {
     n = std::min(n, 512);
     float h = n > 0 ? gameDelta / static_cast<float>(n) : 0.f;
 
-    std::vector<Box> mine, obstacles;
-    std::vector<const Entry*> own, others;
+    // Each body meets only what lies within its reach this step: its boxes grown by the
+    // farthest it can move (speed, plus what gravity adds). Other moving bodies always count.
+    struct Near {
+        std::vector<const Entry*> own, others;
+    };
+    std::vector<Near> near(bodies.size());
+    for (size_t b = 0; b < bodies.size(); ++b) {
+        Rigidbody2D* rb = bodies[b];
+        Box reach{};
+        bool any = false;
+        for (const Entry& e : all)
+            if (e.body == rb) {
+                near[b].own.push_back(&e);
+                Box at = boxOf(*e.collider);
+                reach = any ? unite(reach, at) : at;
+                any = true;
+            }
+        float speed = std::fabs(rb->velocity.x) + std::fabs(rb->velocity.y) +
+                      (std::fabs(gravity.x) + std::fabs(gravity.y)) * std::fabs(rb->gravityScale) * gameDelta;
+        float grow = speed * gameDelta + 0.1f;
+        for (const Entry& e : all)
+            if (e.body != rb && (e.body || !any || overlaps(reach, e.fixed, grow))) near[b].others.push_back(&e);
+    }
+
+    // Each body's own boxes, followed through its sub-steps instead of read back
+    // from the transform: only the body itself moves them during a step.
+    std::vector<std::vector<Box>> cur(bodies.size());
+    for (size_t b = 0; b < bodies.size(); ++b)
+        for (const Entry* e : near[b].own) cur[b].push_back(boxOf(*e->collider));
+
+    std::vector<Box> mine, obstacles, before;
     // With no time passing, contacts are still read from where things stand.
     for (int s = 0; s < std::max(n, 1); ++s) {
-        for (Rigidbody2D* rb : bodies) {
-            own.clear();
-            others.clear();
-            for (const Entry& e : all) (e.body == rb ? own : others).push_back(&e);
+        for (size_t b = 0; b < bodies.size(); ++b) {
+            Rigidbody2D* rb = bodies[b];
+            const std::vector<const Entry*>& own = near[b].own;
+            const std::vector<const Entry*>& others = near[b].others;
+            std::vector<Box>& at = cur[b];
             Vec2 v0 = rb->velocity;
-            std::vector<Box> before;
-            for (const Entry* e : own) before.push_back(boxOf(*e->collider));
+            before = at;
 
             if (n > 0) {
                 bool dynamic = rb->type() == Rigidbody2D::Type::dynamic;
@@ -144,25 +173,25 @@ void Physics2DWorld::step(float gameDelta) {
                 mine.clear();
                 obstacles.clear();
                 if (dynamic) {
-                    for (const Entry* e : own)
-                        if (!e->collider->isTrigger) mine.push_back(boxOf(*e->collider));
+                    for (size_t i = 0; i < own.size(); ++i)
+                        if (!own[i]->collider->isTrigger) mine.push_back(at[i]);
                     for (const Entry* e : others)
                         if (!e->collider->isTrigger) obstacles.push_back(e->box());
                 }
                 Transform& t = rb->transform();
+                Vec3 p = t.position();
                 // Vertical first: a body that leaves the ground rises before it moves on, so a
                 // kerb lower than one sub-step's rise stops a slide but never a jump.
                 for (int axis : {1, 0}) {
                     float delta = (axis == 0 ? rb->velocity.x : rb->velocity.y) * h;
                     bool hit = false;
                     if (dynamic) delta = sweep(mine, obstacles, axis, delta, hit);
-                    Vec3 p = t.position();
                     (axis == 0 ? p.x : p.y) += delta;
-                    t.setPosition(p);
-                    for (Box& m : mine) {
-                        (axis == 0 ? m.min.x : m.min.y) += delta;
-                        (axis == 0 ? m.max.x : m.max.y) += delta;
-                    }
+                    for (std::vector<Box>* boxes : {&mine, &at})
+                        for (Box& m : *boxes) {
+                            (axis == 0 ? m.min.x : m.min.y) += delta;
+                            (axis == 0 ? m.max.x : m.max.y) += delta;
+                        }
                     if (!hit) continue;
                     if (axis == 0) {
                         rb->velocity.x = 0;
@@ -176,16 +205,16 @@ void Physics2DWorld::step(float gameDelta) {
                         }
                     }
                 }
+                t.setPosition(p);
             }
 
             for (size_t i = 0; i < own.size(); ++i) {
-                Box at = boxOf(*own[i]->collider);
-                Box swept = unite(before[i], at);
+                Box swept = unite(before[i], at[i]);
                 for (const Entry* o : others) {
                     bool trigger = own[i]->collider->isTrigger || o->collider->isTrigger;
                     Box ob = o->box();
                     // A trigger sees everything the box crossed during the sub-step.
-                    bool touching = trigger ? overlaps(swept, ob, 0) : overlaps(at, ob, kSkin);
+                    bool touching = trigger ? overlaps(swept, ob, 0) : overlaps(at[i], ob, kSkin);
                     if (!touching) continue;
                     Vec2 ov = o->body ? o->body->velocity : Vec2{};
                     record(*own[i], *o, trigger, ov - v0);
