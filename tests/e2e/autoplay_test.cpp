@@ -129,7 +129,7 @@ TEST(Autoplay, PlaysOnFromWhereAChildLeftTheScene) {
 }
 
 TEST(Autoplay, TheProgramPlaysHeadlessAndSaysWhereItIs) {
-    std::string dir = ::testing::TempDir() + "hh-autoplay";
+    std::string dir = test::makeTempDir("hh-autoplay");
     auto r = test::runHammerhouse("--headless --autoplay --data-dir " + dir + "/data --screenshot-dir " + dir +
                                   "/shots");
     EXPECT_EQ(r.code, 0) << r.err;
@@ -139,7 +139,7 @@ TEST(Autoplay, TheProgramPlaysHeadlessAndSaysWhereItIs) {
 }
 
 TEST(Monkey, AStormOfRandomInputThenAutoplayFinishesTheScene) {
-    std::string dir = ::testing::TempDir() + "hh-monkey";
+    std::string dir = test::makeTempDir("hh-monkey");
     auto r = test::runHammerhouse("--headless --monkey 600 --seed 3 --data-dir " + dir);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("monkey: 600 events"), std::string::npos) << r.out;

@@ -38,7 +38,7 @@ Rgb pixel(SDL_Surface* s, Vec2 at) {
 
 TEST(OverlayScreenshots, StarsAndKeysAreDrawnWhereTheyArePressed) {
     const char* keep = std::getenv("HH_SCREENSHOT_DIR");
-    std::string dir = keep ? keep : (std::filesystem::temp_directory_path() / "hh-shots").string();
+    std::string dir = keep ? keep : test::makeTempDir("hh-overlay-shots");
     std::filesystem::create_directories(dir);
     for (auto [w, h] : {std::pair{1024, 768}, std::pair{2520, 1080}}) {
         HeadlessGame::Setup setup;

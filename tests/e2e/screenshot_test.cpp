@@ -21,9 +21,14 @@ namespace {
 using test::HeadlessGame;
 
 std::string shotDir() {
-    const char* keep = std::getenv("HH_SCREENSHOT_DIR");
-    std::string dir = keep ? keep : (std::filesystem::temp_directory_path() / "hh-shots").string();
-    std::filesystem::create_directories(dir);
+    // One folder per test program: builds tested side by side must not read
+    // each other's half-written pictures.
+    static const std::string dir = [] {
+        const char* keep = std::getenv("HH_SCREENSHOT_DIR");
+        std::string d = keep ? keep : test::makeTempDir("hh-shots");
+        std::filesystem::create_directories(d);
+        return d;
+    }();
     return dir;
 }
 

@@ -25,13 +25,13 @@ bool wavLength(std::ifstream& in, float& seconds, std::string& error) {
             unsigned char fmt[16];
             if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) break;
             byteRate = u32(fmt + 8);
-            in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
+            in.seekg(static_cast<std::streamoff>(size) - 16 + (size & 1), std::ios::cur);
         } else if (std::memcmp(ch, "data", 4) == 0) {
             if (byteRate == 0) break;
             seconds = static_cast<float>(static_cast<double>(size) / byteRate);
             return true;
         } else {
-            in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
+            in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);  // no wrap at 4 GB
         }
     }
     error = "WAV header without format or data";

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/audio/sound_file.h"
 
 namespace hh {
@@ -27,7 +29,7 @@ TEST(SoundFile, OggLengthFromItsLastPageAndBrokenFilesNamed) {
     EXPECT_NEAR(s, 19.2f, 0.005f);
 
     const std::string whole = bytes(kClick);
-    const auto dir = std::filesystem::temp_directory_path() / "hh-sound-file";
+    const auto dir = std::filesystem::temp_directory_path() / ("hh-sound-file-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     struct Case {
         const char* what;
