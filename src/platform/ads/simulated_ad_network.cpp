@@ -69,11 +69,11 @@ struct SimulatedAdNetwork::Core {
     std::mutex m;
     std::condition_variable cv;
     bool stop = false;
-    AdFill fill = AdFill::fill;  // what the network answers, read on its thread
     struct Job {
         uint64_t id;
         std::chrono::steady_clock::time_point wallDue;
         bool sleep;
+        AdFill fill;  // what the network was set to answer when asked
     };
     std::vector<Job> todo;
     std::map<uint64_t, AdFill> done;
@@ -92,7 +92,7 @@ struct SimulatedAdNetwork::Core {
                 cv.wait_until(lock, it->wallDue);
                 continue;  // a stop or an earlier job may have come in
             }
-            done[it->id] = fill;
+            done[it->id] = it->fill;
             todo.erase(it);
             cv.notify_all();
         }
@@ -250,7 +250,6 @@ void SimRewarded::show() { showMe(false); }
 SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, SimulatedAdOptions options)
     : engine_(engine), options_(options), core_(std::make_shared<Core>()) {
     core_->owner = this;
-    core_->fill = options_.fill;
 }
 
 bool SimulatedAdNetwork::startThread() {
@@ -282,26 +281,23 @@ SimulatedAdNetwork* SimulatedAdNetwork::of(Engine& engine) { return dynamic_cast
 
 void SimulatedAdNetwork::setFill(AdFill f) {
     options_.fill = f;
-    std::lock_guard<std::mutex> lock(core_->m);
-    core_->fill = f;
 }
 
 void SimulatedAdNetwork::submit(float delay, std::function<void(AdFill)> deliver) {
     uint64_t id = ++nextId_;
     double due = engine_.time().realtime + std::max(0.f, delay);
     bool threaded = startThread();
-    pending_.push_back({id, due, std::move(deliver), threaded});
+    pending_.push_back({id, due, std::move(deliver), threaded, options_.fill});
     if (!threaded) {
         scheduleHandOver();
         return;
     }
     {
         std::lock_guard<std::mutex> lock(core_->m);
-        core_->fill = options_.fill;
         auto wall = std::chrono::steady_clock::now() +
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                         std::chrono::duration<double>(std::max(0.f, delay)));
-        core_->todo.push_back({id, wall, !options_.engineClock});
+        core_->todo.push_back({id, wall, !options_.engineClock, options_.fill});
     }
     core_->cv.notify_all();
     scheduleHandOver();
@@ -320,37 +316,38 @@ void SimulatedAdNetwork::scheduleHandOver() {
 void SimulatedAdNetwork::handOver() {
     handOverPosted_ = false;
     double now = engine_.time().realtime;
-    // What is due now; answers it gives rise to wait for a later frame.
-    std::vector<Pending> due;
+    // What is due now; answers it gives rise to wait for a later frame. The
+    // frame thread takes what the network thread has queued and never waits
+    // for it.
+    std::vector<std::pair<Pending, AdFill>> due;
     {
-        std::unique_lock<std::mutex> lock(core_->m);
+        std::lock_guard<std::mutex> lock(core_->m);
         std::stable_sort(pending_.begin(), pending_.end(),
                          [](const Pending& a, const Pending& b) { return a.due < b.due; });
-        auto ready = [&](const Pending& p) {
-            return options_.engineClock || !p.threaded ? p.due <= now + 1e-9 : core_->done.count(p.id) > 0;
-        };
         for (auto it = pending_.begin(); it != pending_.end();) {
-            if (ready(*it)) {
-                due.push_back(std::move(*it));
-                it = pending_.erase(it);
-            } else {
+            bool ready = options_.engineClock || !it->threaded ? it->due <= now + 1e-9 : core_->done.count(it->id) > 0;
+            if (!ready) {
                 ++it;
+                continue;
             }
+            AdFill answer = it->fill;
+            if (it->threaded) {
+                if (auto d = core_->done.find(it->id); d != core_->done.end()) {
+                    answer = d->second;
+                    core_->done.erase(d);
+                } else {
+                    // Due by the engine's clock before the thread got to it: the answer
+                    // it would give, decided when asked, so a run stays the same run.
+                    core_->todo.erase(std::remove_if(core_->todo.begin(), core_->todo.end(),
+                                                     [&](const Core::Job& j) { return j.id == it->id; }),
+                                      core_->todo.end());
+                }
+            }
+            due.emplace_back(std::move(*it), answer);
+            it = pending_.erase(it);
         }
-        for (const auto& p : due)
-            if (p.threaded) core_->cv.wait(lock, [&] { return core_->stop || core_->done.count(p.id) > 0; });
     }
-    for (auto& p : due) {
-        AdFill answer = options_.fill;
-        if (p.threaded) {
-            std::lock_guard<std::mutex> lock(core_->m);
-            auto d = core_->done.find(p.id);
-            if (d == core_->done.end()) continue;
-            answer = d->second;
-            core_->done.erase(d);
-        }
-        p.deliver(answer);
-    }
+    for (auto& [p, answer] : due) p.deliver(answer);
     scheduleHandOver();
 }
 

@@ -5,10 +5,12 @@
 // The network thread never touches the engine: it computes answers into a
 // queue of its own. A hand-over step, posted to the frame thread with
 // Engine::post while work is pending, delivers the answers that are due at the
-// start of a frame, and only there do handlers run. With `engineClock` (the
-// default) delays count the engine's real time and the hand-over waits for
-// the thread's answer, so a headless run is the same run every time; without
-// it the thread sleeps the delay on the wall clock.
+// start of a frame, and only there do handlers run; the frame thread never
+// waits for the network thread. With `engineClock` (the default) delays count
+// the engine's real time and an answer is decided when it is asked for, so a
+// headless run is the same run every time even when the thread is late;
+// without it the thread sleeps the delay on the wall clock and its answer is
+// handed over at the first frame after it comes.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -95,6 +97,7 @@ private:
         double due;  // engine real time
         std::function<void(AdFill)> deliver;
         bool threaded;  // answered by the network thread (else at hand-over)
+        AdFill fill;    // the answer as configured when asked
     };
     friend struct Ad;
     bool startThread();

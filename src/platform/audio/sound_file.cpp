@@ -1,8 +1,10 @@
 #include "platform/audio/sound_file.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace hh {
@@ -27,13 +29,13 @@ bool wavLength(std::FILE* in, float& seconds, std::string& error) {
             unsigned char fmt[16];
             if (size < 16 || !readAll(in, fmt, 16)) break;
             byteRate = u32(fmt + 8);
-            std::fseek(in, static_cast<long>(size - 16 + (size & 1)), SEEK_CUR);
+            fseeko(in, static_cast<off_t>(size) - 16 + (size & 1), SEEK_CUR);
         } else if (std::memcmp(ch, "data", 4) == 0) {
             if (byteRate == 0) break;
             seconds = static_cast<float>(static_cast<double>(size) / byteRate);
             return true;
         } else {
-            std::fseek(in, static_cast<long>(size + (size & 1)), SEEK_CUR);
+            fseeko(in, static_cast<off_t>(size) + (size & 1), SEEK_CUR);  // no wrap at 4 GB
         }
     }
     error = "WAV header without format or data";
@@ -77,7 +79,7 @@ bool oggLength(std::FILE* in, float& seconds, std::string& error) {
             }
             first = false;
         } else {
-            std::fseek(in, static_cast<long>(size), SEEK_CUR);
+            fseeko(in, static_cast<off_t>(size), SEEK_CUR);
         }
         if (u32(h + 14) != serial) continue;
         const uint64_t g = u64(h + 6);
