@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/game.h"
 #include "app/game_loop.h"
@@ -14,6 +12,7 @@
 #include "app/runner.h"
 #include "app/session.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/core/files.h"
 
 // The desktop window backend, when this build has one.
 #if defined(HH_HAVE_SDL) && __has_include("platform/backend/sdl/sdl_backend.h")
@@ -64,15 +63,14 @@ int runScripted(const Options& o, std::shared_ptr<const Content> content) {
                      std::filesystem::exists(o.script, ec) ? "not a file" : "no such file");
         return 2;
     }
-    std::ifstream in(o.script, std::ios::binary);
-    std::ostringstream ss;
-    if (!in || !(ss << in.rdbuf()) || in.bad()) {
+    std::string script;
+    if (!readWholeFile(o.script, script)) {
         std::fprintf(stderr, "hammerhouse: cannot read script %s\n", o.script.c_str());
         return 2;
     }
     std::vector<ScriptCommand> commands;
     std::string error;
-    if (!parseScript(ss.str(), *content, commands, error)) {
+    if (!parseScript(script, *content, commands, error)) {
         std::fprintf(stderr, "hammerhouse: %s: %s\n", o.script.c_str(), error.c_str());
         return 2;
     }

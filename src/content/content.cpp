@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/audio/sound_file.h"
+#include "platform/core/files.h"
 #include "platform/services/strings.h"
 #include "content/json_reader.h"
 #include "platform/core/engine.h"
@@ -31,14 +30,7 @@ const std::vector<std::string>& gameBuildList() {
 namespace {
 
 
-bool readFile(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return static_cast<bool>(in) || in.eof();
-}
+bool readFile(const fs::path& p, std::string& out) { return readWholeFile(p.string(), out); }
 
 bool numbers(const json& j, size_t minN, size_t maxN, float* out) {
     if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;

@@ -1,6 +1,6 @@
 #include "minigame/bg_scrollling.h"
 
-#include <sstream>
+#include <cstdio>
 
 #include "platform/render/sprites.h"
 
@@ -27,9 +27,9 @@ void bgScrollling::start() {
 void bgScrollling::update() {
     float o = mathf::repeat(static_cast<float>(time().time * speed), 1.f);
     if (o >= 1.f) o = 0;  // the remainder never reaches 1
-    std::ostringstream line;
-    line << "X1 :" << o;
-    log().debug(line.str());  // every frame: not for the console
+    char line[40];
+    std::snprintf(line, sizeof line, "X1 :%g", static_cast<double>(o));  // as a stream prints a float
+    log().debug(line);  // every frame: not for the console
     if (SpriteRenderer* r = gameObject().getComponent<SpriteRenderer>())
         engine().materials().setTextureOffset(r->material, {o, 0});
 }

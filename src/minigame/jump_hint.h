@@ -13,6 +13,7 @@ class Script;
 
 namespace jumphint {
 
+/// The two jumps: the button and the velocity it gives the runner.
 struct Jump {
     const char* button;
     float vx, vy;

@@ -93,8 +93,8 @@ void Minigame::leap(bool allowed, float timeScale, float horizontal, float verti
     jumphint::stop(*this);
 }
 
-void Minigame::SingleTap() { leap(SingleTapButton, 2, 3, 3); }
-void Minigame::DoubleTap() { leap(DoubleTapButton, 3, 4, 4.1f); }
+void Minigame::SingleTap() { leap(SingleTapButton, 2, jumphint::kShort.vx, jumphint::kShort.vy); }
+void Minigame::DoubleTap() { leap(DoubleTapButton, 3, jumphint::kLong.vx, jumphint::kLong.vy); }
 
 void Minigame::ResetTime() { engine().setTimeScale(1); }
 

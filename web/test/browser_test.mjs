@@ -264,7 +264,7 @@ await test('figures on a throttled phone link (1.6 Mbit/s, 150 ms, CPU 4x slower
   await page.goto(base(server));
   await ready(page);
   const ms = await page.evaluate(() => window.hhReady);
-  console.log(`      ${(bytes / 1048576).toFixed(2)} MB on the wire before the game could start; ready to tap after ${(ms / 1000).toFixed(1)} s (throttled)`);
+  console.log(`      ${(bytes / 1e6).toFixed(2)} MB on the wire before the game could start; ready to tap after ${(ms / 1000).toFixed(1)} s (throttled)`);
   await ctx.close();
 });
 

@@ -1,11 +1,13 @@
 #include "platform/services/app_services.h"
 
+#include "platform/core/files.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 extern char** environ;
@@ -44,17 +46,18 @@ bool desktopOpen(const std::string& address) {
 }
 
 bool defaultRouteExists(const std::string& routeFile) {
-    std::ifstream in(routeFile);
-    if (!in) return false;
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        std::istringstream ss(line);
-        std::string iface, dest, gateway, flags;
-        if (!(ss >> iface >> dest >> gateway >> flags)) continue;
-        unsigned long f = std::strtoul(flags.c_str(), nullptr, 16);
+    std::string text;
+    if (!readWholeFile(routeFile, text)) return false;
+    size_t pos = text.find('\n');  // past the header
+    while (pos != std::string::npos && pos < text.size()) {
+        const size_t next = text.find('\n', pos + 1);
+        const std::string line = text.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+        pos = next;
+        char iface[64], dest[64], gateway[64], flags[64];
+        if (std::sscanf(line.c_str(), "%63s %63s %63s %63s", iface, dest, gateway, flags) != 4) continue;
+        unsigned long f = std::strtoul(flags, nullptr, 16);
         bool up = (f & 0x1) != 0;  // RTF_UP
-        if (up && dest == "00000000" && iface != "lo") return true;
+        if (up && std::strcmp(dest, "00000000") == 0 && std::strcmp(iface, "lo") != 0) return true;
     }
     return false;
 }

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/files.h"
 #include "platform/services/log.h"
 
 namespace hh {
@@ -76,15 +75,13 @@ bool Strings::parse(const std::string& text, std::map<std::string, std::string, 
 
 namespace {
 bool readTable(const std::string& path, std::map<std::string, std::string, std::less<>>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readWholeFile(path, text)) {
         error = path + ": cannot read";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     std::string why;
-    if (!Strings::parse(ss.str(), out, why)) {
+    if (!Strings::parse(text, out, why)) {
         error = path + ": " + why;
         return false;
     }

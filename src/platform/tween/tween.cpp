@@ -1,8 +1,8 @@
 #include "platform/tween/tween.h"
 
 #include <cctype>
-#include <locale>
-#include <sstream>
+#include <cerrno>
+#include <cstdlib>
 
 #include "platform/core/engine.h"
 #include "platform/render/sprites.h"
@@ -24,12 +24,17 @@ bool parseFloats(std::string_view text, float* out, int n) {
     std::string s(text);
     for (char& ch : s)
         if (ch == ',' || ch == '(' || ch == ')') ch = ' ';
-    std::istringstream in(s);
-    in.imbue(std::locale::classic());
-    for (int i = 0; i < n; ++i)
-        if (!(in >> out[i])) return false;
-    in >> std::ws;
-    return in.eof();
+    // strtof, like a stream, skips leading blanks and refuses out-of-range numbers.
+    const char* p = s.c_str();
+    for (int i = 0; i < n; ++i) {
+        char* end = nullptr;
+        errno = 0;
+        out[i] = std::strtof(p, &end);
+        if (end == p || errno == ERANGE) return false;
+        p = end;
+    }
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    return *p == '\0';
 }
 
 bool parseInt(std::string_view text, int& out) {
