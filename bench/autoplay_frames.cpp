@@ -1,0 +1,104 @@
+// The whole game played by itself, headless at 1/60 s: the CPU time of every
+// frame (scene loads included, named), the start-up time, and the heap bytes
+// a tween costs. Prints one JSON object; bench/report reads it.
+#include <malloc.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/game.h"
+#include "app/options.h"
+#include "platform/tween/tween.h"
+
+namespace {
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+double heapPerTween(int n) {
+    hh::Engine e;
+    std::vector<hh::GameObject*> objs;
+    for (int i = 0; i < n; ++i) objs.push_back(e.createObject("o" + std::to_string(i)));
+    e.frame(1 / 60.f);
+    size_t before = heapInUse();
+    for (int i = 0; i < n; ++i)
+        hh::tween::move(objs[static_cast<size_t>(i)], {.x = 1, .y = 2, .z = 3, .time = 1, .easetype = hh::Ease::easeOutElastic,
+                                                        .looptype = hh::LoopType::pingPong});
+    e.frame(1 / 60.f);  // every tween started
+    return static_cast<double>(heapInUse() - before) / n;
+}
+
+}  // namespace
+
+int main() {
+    std::string dir = (std::filesystem::temp_directory_path() / "hh-autoplay-frames").string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+
+    double w0 = wallSeconds();
+    std::string error;
+    auto content = hh::loadContent(hh::resolveAssetsDir(""), error);
+    if (!content) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    hh::Options o;
+    o.dataDir = dir;
+    o.autoplay = true;
+    hh::Game game(content, o);
+    if (!game.start(o.scene, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    hh::Engine& e = game.engine();
+    e.frame(1 / 60.f);
+    double startup = wallSeconds() - w0;
+
+    hh::Autoplay::Settings s;
+    hh::Autoplay play(e, s);
+    std::vector<double> frames;
+    struct Load {
+        std::string scene;
+        double us;
+    };
+    std::vector<Load> loads;
+    std::vector<hh::InputEvent> events;
+    for (int i = 0; i < 60 * 60 * 20; ++i) {
+        events.clear();
+        hh::Autoplay::Status st = play.step(events);
+        std::string before = e.activeSceneName();
+        double t0 = threadSeconds();
+        e.frame(1 / 60.f, events);
+        double us = (threadSeconds() - t0) * 1e6;
+        frames.push_back(us);
+        if (e.activeSceneName() != before) loads.push_back({e.activeSceneName(), us});
+        if (st != hh::Autoplay::Status::playing) break;
+    }
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))]; };
+    std::printf("{\"frames\": %zu, \"p50_us\": %.2f, \"p99_us\": %.2f, \"max_us\": %.2f, \"startup_ms\": %.1f, ",
+                frames.size(), at(0.5), at(0.99), sorted.back(), startup * 1e3);
+    std::printf("\"heap_bytes_per_tween\": %.1f, \"loads\": [", heapPerTween(10000));
+    for (size_t i = 0; i < loads.size(); ++i)
+        std::printf("%s{\"scene\": \"%s\", \"us\": %.1f}", i ? ", " : "", loads[i].scene.c_str(), loads[i].us);
+    // The slowest frames, with the scene they ran in.
+    std::printf("]}\n");
+    std::filesystem::remove_all(dir);
+    return 0;
+}
