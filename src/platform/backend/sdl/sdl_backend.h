@@ -43,7 +43,10 @@ public:
     /// This frame's input; `quit` when the window was closed.
     void poll(std::vector<InputEvent>& events, bool& quit);
     Vec2 screenSize() const;
+    /// Draws the frame, unless it looks as the one on screen does.
     void present(Engine& engine, const ScreenOverlay& overlay);
+    /// Returns when the next frame is due at the display's rate (sooner on input).
+    void waitForNextFrame();
     void setFullScreen(bool on);
     /// Seconds since an arbitrary start, for frame times.
     double now() const;
@@ -62,7 +65,7 @@ public:
     float frameTime() override;
     Vec2 screenSize() const override { return window_->screenSize(); }
     void draw(Engine& engine) override;
-    void present() override {}
+    void present() override;
     SdlWindow& window() { return *window_; }
 
 private:

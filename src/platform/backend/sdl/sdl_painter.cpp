@@ -189,7 +189,10 @@ void SdlPainter::drawItem(TextureRegistry& reg, const DrawItem& d, const View& v
     SDL_FRect dst{cx - pw / 2, cy - ph / 2, pw, ph};
     SDL_Texture* t = d.tiled ? texture(reg, d.texture, d.tileSize.x * ppu, d.tileSize.y * ppu)
                              : texture(reg, d.texture, pw, ph);
-    if (!t) return;  // still decoding: shown from the frame it is ready
+    if (!t) {  // still decoding: shown from the frame it is ready
+        waiting_ = true;
+        return;
+    }
     Color c = t != white_ ? d.tint : Color{d.fill.r * d.tint.r, d.fill.g * d.tint.g, d.fill.b * d.tint.b, d.fill.a * d.tint.a};
     SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
     SDL_SetTextureAlphaMod(t, byte(c.a));
@@ -250,16 +253,44 @@ void SdlPainter::drawSliced(SDL_Texture* t, const SDL_FRect& dst) {
         }
 }
 
-void SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int h) {
+namespace {
+bool same(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool same(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
+bool same(const DrawItem& a, const DrawItem& b) {
+    return a.kind == b.kind && a.texture == b.texture && a.flipX == b.flipX && a.flipY == b.flipY &&
+           a.tiled == b.tiled && a.sliced == b.sliced && same(a.fill, b.fill) && same(a.tint, b.tint) &&
+           same(a.center, b.center) && same(a.size, b.size) && a.rotation == b.rotation &&
+           same(a.uvOffset, b.uvOffset) && same(a.tileSize, b.tileSize);
+}
+}  // namespace
+
+bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int h, bool onlyIfChanged) {
     TextureRegistry& reg = engine.textures();
     if (reg.decodeMode() == TextureRegistry::Decode::off) reg.setDecoder(fileDecoder(assets_), decode_);
     watch(reg);
     View v = currentView(engine, {static_cast<float>(w), static_cast<float>(h)});
-    SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
-    SDL_RenderClear(r_);
     buildDrawList(engine, items_);
     appendOverlayItems(engine, overlay, v, {static_cast<float>(w), static_cast<float>(h)}, items_);
+    // A still frame is not drawn again: an idle scene costs its steps and this list.
+    // Texts are compared by a hash: the last frame's may point to text that has changed since.
+    texts_now_.clear();
+    for (const DrawItem& d : items_)
+        if (d.kind == DrawItem::Kind::text) texts_now_.push_back(std::hash<std::string_view>{}(d.text));
+    bool changed = waiting_ || w != lastW_ || h != lastH_ || !same(v.background, lastBackground_) ||
+                   items_.size() != shown_.size() || texts_now_ != texts_shown_ ||
+                   !std::equal(items_.begin(), items_.end(), shown_.begin(),
+                               [](const DrawItem& a, const DrawItem& b) { return same(a, b); });
+    if (onlyIfChanged && !changed) return false;
+    SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
+    SDL_RenderClear(r_);
+    waiting_ = false;
     for (const DrawItem& d : items_) drawItem(reg, d, v, w, h);
+    shown_ = items_;
+    texts_shown_.swap(texts_now_);
+    lastW_ = w;
+    lastH_ = h;
+    lastBackground_ = v.background;
+    return true;
 }
 
 }  // namespace hh

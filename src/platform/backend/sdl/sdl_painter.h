@@ -25,7 +25,9 @@ public:
 
     /// Clears and draws the whole frame at `w` × `h` pixels. The painter must
     /// go before `engine` does.
-    void paint(Engine& engine, const ScreenOverlay& overlay, int w, int h);
+    /// With `onlyIfChanged`, a frame that would look the same as the last
+    /// one is not drawn; returns whether it drew.
+    bool paint(Engine& engine, const ScreenOverlay& overlay, int w, int h, bool onlyIfChanged = false);
     /// Images on the GPU right now.
     size_t textureCount() const;
 
@@ -76,6 +78,11 @@ private:
     std::map<int, TTF_Font*> fonts_;
     bool fontFailed_ = false;
     std::vector<DrawItem> items_;
+    std::vector<DrawItem> shown_;  // what the last drawn frame held (its texts: never read)
+    std::vector<size_t> texts_now_, texts_shown_;
+    int lastW_ = 0, lastH_ = 0;
+    Color lastBackground_{};
+    bool waiting_ = false;  // an image was still decoding: draw again
 };
 
 }  // namespace hh

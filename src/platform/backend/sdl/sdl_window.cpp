@@ -17,6 +17,9 @@ struct SdlWindow::Impl {
     std::map<SDL_FingerID, int> fingers;  // SDL finger → our pointer id (1, 2, ...)
     int nextFinger = 1;
     bool fullScreen = false;
+    bool redraw = true;        // the window lost what it showed (exposed, resized)
+    double period = 1 / 60.0;  // the display's refresh
+    double nextFrame = -1;     // when the limiter lets the next frame start
     std::function<void()> onPause;
     ~Impl() {
         SDL_DelEventWatch(&Impl::watch, this);
@@ -98,6 +101,11 @@ void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    impl_->redraw = true;
+                break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
@@ -140,8 +148,23 @@ void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
 void SdlWindow::present(Engine& engine, const ScreenOverlay& overlay) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(impl_->renderer, &ow, &oh);
-    impl_->painter->paint(engine, overlay, ow, oh);
-    SDL_RenderPresent(impl_->renderer);
+    if (impl_->painter->paint(engine, overlay, ow, oh, !impl_->redraw)) SDL_RenderPresent(impl_->renderer);
+    impl_->redraw = false;
+}
+
+// Frames start at the display's rate. With vsync the present has already
+// waited and this rarely sleeps; without it (or when a still frame was not
+// presented) it sleeps until the next frame is due, waking early for input.
+void SdlWindow::waitForNextFrame() {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        impl_->period = 1.0 / mode.refresh_rate;
+    double now = this->now();
+    if (impl_->nextFrame < 0 || now > impl_->nextFrame + impl_->period) impl_->nextFrame = now;  // fell behind: no catch-up burst
+    impl_->nextFrame += impl_->period;
+    double wait = impl_->nextFrame - now;
+    if (wait > 0.001) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
 }
 
 // ---- the game loop's backend ---------------------------------------------------
@@ -160,6 +183,8 @@ float SdlBackend::frameTime() {
 }
 
 void SdlBackend::draw(Engine& engine) { window_->present(engine, engine.ads().screen()); }
+
+void SdlBackend::present() { window_->waitForNextFrame(); }
 
 // ---- screenshots ------------------------------------------------------------------
 
