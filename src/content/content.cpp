@@ -878,7 +878,7 @@ void Content::build(Engine& engine, const SceneData& scene) const {
         if (!scene.built[i].data->active) made[i]->setActive(false);
 }
 
-void Content::install(Engine& engine, std::shared_ptr<const Content> content) {
+void Content::install(Engine& engine, const std::shared_ptr<const Content>& content) {
     engine.setBuildList(gameBuildList());
     for (const auto& [name, col] : content->sprites().all()) engine.sprites().add(col);
     for (const auto& [name, clip] : content->clips().all()) engine.clips().add(clip);

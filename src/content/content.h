@@ -24,7 +24,9 @@ namespace hh {
 
 class Engine;
 
-struct ComponentData {
+// The implicit moves are noexcept; the analysis cannot see through the JSON
+// value's own invariant check.
+struct ComponentData {  // NOLINT(bugprone-exception-escape)
     std::string type;
     bool enabled = true;
     nlohmann::json fields;  ///< the component's keys, already checked against its field list
@@ -138,7 +140,7 @@ public:
 
     /// Gives the engine the build list, sprites, clips and a scene builder
     /// that reads from `content` (kept alive by the builder).
-    static void install(Engine& engine, std::shared_ptr<const Content> content);
+    static void install(Engine& engine, const std::shared_ptr<const Content>& content);
 
 private:
     struct IncludeFile;

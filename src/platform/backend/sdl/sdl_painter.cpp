@@ -14,7 +14,7 @@
 namespace hh {
 
 namespace {
-Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log, TextureRegistry::Decode decode)
@@ -60,7 +60,7 @@ void shrink(Image& img, int w, int h) {
                     a += p[3];
                     for (int k = 0; k < 3; ++k) c[k] += static_cast<uint64_t>(p[k]) * p[3];
                 }
-            auto n = static_cast<uint64_t>((y1 - y0) * (x1 - x0));
+            auto n = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
             uint8_t* o = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
             for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(a ? (c[k] + a / 2) / a : 0);
             o[3] = static_cast<uint8_t>((a + n / 2) / n);
