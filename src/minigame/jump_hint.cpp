@@ -13,16 +13,7 @@ namespace hh::jumphint {
 
 namespace {
 
-struct Box {
-    Vec2 min, max;
-};
-
-Box bounds(const Collider2D& c) {
-    Box b;
-    c.worldBounds(b.min, b.max);
-    return b;
-}
-
+using Box = Box2D;
 const Collider2D* solidOn(const GameObject& o) {
     for (Collider2D* c : o.getComponents<Collider2D>())
         if (!c->isTrigger && c->enabled()) return c;
@@ -34,7 +25,7 @@ bool deckOf(const GameObject& wall, Box& deck) {
     bool found = false;
     auto visit = [&](auto& self, const Transform& t) -> void {
         if (const Collider2D* c = solidOn(t.gameObject())) {
-            Box b = bounds(*c);
+            Box b = c->worldBox();
             if (!found || b.max.x - b.min.x > deck.max.x - deck.min.x) deck = b;
             found = true;
         }
@@ -54,11 +45,11 @@ float landingMargin(const GameObject& runner, const GameObject& from, const Game
     const Collider2D* kerb = solidOn(target);
     Box deck;
     if (!box || !rb || !stop || !deckOf(target, deck)) return miss;
-    Box me = bounds(*box), at = bounds(*stop);
+    Box me = box->worldBox(), at = stop->worldBox();
     float halfW = (me.max.x - me.min.x) / 2;
     // Where the runner comes to rest: against the front of its wall's kerb.
     float x = at.min.x - halfW, bottom = at.min.y;
-    float right = kerb ? bounds(*kerb).min.x : deck.max.x;
+    float right = kerb ? kerb->worldBox().min.x : deck.max.x;
     Engine& e = runner.engine();
     float g = e.physics2d().gravity.y * rb->gravityScale, h = Physics2DWorld::kSubStep;
     float vy = jump.vy;

@@ -25,14 +25,8 @@ void resetStatics() {
     DestroyObj::CamMovementStop = true;
 }
 
-struct Box {
-    Vec2 min, max;
-};
-Box boxOf(const Collider2D& c) {
-    Box b;
-    c.worldBounds(b.min, b.max);
-    return b;
-}
+using Box = Box2D;
+Box boxOf(const Collider2D& c) { return c.worldBox(); }
 const Collider2D* solid(const GameObject& o) {
     for (Collider2D* c : o.getComponents<Collider2D>())
         if (!c->isTrigger) return c;

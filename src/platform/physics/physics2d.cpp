@@ -36,16 +36,7 @@ HH_FIELDS(Rigidbody2D, bodyType, velocity, gravityScale, friction)
 
 namespace {
 
-struct Box {
-    Vec2 min, max;
-};
-
-Box boxOf(const Collider2D& c) {
-    Box b;
-    c.worldBounds(b.min, b.max);
-    return b;
-}
-
+using Box = Box2D;
 float lo(const Box& b, int axis) { return axis == 0 ? b.min.x : b.min.y; }
 float hi(const Box& b, int axis) { return axis == 0 ? b.max.x : b.max.y; }
 
@@ -63,7 +54,7 @@ struct Entry {
     Collider2D* collider;
     Rigidbody2D* body;  // active moving body it belongs to, or null
     Box fixed{};        // where it stays this step, when it has no moving body
-    Box box() const { return body ? boxOf(*collider) : fixed; }
+    Box box() const { return body ? collider->worldBox() : fixed; }
 };
 
 // Boxes that merely share an edge must not stop a slide along that edge.
@@ -109,7 +100,7 @@ void Physics2DWorld::step(float gameDelta) {
             if (!c->enabled()) continue;
             Rigidbody2D* rb = c->attachedRigidbody();
             if (rb && (!rb->enabled() || rb->type() == Rigidbody2D::Type::statik)) rb = nullptr;
-            all.push_back({c, rb, rb ? Box{} : boxOf(*c)});
+            all.push_back({c, rb, rb ? Box{} : c->worldBox()});
         }
     }
 
@@ -139,7 +130,7 @@ void Physics2DWorld::step(float gameDelta) {
         for (const Entry& e : all)
             if (e.body == rb) {
                 near[b].own.push_back(&e);
-                Box at = boxOf(*e.collider);
+                Box at = e.collider->worldBox();
                 reach = any ? unite(reach, at) : at;
                 any = true;
             }
@@ -154,7 +145,7 @@ void Physics2DWorld::step(float gameDelta) {
     // from the transform: only the body itself moves them during a step.
     std::vector<std::vector<Box>> cur(bodies.size());
     for (size_t b = 0; b < bodies.size(); ++b)
-        for (const Entry* e : near[b].own) cur[b].push_back(boxOf(*e->collider));
+        for (const Entry* e : near[b].own) cur[b].push_back(e->collider->worldBox());
 
     std::vector<Box> mine, obstacles, before;
     // With no time passing, contacts are still read from where things stand.

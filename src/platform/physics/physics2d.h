@@ -18,6 +18,11 @@ namespace hh {
 
 class Rigidbody2D;
 
+/// An axis-aligned box in world space.
+struct Box2D {
+    Vec2 min, max;
+};
+
 /// Base of the 2D colliders: a box of `size` at `offset` from the object, both
 /// scaled by the object's scale. `enabled` is the component's flag.
 class Collider2D : public Component {
@@ -29,6 +34,11 @@ public:
 
     /// World-space bounds (the box does not turn with the object).
     void worldBounds(Vec2& min, Vec2& max) const;
+    Box2D worldBox() const {
+        Box2D b;
+        worldBounds(b.min, b.max);
+        return b;
+    }
     /// The body this collider moves with, or null.
     Rigidbody2D* attachedRigidbody() const;
 };
