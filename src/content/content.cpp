@@ -675,7 +675,7 @@ bool Content::checkLookups(const SceneData& s, const std::vector<Segment>& segme
                         }))
                         return fail("object " + inQuotes(n) + " needs " + std::to_string(l.minChildren) +
                                     (l.minChildren == 1 ? " child" : " children"));
-                    for (const std::string& t : l.scripts)
+                    for (const char* t : l.scripts)
                         if (!check(lookupsOf(t), t, n, at, " (added by " + script + ")", depth + 1)) return false;
                 }
             }
