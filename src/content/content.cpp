@@ -208,21 +208,12 @@ private:
 };
 
 // Points a copied prototype's reference fields at the built objects.
-class RefSetter : public FieldVisitor {
+class RefSetter : public RefFieldVisitor {
 public:
     RefSetter(const std::vector<ComponentData::RefSlot>& slots, const std::vector<std::vector<int>>& targets,
               const std::vector<GameObject*>& made, GameObject* camera)
         : slots_(slots), targets_(targets), made_(made), camera_(camera) {}
-    void field(const char*, float&) override {}
-    void field(const char*, int&) override {}
-    void field(const char*, bool&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, Vec2&) override {}
-    void field(const char*, Vec3&) override {}
-    void field(const char*, Color&) override {}
-    void field(const char*, std::vector<std::string>&) override {}
-    void field(const char*, std::vector<int>&) override {}
-    void field(const char*, std::vector<float>&) override {}
+    using RefFieldVisitor::field;
     void field(const char*, ObjectRef& v) override {
         size_t k = next_++;
         if (!slots_[k].given) return;
