@@ -121,9 +121,10 @@ EM_JS(void, hh_canvas_text, (const char* text, float cx, float cy, float px, flo
     x.restore();
 });
 
-/* True while the page covers the game (loading, or the picture asking to turn the device). */
+/* True while the page covers the game (loading, or the picture asking to turn the device).
+   Quoted: the page's name, which the minifier must not change. */
 EM_JS(int, hh_page_hidden, (), {
-    return Module.hhHidden && Module.hhHidden() ? 1 : 0;
+    return Module['hhHidden'] && Module['hhHidden']() ? 1 : 0;
 });
 
 /* Sound may start only inside a touch or click: resume on each until it runs. */

@@ -362,7 +362,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
     /* The frame's items in order, batched until the texture changes (fills keep whichever is bound).
        Behind the page's cover nothing is drawn, but images are still asked for, so they are ready. */
     G.draw = function() {
-        if (Module.hhHidden && Module.hhHidden()) { G.items.length = 0; return; }
+        if (Module['hhHidden'] && Module['hhHidden']()) { G.items.length = 0; return; }
         var S = G.stats = { items: G.items.length, quads: 0, pixels: 0, sampled: 0, draws: 0 };
         G.fold();
         G.hide();
