@@ -158,7 +158,7 @@ int main() {
             if (event.rfind("scene ", 0) == 0) std::printf("%.*s\n", static_cast<int>(event.size()), event.data());
         });
     engine.app().opener = [](const std::string& address) { hh_page_open(address.c_str()); };
-    engine.setAudioDevice(makeWebAudio("/assets"));
+    engine.setAudioDevice(makeWebAudio("/assets", verbose));
     bool canvas2d = false;
     queryValue(query, "canvas2d", canvas2d);
     web->backend = std::make_unique<WebBackend>("#canvas", "/assets", engine.log(), !canvas2d);

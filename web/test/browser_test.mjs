@@ -251,6 +251,31 @@ await test('WebGL 2 and the Canvas 2D fallback draw the consent panel alike', as
   });
 });
 
+await test('voices: only the chosen language\'s are fetched, and one of them is heard', async () => {
+  const german = fs.readdirSync(path.join(PAGE, 'voices', 'de')).length;
+  // ?lang=de, then the browser's own English (built into the game: nothing to fetch).
+  for (const [query, lang] of [['?lang=de&', 'de'], ['?', 'en']]) {
+    const ctx = await browser.newContext(PHONE);
+    const asked = [];
+    ctx.on('request', r => { const m = /\/voices\/([^/]+)\//.exec(new URL(r.url()).pathname); if (m) asked.push(m[1]); });
+    const page = current = await ctx.newPage();
+    const log = watch(page);
+    await page.goto(base(server) + query + 'verbose&scene=Scene2');
+    await ready(page);
+    await tapPlay(page);  // sound may start from a tap only
+    // A construction scene speaks soon after it starts (a cheer, or what to drag when the child waits).
+    const cue = /^sound audio\/(?:([^/]+)\/)?(draghere|presshere|random\d+)\.ogg \((\w+)\)/;
+    const line = await waitFor('a voice cue', () => log.lines.find(l => cue.test(l)), 20);
+    const [, folder = 'en', clip, state] = cue.exec(line);
+    console.log(`      ${lang}: ${asked.length} voice files fetched; heard ${clip} from ${folder === 'en' ? 'the built-in English' : 'voices/' + folder} (${state})`);
+    check(folder === lang && state === 'running', `${lang}: the cue came from ${folder}, its sound ${state}`);
+    check(asked.every(l => l === lang), `${lang}: voices of other languages fetched: ${[...new Set(asked)].join(' ')}`);
+    check(asked.length === (lang === 'en' ? 0 : german), `${lang}: ${asked.length} voice files fetched`);
+    check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+    await ctx.close();
+  }
+});
+
 await test('portrait: a picture asks to turn the device, the game takes no taps', async () => {
   const ctx = await browser.newContext({ ...PHONE, viewport: { width: 390, height: 844 } });
   const page = current = await ctx.newPage();
