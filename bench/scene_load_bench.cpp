@@ -4,43 +4,19 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
-#include "app/game.h"
-#include "app/options.h"
-#include "content/content.h"
+#include "bench_game.h"
 
 namespace {
-
-std::shared_ptr<const hh::Content> content() {
-    static std::shared_ptr<const hh::Content> c = [] {
-        std::string error;
-        auto loaded = hh::loadContent(hh::resolveAssetsDir(""), error);
-        if (!loaded) std::fprintf(stderr, "%s\n", error.c_str());
-        return loaded;
-    }();
-    return c;
-}
 
 const char* const kScenes[] = {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5",
                                "Scene4", "Scene6",   "Scene7", "AdTest"};
 
-std::unique_ptr<hh::Game> started() {
-    hh::Options o;
-    o.dataDir = (std::filesystem::temp_directory_path() / "hh-bench").string();
-    std::filesystem::create_directories(o.dataDir);
-    auto g = std::make_unique<hh::Game>(content(), o);
-    std::string error;
-    if (!g->start("Scene1", error)) std::fprintf(stderr, "%s\n", error.c_str());
-    for (int i = 0; i < 10; ++i) g->engine().frame(1 / 60.f);
-    return g;
-}
-
 // Times frame `which` (0: the switch, 1: the first frame of the new scene).
 void loadFrames(benchmark::State& state, int which) {
     const char* scene = kScenes[state.range(0)];
-    auto g = started();
+    auto g = hh::bench::started("Scene1", 10);
     hh::Engine& e = g->engine();
     for (auto _ : state) {
         e.loadScene(scene);

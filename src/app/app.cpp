@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "app/game.h"
@@ -38,8 +37,7 @@ bool hasDisplay() {
 void listScenes(const std::string& assetsDir) {
     const auto& list = gameBuildList();
     for (size_t i = 0; i < list.size(); ++i) {
-        std::error_code ec;
-        bool present = std::filesystem::exists(assetsDir + "/scenes/" + list[i] + ".json", ec);
+        bool present = pathExists(assetsDir + "/scenes/" + list[i] + ".json");
         std::printf("%zu %s%s\n", i, list[i].c_str(), present ? "" : " (no file yet)");
     }
 }
@@ -57,10 +55,9 @@ Log::Listener consoleLog(bool verbose) {
 
 int runScripted(const Options& o, std::shared_ptr<const Content> content) {
     // A directory opens as a stream on Linux and reads as an empty script.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(o.script, ec)) {
+    if (!isRegularFile(o.script)) {
         std::fprintf(stderr, "hammerhouse: cannot read script %s: %s\n", o.script.c_str(),
-                     std::filesystem::exists(o.script, ec) ? "not a file" : "no such file");
+                     pathExists(o.script) ? "not a file" : "no such file");
         return 2;
     }
     std::string script;

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 
+#include "platform/core/files.h"
 #include "platform/services/time.h"
 
 namespace hh {
@@ -212,8 +212,7 @@ std::string usageText() {
 std::string resolveAssetsDir(const std::string& flag) {
     if (!flag.empty()) return flag;
 #ifdef HH_ASSETS_DIR
-    std::error_code ec;
-    if (std::filesystem::is_directory(HH_ASSETS_DIR, ec)) return HH_ASSETS_DIR;
+    if (isDirectory(HH_ASSETS_DIR)) return HH_ASSETS_DIR;
 #endif
     return "assets";
 }

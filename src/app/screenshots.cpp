@@ -1,8 +1,9 @@
 #include "app/screenshots.h"
 
-#include <filesystem>
+#include <cstring>
 
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #if defined(HH_HAVE_SDL)
 #include "platform/backend/sdl/sdl_backend.h"
 #else
@@ -15,9 +16,8 @@ namespace hh {
 
 ScreenshotWriter::ScreenshotWriter(Engine& engine, std::string assetsDir, std::string dir)
     : engine_(engine), dir_(std::move(dir)) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
-    if (ec) engine_.log().error("cannot make the screenshot folder " + dir_ + ": " + ec.message());
+    if (int e = makeDirectories(dir_))
+        engine_.log().error("cannot make the screenshot folder " + dir_ + ": " + std::strerror(e));
 #if defined(HH_HAVE_SDL)
     // Pictures are the size of the view the run plays in.
     Vec2 size = engine_.screenSize();

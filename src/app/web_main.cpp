@@ -95,6 +95,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hh_where(const char* name) {
     return out.c_str();
 }
 
+namespace hh {
+namespace {
+int fixedSteps = 0;  // ?speed=N: N fixed 1/60 s frames per display frame; 0: real time
+}  // namespace
+}  // namespace hh
+
+/// For the browser tests: another ?speed from now on (0: real time), so a
+/// test can hurry to a scene and then watch it at the pace a child plays.
+extern "C" EMSCRIPTEN_KEEPALIVE void hh_set_speed(int steps) { hh::fixedSteps = std::clamp(steps, 0, 64); }
+
 /// The scene that is playing.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hh_scene() {
     static std::string out;
@@ -113,7 +123,7 @@ int main() {
     queryValue(query, "autoplay", o.autoplay);
     queryValue(query, "verbose", o.verbose);
     std::string speed = queryValue(query, "speed", has);
-    int steps = has ? std::clamp(std::atoi(speed.c_str()), 1, 64) : 0;
+    fixedSteps = has ? std::clamp(std::atoi(speed.c_str()), 1, 64) : 0;
     o.lang = queryValue(query, "lang", has);
     const char* langs = emscripten_run_script_string(
         "(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']).join(',')");
@@ -148,7 +158,7 @@ int main() {
             if (event.rfind("scene ", 0) == 0) std::printf("%.*s\n", static_cast<int>(event.size()), event.data());
         });
     engine.app().opener = [](const std::string& address) { hh_page_open(address.c_str()); };
-    engine.setAudioDevice(makeWebAudio("/assets"));
+    engine.setAudioDevice(makeWebAudio("/assets", verbose));
     bool canvas2d = false;
     queryValue(query, "canvas2d", canvas2d);
     web->backend = std::make_unique<WebBackend>("#canvas", "/assets", engine.log(), !canvas2d);
@@ -159,9 +169,10 @@ int main() {
     web->hooks = web->session->hooks();
     hh_page_status("");
 
-    // One turn of runGameLoop per browser frame (or `steps` fixed turns).
-    WebBackend::runForever([web, steps] {
+    // One turn of runGameLoop per browser frame (or `fixedSteps` fixed turns).
+    WebBackend::runForever([web] {
         static std::vector<InputEvent> events;
+        int steps = fixedSteps;
         Engine& e = web->game->engine();
         bool over = false;
         for (int i = 0; i < std::max(steps, 1) && !over; ++i) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <unordered_map>
@@ -17,7 +16,6 @@
 
 namespace hh {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 const std::vector<std::string>& gameBuildList() {
@@ -30,7 +28,7 @@ const std::vector<std::string>& gameBuildList() {
 namespace {
 
 
-bool readFile(const fs::path& p, std::string& out) { return readWholeFile(p.string(), out); }
+bool readFile(const std::string& p, std::string& out) { return readWholeFile(p, out); }
 
 bool numbers(const json& j, size_t minN, size_t maxN, float* out) {
     if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
@@ -208,21 +206,12 @@ private:
 };
 
 // Points a copied prototype's reference fields at the built objects.
-class RefSetter : public FieldVisitor {
+class RefSetter : public RefFieldVisitor {
 public:
     RefSetter(const std::vector<ComponentData::RefSlot>& slots, const std::vector<std::vector<int>>& targets,
               const std::vector<GameObject*>& made, GameObject* camera)
         : slots_(slots), targets_(targets), made_(made), camera_(camera) {}
-    void field(const char*, float&) override {}
-    void field(const char*, int&) override {}
-    void field(const char*, bool&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, Vec2&) override {}
-    void field(const char*, Vec3&) override {}
-    void field(const char*, Color&) override {}
-    void field(const char*, std::vector<std::string>&) override {}
-    void field(const char*, std::vector<int>&) override {}
-    void field(const char*, std::vector<float>&) override {}
+    using RefFieldVisitor::field;
     void field(const char*, ObjectRef& v) override {
         size_t k = next_++;
         if (!slots_[k].given) return;
@@ -445,8 +434,11 @@ namespace {
 
 bool safeInclude(const std::string& rel) {
     if (rel.empty() || rel[0] == '/') return false;
-    for (const auto& part : fs::path(rel))
-        if (part == "..") return false;
+    for (size_t at = 0; at <= rel.size();) {
+        size_t end = std::min(rel.find('/', at), rel.size());
+        if (rel.compare(at, end - at, "..") == 0) return false;
+        at = end + 1;
+    }
     return true;
 }
 
@@ -675,7 +667,7 @@ bool Content::checkLookups(const SceneData& s, const std::vector<Segment>& segme
                         }))
                         return fail("object " + inQuotes(n) + " needs " + std::to_string(l.minChildren) +
                                     (l.minChildren == 1 ? " child" : " children"));
-                    for (const std::string& t : l.scripts)
+                    for (const char* t : l.scripts)
                         if (!check(lookupsOf(t), t, n, at, " (added by " + script + ")", depth + 1)) return false;
                 }
             }
@@ -695,7 +687,7 @@ const Content::IncludeFile& Content::include(const std::string& rel) const {
     std::string file = "scenes/" + rel, text;
     inc->data->file = file;
     json j;
-    if (assetsDir_.empty() || !readFile(fs::path(assetsDir_) / "scenes" / rel, text)) {
+    if (assetsDir_.empty() || !readFile(assetsDir_ + "/scenes/" + rel, text)) {
         inc->unreadable = true;
         inc->error = "cannot read " + inQuotes(file);
     } else if (readJson(text, file, ContentFile::include, j, inc->error)) {
@@ -725,38 +717,26 @@ bool Content::addSceneText(const std::string& text, const std::string& file, std
 
 bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool withScenes) {
     assetsDir_ = assetsDir;
-    fs::path root(assetsDir);
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) {
+    const std::string& root = assetsDir;
+    if (!isDirectory(root)) {
         error = "no assets folder at " + inQuotes(assetsDir);
         return false;
     }
-    auto sortedFiles = [&](const fs::path& dir, const std::string& ext, bool recursive) {
-        std::vector<fs::path> out;
-        std::error_code e2;
-        if (!fs::is_directory(dir, e2)) return out;
-        auto take = [&](const fs::directory_entry& d) {
-            if (d.is_regular_file() && d.path().extension() == ext) out.push_back(d.path());
-        };
-        if (recursive)
-            for (const auto& d : fs::recursive_directory_iterator(dir, e2)) take(d);
-        else
-            for (const auto& d : fs::directory_iterator(dir, e2)) take(d);
-        std::sort(out.begin(), out.end());
-        return out;
+    // A file's name without its folder and extension.
+    auto stem = [](const std::string& rel, std::string_view ext) {
+        return rel.substr(rel.rfind('/') + 1, rel.size() - ext.size() - (rel.rfind('/') + 1));
     };
-    auto relName = [&](const fs::path& p) { return fs::relative(p, root, ec).generic_string(); };
 
-    for (const auto& p : sortedFiles(root / "sprites", ".json", false)) {
-        std::string file = relName(p), text;
+    for (const auto& name : listFiles(root + "/sprites", ".json", false)) {
+        std::string file = "sprites/" + name, text;
         json j;
-        if (!readFile(p, text)) {
+        if (!readFile(root + "/" + file, text)) {
             error = file + ": cannot read";
             return false;
         }
         if (!readJson(text, file, ContentFile::sprites, j, error)) return false;
         SpriteCollection col;
-        col.name = p.stem().string();
+        col.name = stem(name, ".json");
         auto bad = [&](const std::string& field, const std::string& why) {
             error = file + ": field " + inQuotes(field) + ": " + why;
             return false;
@@ -801,18 +781,19 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
     }
 
     for (const char* ext : {".ogg", ".wav"})
-        for (const auto& p : sortedFiles(root / "audio", ext, true)) {
+        for (const auto& name : listFiles(root + "/audio", ext, true)) {
             AudioClip clip;
             // A clip in a language's folder is named with it ("de/random1");
             // other sub-folders only sort the files.
-            clip.name = p.stem().string();
-            std::string top = fs::relative(p, root / "audio", ec).begin()->string();
+            clip.name = stem(name, ext);
+            size_t cut = name.find('/');
             const auto& langs = supportedLanguages();
-            if (p.parent_path() != root / "audio" && std::find(langs.begin(), langs.end(), top) != langs.end())
-                clip.name = top + "/" + clip.name;
-            clip.file = relName(p);
+            if (cut != std::string::npos &&
+                std::find(langs.begin(), langs.end(), name.substr(0, cut)) != langs.end())
+                clip.name = name.substr(0, cut) + "/" + clip.name;
+            clip.file = "audio/" + name;
             std::string why;
-            if (!soundLength(p.string(), clip.length, why)) {
+            if (!soundLength(root + "/" + clip.file, clip.length, why)) {
                 error = clip.file + ": " + why;
                 return false;
             }
@@ -820,17 +801,17 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
         }
 
     if (!withScenes) return true;
-    for (const auto& p : sortedFiles(root / "scenes", ".json", false)) {
-        std::string file = relName(p), text;
-        if (!readFile(p, text)) {
+    for (const auto& name : listFiles(root + "/scenes", ".json", false)) {
+        std::string file = "scenes/" + name, text;
+        if (!readFile(root + "/" + file, text)) {
             error = file + ": cannot read";
             return false;
         }
         SceneData s;
         if (!parseScene(text, file, s, error)) return false;
-        if (s.name != p.stem().string()) {
+        if (s.name != stem(name, ".json")) {
             error = file + ": field \"name\": is " + inQuotes(s.name) + " but the file is named for " +
-                    inQuotes(p.stem().string());
+                    inQuotes(stem(name, ".json"));
             return false;
         }
         scenes_[s.name] = std::move(s);

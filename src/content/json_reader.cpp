@@ -237,7 +237,8 @@ bool readJson(const std::string& text, const std::string& file, ContentFile kind
     Reader r(kind, text);
     bool ok = false;
     try {
-        ok = json::sax_parse(text, &r);
+        // Through pointers, as every JSON text of the game is read: one parser in the program.
+        ok = json::sax_parse(text.data(), text.data() + text.size(), &r);
     } catch (const std::exception& e) {
         // The reader reports through parse_error; this is the last guard.
         r.why = std::string("cannot read: ") + e.what();

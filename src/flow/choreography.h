@@ -31,14 +31,12 @@ namespace lookup {
 /// Lookup entries for the steps above: the sprite setAlpha fades, the sound
 /// playSound starts, the particles playParticles plays, the press button
 /// setButtonEnabled switches, and the fourteen voice cues.
-inline Lookup sprite(std::string name) { return component<ToolkitSprite>(std::move(name)); }
-inline Lookup sprites(std::string prefix, int lo, int hi) {
-    return components<ToolkitSprite>(std::move(prefix), lo, hi);
-}
-inline Lookup sound(std::string name) { return component<AudioSource>(std::move(name)); }
-inline Lookup particles(std::string name) { return component<ParticleSystem>(std::move(name)); }
-inline Lookup button(std::string name) { return object(std::move(name)).with("PressButton"); }
-inline Lookup voiceCues() { return components<AudioSource>("random", 1, 14); }
+constexpr Lookup sprite(std::string_view name) { return component<ToolkitSprite>(name); }
+constexpr Lookup sprites(std::string_view prefix, int lo, int hi) { return components<ToolkitSprite>(prefix, lo, hi); }
+constexpr Lookup sound(std::string_view name) { return component<AudioSource>(name); }
+constexpr Lookup particles(std::string_view name) { return component<ParticleSystem>(name); }
+constexpr Lookup button(std::string_view name) { return object(name).with("PressButton"); }
+constexpr Lookup voiceCues() { return components<AudioSource>("random", 1, 14); }
 }  // namespace lookup
 
 }  // namespace hh

@@ -25,13 +25,6 @@ void SceneFinish::endscene() {
     if (f.showRating) engine().rating().show();
 }
 
-LookupList SceneFinish::finishLookups(std::initializer_list<const char*> particles, bool truckSound) {
-    LookupList l{lookup::object("next"), lookup::sound("task4"), lookup::sound("task5")};
-    for (const char* p : particles) l.push_back(lookup::particles(p));
-    if (truckSound) l.push_back(lookup::sound("trucksound"));
-    return l;
-}
-
 void SceneFinish::nexteffect() {
     if (finish().bob) attach(*this, need("next"), "LeftArrowEffect");
 }

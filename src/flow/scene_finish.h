@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/choreography.h"
 #include "platform/core/lookups.h"
 #include "platform/core/script.h"
 
@@ -33,7 +34,15 @@ protected:
 public:
     /// What endscene and nexteffect look up, for a Finish row with these
     /// particles (and "trucksound" when it stops it).
-    static LookupList finishLookups(std::initializer_list<const char*> particles, bool truckSound = false);
+    static constexpr LookupGroup finishLookups(std::initializer_list<const char*> particles, bool truckSound = false) {
+        LookupGroup g;
+        g.add(lookup::object("next"));
+        g.add(lookup::sound("task4"));
+        g.add(lookup::sound("task5"));
+        for (const char* p : particles) g.add(lookup::particles(p));
+        if (truckSound) g.add(lookup::sound("trucksound"));
+        return g;
+    }
 
 private:
     bool finishing_ = false;

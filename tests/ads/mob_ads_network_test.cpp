@@ -74,7 +74,7 @@ TEST(MobAdsNetwork, RequestsAndTheMediationFlagFollowTheStoredConsent) {
         for (const auto& r : w.net.requests()) {
             EXPECT_EQ(r.request.keywords, std::vector<std::string>{"game"});
             EXPECT_EQ(r.request.extras.count("npa") == 1, c.npa);
-            if (c.npa) EXPECT_EQ(r.request.extras.at("npa"), "1");
+            if (c.npa) { EXPECT_EQ(r.request.extras.at("npa"), "1"); }
         }
     }
     // A later change reaches the requests, never the flag.

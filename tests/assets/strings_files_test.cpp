@@ -233,14 +233,15 @@ TEST(Strings, EveryKeyTheScenesNameExistsAndTheFontDrawsEveryLetter) {
         ASSERT_TRUE(g.loadOnly(scene));
         for (GameObject* o : g.engine().objects()) {
             const auto* tm = o->getComponent<TextMesh>();
-            if (tm && !tm->key.empty())
+            if (tm && !tm->key.empty()) {
                 EXPECT_TRUE(tables().at("en").count(tm->key)) << scene << ": " << pathOf(*o) << " names \"" << tm->key << "\"";
+            }
         }
     }
     for (const auto& [lang, t] : tables())
         for (const auto& [key, text] : t)
             for (uint32_t cp : codepoints(text)) {
-                if (cp != '\n') EXPECT_TRUE(font.has(cp)) << lang << " " << key << ": no glyph for U+" << std::hex << cp;
+                if (cp != '\n') { EXPECT_TRUE(font.has(cp)) << lang << " " << key << ": no glyph for U+" << std::hex << cp; }
             }
 }
 

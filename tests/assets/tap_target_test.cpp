@@ -72,7 +72,7 @@ TEST(TapTarget, EveryTargetIsAtLeastOneCentimetre) {
                 << o->name() << " touch area " << w << " x " << h << ", needs " << need;
             ++checked;
         }
-        if (name != "Minigame") EXPECT_GT(checked, 0);
+        if (name != "Minigame") { EXPECT_GT(checked, 0); }
     }
 }
 

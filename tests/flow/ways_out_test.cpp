@@ -75,7 +75,7 @@ TEST(WaysOut, OnlyTheRightAnswerOpensAndThenExactlyOnce) {
                 g.answerGate();
             }
             g.run(0.3f);
-            if (std::string(answer) != "none") EXPECT_FALSE(gate.isOpen());
+            if (std::string(answer) != "none") { EXPECT_FALSE(gate.isOpen()); }
             EXPECT_EQ(w.opened(g), std::string(answer) == "right" ? 1 : 0);
         }
 }

@@ -80,7 +80,7 @@ TEST_F(MinigameScene, AChildFollowingThePulseWinsAfter26CountedLandings) {
         g.press(button);
         ASSERT_TRUE(flyUntilSettled()) << "missed at jump " << jump;
         ++landings;
-        if (!g.log().contains("Game Over")) EXPECT_NEAR(bar(), 0.15f * landings, 1e-3f);
+        if (!g.log().contains("Game Over")) { EXPECT_NEAR(bar(), 0.15f * landings, 1e-3f); }
     }
     EXPECT_EQ(landings, 26);
     EXPECT_NEAR(bar(), 3.75f, 1e-3f);  // the winning landing adds nothing

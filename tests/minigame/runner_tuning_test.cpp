@@ -174,8 +174,8 @@ TEST_F(RunnerTuning, FromEveryWallExactlyOneJumpLandsWithRoomToSpareAndTheOtherM
             } else {
                 // Short of the wall, over it, or against its side well below the top: never a graze.
                 ASSERT_NE(f.end, Flight::End::landed);
-                if (f.end == Flight::End::shortfall) EXPECT_GE(f.deck.min.x - f.front, 0.2f);
-                if (f.end == Flight::End::over) EXPECT_GE(f.back - f.deck.max.x, 0.2f);
+                if (f.end == Flight::End::shortfall) { EXPECT_GE(f.deck.min.x - f.front, 0.2f); }
+                if (f.end == Flight::End::over) { EXPECT_GE(f.back - f.deck.max.x, 0.2f); }
                 EXPECT_TRUE(f.destroyed);
                 EXPECT_EQ(f.barAfter, 0);
             }

@@ -96,7 +96,7 @@ TEST_F(CementScene, SixCyclesBuildTheWallThenOnToScene5) {
         EXPECT_FLOAT_EQ(obj(num("slice", k))->transform().localScale().x, 1.f);
         EXPECT_FLOAT_EQ(obj(num("slice", k))->transform().localScale().y, 1.f);
         EXPECT_FLOAT_EQ(obj("maincement")->transform().localScale().x, 0.f);
-        if (k < 6) EXPECT_FLOAT_EQ(obj(num("slice", k + 1))->transform().localScale().x, 0.05f);
+        if (k < 6) { EXPECT_FLOAT_EQ(obj(num("slice", k + 1))->transform().localScale().x, 0.05f); }
 
         // Trowel tips back and leaves; the brick comes up with its look.
         std::string b = num("b", k), ghost = num("brick", k);
@@ -105,7 +105,7 @@ TEST_F(CementScene, SixCyclesBuildTheWallThenOnToScene5) {
         EXPECT_NEAR(at(b).y, -2.6f, 1e-4f);
         EXPECT_EQ(sprite(b)->def()->name, look[k]);
         EXPECT_EQ(g.log().count(std::to_string(k)), 1u);  // the brick number, alone on its line
-        if (k == 6) EXPECT_NEAR(at("next").y, 5.6f, 1e-4f) << "the finish waits for the sixth brick";
+        if (k == 6) { EXPECT_NEAR(at("next").y, 5.6f, 1e-4f) << "the finish waits for the sixth brick"; }
 
         Vec3 target = at(ghost);
         ASSERT_TRUE(dragUntilTaken(b, target.x, target.y));

@@ -2,7 +2,8 @@
 // autoplay through every scene with a picture of each, a touch game from the
 // consent panel to a jump and a reload, and a start without a network from
 // the service worker. Prints the page's figures (download, ready to tap,
-// frame rate). Usage: node browser_test.mjs [PAGE_DIR] [SHOTS_DIR]
+// frame rates of the menu, a construction scene and trivial pages).
+// Usage: node browser_test.mjs [PAGE_DIR] [SHOTS_DIR]
 import { chromium } from 'playwright-core';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -98,6 +99,18 @@ async function tapPlay(page) {
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 
+// Display frames a second over two seconds, and the canvas size they were drawn at.
+async function frameRate(page) {
+  const fps = await page.evaluate(() => new Promise(done => {
+    let n = 0; const t0 = performance.now();
+    const step = () => { ++n; if (performance.now() - t0 < 2000) requestAnimationFrame(step); else done(n * 1000 / (performance.now() - t0)); };
+    requestAnimationFrame(step);
+  }));
+  const px = await page.evaluate(() => { const c = document.querySelector('canvas'); return c ? c.width + 'x' + c.height : ''; });
+  return `${fps.toFixed(1)} frames a second` + (px ? ` (drawn at ${px})` : '');
+}
+const setSpeed = (page, steps) => page.evaluate(n => Module.ccall('hh_set_speed', null, ['number'], [n]), steps);
+
 function watch(page) {
   const log = { lines: [], errors: [] };
   page.on('console', m => (m.type() === 'error' ? log.errors : log.lines).push(m.text()));
@@ -131,6 +144,24 @@ const browser = await chromium.launch({
 const server = await serve(PAGE);
 fs.mkdirSync(SHOTS, { recursive: true });
 
+await test('the ceiling: frame rates of trivial pages in this browser (844x390, 3x)', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  await page.setContent('<!doctype html><meta name="viewport" content="width=device-width"><body style="margin:0">');
+  await page.waitForTimeout(1000);  // the first frames of a new page come slower
+  console.log(`      a blank page: ${await frameRate(page)}`);
+  // A canvas as large as the game's, cleared every frame: what presenting it costs.
+  await page.setContent(`<!doctype html><meta name="viewport" content="width=device-width"><body style="margin:0">
+    <canvas style="position:fixed;width:100vw;height:100vh"></canvas><script>
+    const c = document.querySelector('canvas'); c.width = innerWidth * Math.min(devicePixelRatio, 2); c.height = innerHeight * Math.min(devicePixelRatio, 2);
+    const gl = c.getContext('webgl2', { alpha: false, antialias: false });
+    (function f() { gl.clearColor(0.5, 0.8, 1, 1); gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(f); })();
+    </script>`);
+  await page.waitForTimeout(1000);
+  console.log(`      a page clearing a WebGL canvas: ${await frameRate(page)}`);
+  await ctx.close();
+});
+
 await test('autoplay on a landscape phone reaches Scene7, a picture of every scene', async () => {
   const ctx = await browser.newContext(PHONE);
   const page = current = await ctx.newPage();
@@ -143,6 +174,12 @@ await test('autoplay on a landscape phone reaches Scene7, a picture of every sce
       if (m && !seen.includes(m[1])) {
         seen.push(m[1]);
         await page.screenshot({ path: path.join(SHOTS, `${String(seen.length).padStart(2, '0')}-${m[1]}.png`) });
+        if (m[1] === 'Scene3') {  // a construction scene, played at a child's pace for its frame rate
+          await setSpeed(page, 0);
+          await page.waitForTimeout(3000);
+          console.log(`      ${await frameRate(page)} in Scene3 played by autoplay (844x390, 3x)`);
+          await setSpeed(page, 32);
+        }
       }
     }
     return seen.includes('Scene7');
@@ -162,13 +199,7 @@ await test('touch: consent, privacy OK, Play, a jump, and a reload', async () =>
   await tapPlay(page);
   check(await page.evaluate(() => document.getElementById('cover').classList.contains('hidden')), 'the cover stays');
   await page.waitForTimeout(4000);  // the drawing resolution settles to what the device keeps up with
-  const fps = await page.evaluate(() => new Promise(done => {
-    let n = 0; const t0 = performance.now();
-    const step = () => { ++n; if (performance.now() - t0 < 2000) requestAnimationFrame(step); else done(n * 1000 / (performance.now() - t0)); };
-    requestAnimationFrame(step);
-  }));
-  const px = await page.evaluate(() => document.getElementById('canvas').width + 'x' + document.getElementById('canvas').height);
-  console.log(`      ${fps.toFixed(1)} frames a second on the menu (844x390, 3x; drawn at ${px})`);
+  console.log(`      ${await frameRate(page)} on the menu with the consent panel (844x390, 3x)`);
   await pressUntil(page, 'acceptbtn', async () => !(await where(page, 'acceptbtn')));
   await pressUntil(page, 'okbtn', async () => !(await where(page, 'okbtn')));
   await pressUntil(page, 'Play', async () => (await scene(page)) === 'Minigame');
@@ -207,7 +238,7 @@ await test('WebGL 2 and the Canvas 2D fallback draw the consent panel alike', as
     await tapPlay(page);
     const accept = await tapObjectPlace(page, 'acceptbtn');
     await page.waitForTimeout(500);
-    const pts = [accept, { x: accept.x, y: accept.y - 60 }, { x: 20, y: 380 }, { x: 422, y: 20 }];
+    const pts = [{ x: accept.x - 25, y: accept.y }, { x: accept.x, y: accept.y - 60 }, { x: 20, y: 380 }, { x: 422, y: 20 }];
     shots[q] = await sample(page, pts);
     check(q || !log.lines.some(l => /Canvas 2D/.test(l)), 'WebGL 2 was not used');
     await page.screenshot({ path: path.join(SHOTS, `painter${q ? '-canvas2d' : '-webgl'}.png`) });
@@ -218,6 +249,31 @@ await test('WebGL 2 and the Canvas 2D fallback draw the consent panel alike', as
     const diff = Math.max(...c.map((v, k) => Math.abs(v - b[i][k])));
     check(diff <= 40, `point ${i}: WebGL ${c} vs Canvas 2D ${b[i]}`);
   });
+});
+
+await test('voices: only the chosen language\'s are fetched, and one of them is heard', async () => {
+  const german = fs.readdirSync(path.join(PAGE, 'voices', 'de')).length;
+  // ?lang=de, then the browser's own English (built into the game: nothing to fetch).
+  for (const [query, lang] of [['?lang=de&', 'de'], ['?', 'en']]) {
+    const ctx = await browser.newContext(PHONE);
+    const asked = [];
+    ctx.on('request', r => { const m = /\/voices\/([^/]+)\//.exec(new URL(r.url()).pathname); if (m) asked.push(m[1]); });
+    const page = current = await ctx.newPage();
+    const log = watch(page);
+    await page.goto(base(server) + query + 'verbose&scene=Scene2');
+    await ready(page);
+    await tapPlay(page);  // sound may start from a tap only
+    // A construction scene speaks soon after it starts (a cheer, or what to drag when the child waits).
+    const cue = /^sound audio\/(?:([^/]+)\/)?(draghere|presshere|random\d+)\.ogg \((\w+)\)/;
+    const line = await waitFor('a voice cue', () => log.lines.find(l => cue.test(l)), 20);
+    const [, folder = 'en', clip, state] = cue.exec(line);
+    console.log(`      ${lang}: ${asked.length} voice files fetched; heard ${clip} from ${folder === 'en' ? 'the built-in English' : 'voices/' + folder} (${state})`);
+    check(folder === lang && state === 'running', `${lang}: the cue came from ${folder}, its sound ${state}`);
+    check(asked.every(l => l === lang), `${lang}: voices of other languages fetched: ${[...new Set(asked)].join(' ')}`);
+    check(asked.length === (lang === 'en' ? 0 : german), `${lang}: ${asked.length} voice files fetched`);
+    check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+    await ctx.close();
+  }
 });
 
 await test('portrait: a picture asks to turn the device, the game takes no taps', async () => {

@@ -424,19 +424,7 @@ bool SimulatedAdNetwork::press(Vec2 p) {
 
 void SimulatedAdNetwork::takePresses(std::vector<InputEvent>& events, Vec2 screenSize) {
     if (events.empty() || screenSize.x <= 0 || screenSize.y <= 0) return;
-    auto taken = [&](const InputEvent& ev) {
-        if (ev.kind != InputEvent::Kind::pointer) return false;
-        auto at = std::find(captured_.begin(), captured_.end(), ev.pointerId);
-        if (ev.phase == PointerPhase::began) {
-            if (!press({ev.position.x / screenSize.x, ev.position.y / screenSize.y})) return false;
-            if (at == captured_.end()) captured_.push_back(ev.pointerId);
-            return true;
-        }
-        if (at == captured_.end()) return false;
-        if (ev.phase == PointerPhase::ended || ev.phase == PointerPhase::cancelled) captured_.erase(at);
-        return true;
-    };
-    events.erase(std::remove_if(events.begin(), events.end(), taken), events.end());
+    capture_.filter(events, [&](Vec2 p) { return press({p.x / screenSize.x, p.y / screenSize.y}); });
 }
 
 void SimulatedAdNetwork::closeFullScreen() { closeShown(true); }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/ads/ads_sdk.h"
+#include "platform/overlay/screen_panel.h"
 
 namespace hh {
 
@@ -127,7 +128,7 @@ private:
     std::shared_ptr<Ad> shown_;  // the full-screen ad on screen, if any
     double shownAt_ = 0;
     uint64_t showSerial_ = 0;    // tells an auto-close from an older show
-    std::vector<int> captured_;  // pointers whose press an ad took
+    PressCapture capture_;  // presses a full-screen ad took
 };
 
 }  // namespace hh

@@ -47,6 +47,22 @@ public:
     virtual void field(const char* name, std::vector<float>& v) = 0;
 };
 
+/// A visitor that only touches object references (fix-ups after a copy or a
+/// build): every other kind of field is left alone.
+class RefFieldVisitor : public FieldVisitor {
+public:
+    void field(const char*, float&) override {}
+    void field(const char*, int&) override {}
+    void field(const char*, bool&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, Vec2&) override {}
+    void field(const char*, Vec3&) override {}
+    void field(const char*, Color&) override {}
+    void field(const char*, std::vector<std::string>&) override {}
+    void field(const char*, std::vector<int>&) override {}
+    void field(const char*, std::vector<float>&) override {}
+};
+
 /// Methods of one class callable by name: no argument, or one 32-bit integer.
 struct MessageEntry {
     const char* name;

@@ -16,19 +16,10 @@ namespace hh {
 
 namespace {
 // Points references inside a copy at the copy instead of the original.
-class RefRemapper : public FieldVisitor {
+class RefRemapper : public RefFieldVisitor {
 public:
     explicit RefRemapper(const std::unordered_map<const GameObject*, GameObject*>& map) : map_(map) {}
-    void field(const char*, float&) override {}
-    void field(const char*, int&) override {}
-    void field(const char*, bool&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, Vec2&) override {}
-    void field(const char*, Vec3&) override {}
-    void field(const char*, Color&) override {}
-    void field(const char*, std::vector<std::string>&) override {}
-    void field(const char*, std::vector<int>&) override {}
-    void field(const char*, std::vector<float>&) override {}
+    using RefFieldVisitor::field;
     void field(const char*, ObjectRef& r) override { remap(r); }
     void field(const char*, std::vector<ObjectRef>& v) override {
         for (auto& r : v) remap(r);

@@ -21,37 +21,16 @@ bool NamePattern::matches(std::string_view name) const {
 }
 
 std::vector<std::string> NamePattern::names() const {
-    if (!numbered()) return {prefix};
+    if (!numbered()) return {std::string(prefix)};
     std::vector<std::string> out;
-    for (int n = lo; n <= hi; ++n) out.push_back(prefix + std::to_string(n));
+    for (int n = lo; n <= hi; ++n) out.push_back(std::string(prefix) + std::to_string(n));
     return out;
 }
 
 std::string NamePattern::describe() const {
-    if (!numbered()) return prefix;
-    return prefix + std::to_string(lo) + ".." + prefix + std::to_string(hi);
-}
-
-Lookup Lookup::in(std::initializer_list<const char*> names) && {
-    for (const char* n : names) scenes.emplace_back(n);
-    return std::move(*this);
-}
-
-Lookup Lookup::on(std::string name) && {
-    selfCondition = true;
-    self = {std::move(name)};
-    return std::move(*this);
-}
-
-Lookup Lookup::on(std::string prefix, int lo, int hi) && {
-    selfCondition = true;
-    self = {std::move(prefix), lo, hi};
-    return std::move(*this);
-}
-
-Lookup Lookup::adds(std::initializer_list<const char*> typeNames) && {
-    for (const char* t : typeNames) scripts.emplace_back(t);
-    return std::move(*this);
+    std::string p(prefix);
+    if (!numbered()) return p;
+    return p + std::to_string(lo) + ".." + p + std::to_string(hi);
 }
 
 bool ComponentKind::matches(const Component& c) const {
@@ -59,7 +38,9 @@ bool ComponentKind::matches(const Component& c) const {
 }
 
 bool Lookup::appliesTo(std::string_view scene, std::string_view selfName) const {
-    if (!scenes.empty() && std::find(scenes.begin(), scenes.end(), scene) == scenes.end()) return false;
+    if (!scenes.empty() &&
+        std::none_of(scenes.begin(), scenes.end(), [&](const char* s) { return scene == s; }))
+        return false;
     return !selfCondition || self.matches(selfName);
 }
 
@@ -69,17 +50,13 @@ bool Lookup::uses(std::string_view component) const {
 }
 
 namespace {
-std::map<std::string, LookupList, std::less<>>& tables() {
-    static std::map<std::string, LookupList, std::less<>> t;
+std::map<std::string_view, LookupList>& tables() {
+    static std::map<std::string_view, LookupList> t;
     return t;
 }
 }  // namespace
 
-detail::LookupRegistrar::LookupRegistrar(const char* typeName, std::vector<LookupItems> items) {
-    auto& t = tables()[typeName];
-    for (auto& item : items)
-        t.insert(t.end(), std::make_move_iterator(item.list.begin()), std::make_move_iterator(item.list.end()));
-}
+detail::LookupRegistrar::LookupRegistrar(const char* typeName, LookupList list) { tables()[typeName] = list; }
 
 const LookupList* lookupsOf(std::string_view typeName) {
     auto it = tables().find(typeName);

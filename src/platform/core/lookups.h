@@ -8,8 +8,17 @@
 // placed in, so a file that would fail in play is refused before the game
 // starts; at run time a `need` of a name that no entry covers writes one error
 // line, so a list cannot fall behind its script unnoticed.
+//
+// The lists are made while compiling: each becomes a constant table, so the
+// game builds nothing for them at start (the browser build pays for every
+// instruction a start-up list would take).
 #pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +27,28 @@ namespace hh {
 
 class Component;
 
+/// A list with room for N entries, filled while a table is made. A list
+/// that outgrows its room does not compile (std::abort is not constant).
+template <class T, std::size_t N> struct Few {
+    std::array<T, N> items{};
+    std::uint8_t count = 0;
+
+    constexpr void add(T v) {
+        if (count == N) std::abort();
+        items[count++] = v;
+    }
+    constexpr const T* begin() const { return items.data(); }
+    constexpr const T* end() const { return items.data() + count; }
+    constexpr bool empty() const { return count == 0; }
+    constexpr std::size_t size() const { return count; }
+};
+
 /// One name, or a numbered family: prefix "slice", 1..5 is "slice1".."slice5".
 struct NamePattern {
-    std::string prefix;
-    int lo = 1, hi = 0;  ///< hi < lo: the exact name `prefix`
+    std::string_view prefix;
+    std::int16_t lo = 1, hi = 0;  ///< hi < lo: the exact name `prefix`
 
-    bool numbered() const { return hi >= lo; }
+    constexpr bool numbered() const { return hi >= lo; }
     bool matches(std::string_view name) const;
     /// Every name of the pattern, in order.
     std::vector<std::string> names() const;
@@ -34,60 +59,79 @@ struct NamePattern {
 /// A component type a lookup uses on its object, with a test that works for
 /// subclasses (or, without one, the exact type name).
 struct ComponentKind {
-    const char* name;
+    const char* name = nullptr;
     bool (*is)(const Component&) = nullptr;
     bool matches(const Component& c) const;
 };
-template <class T> ComponentKind componentKind() {
+template <class T> constexpr ComponentKind componentKind() {
     return {T::kTypeName, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }};
 }
 
 struct Lookup {
-    enum class What { object, templateRoot, anyObject };
+    enum class What : std::uint8_t { object, templateRoot, anyObject };
     What what = What::object;
-    NamePattern name;
-    std::vector<ComponentKind> carried;  ///< the file must give the object these
-    std::vector<ComponentKind> added;    ///< added in play: used, but not in the file
-    std::vector<std::string> scripts;  ///< script types the script adds to the object
-    std::vector<std::string> scenes;   ///< only in these scenes (empty: in every one)
     bool selfCondition = false;
-    NamePattern self;        ///< only for a script on an object named so
-    bool fromEarlier = false;  ///< made by an earlier scene and kept: not in this file
-    int minChildren = 0;       ///< the object has at least this many children in the file
+    bool fromEarlier = false;      ///< made by an earlier scene and kept: not in this file
+    std::uint8_t minChildren = 0;  ///< the object has at least this many children in the file
+    NamePattern name;
+    NamePattern self;  ///< only for a script on an object named so
+    // The room of each list is what the game's lists need; more fails to compile.
+    Few<ComponentKind, 3> carried;  ///< the file must give the object these
+    Few<ComponentKind, 2> added;    ///< added in play: used, but not in the file
+    Few<const char*, 2> scripts;    ///< script types the script adds to the object
+    Few<const char*, 3> scenes;     ///< only in these scenes (empty: in every one)
 
     /// Only while one of these scenes is loaded.
-    Lookup in(std::initializer_list<const char*> names) &&;
-    Lookup in(const char* scene) && { return std::move(*this).in({scene}); }
+    constexpr Lookup in(std::initializer_list<const char*> names) const {
+        Lookup l = *this;
+        for (const char* n : names) l.scenes.add(n);
+        return l;
+    }
+    constexpr Lookup in(const char* scene) const { return in({scene}); }
     /// Only for a script on the object of this name (or numbered family).
-    Lookup on(std::string name) &&;
-    Lookup on(std::string prefix, int lo, int hi) &&;
+    constexpr Lookup on(std::string_view n) const { return on(n, 1, 0); }
+    constexpr Lookup on(std::string_view prefix, int lo, int hi) const {
+        Lookup l = *this;
+        l.selfCondition = true;
+        l.self = {prefix, static_cast<std::int16_t>(lo), static_cast<std::int16_t>(hi)};
+        return l;
+    }
     /// The object also carries these components in the file.
-    template <class... T> Lookup with() && {
-        (carried.push_back(componentKind<T>()), ...);
-        return std::move(*this);
+    template <class... T> constexpr Lookup with() const {
+        Lookup l = *this;
+        (l.carried.add(componentKind<T>()), ...);
+        return l;
     }
     /// The same, for a type this folder cannot include (checked by its name).
-    Lookup with(const char* typeName) && {
-        carried.push_back({typeName});
-        return std::move(*this);
+    constexpr Lookup with(const char* typeName) const {
+        Lookup l = *this;
+        l.carried.add({typeName});
+        return l;
     }
     /// The script adds these script types to the object; their own lookups
     /// are then checked as if they were placed on it in the file.
-    Lookup adds(std::initializer_list<const char*> typeNames) &&;
+    constexpr Lookup adds(std::initializer_list<const char*> typeNames) const {
+        Lookup l = *this;
+        for (const char* t : typeNames) l.scripts.add(t);
+        return l;
+    }
     /// The script adds these components itself before it looks them up.
-    template <class... T> Lookup gains() && {
-        (added.push_back(componentKind<T>()), ...);
-        return std::move(*this);
+    template <class... T> constexpr Lookup gains() const {
+        Lookup l = *this;
+        (l.added.add(componentKind<T>()), ...);
+        return l;
     }
     /// The script reaches the object's children by position.
-    Lookup children(int n) && {
-        minChildren = n;
-        return std::move(*this);
+    constexpr Lookup children(int n) const {
+        Lookup l = *this;
+        l.minChildren = static_cast<std::uint8_t>(n);
+        return l;
     }
     /// Kept from an earlier scene (a surviving object), so no file holds it.
-    Lookup earlier() && {
-        fromEarlier = true;
-        return std::move(*this);
+    constexpr Lookup earlier() const {
+        Lookup l = *this;
+        l.fromEarlier = true;
+        return l;
     }
 
     /// Whether this entry applies in `scene` to a script on an object named `self`.
@@ -95,56 +139,82 @@ struct Lookup {
     bool uses(std::string_view component) const;
 };
 
-using LookupList = std::vector<Lookup>;
+/// A class's declared lookups: a constant table.
+using LookupList = std::span<const Lookup>;
 
-/// An entry of HH_LOOKUPS: one lookup or a shared list of them.
+/// A few entries that go together (a shared part of several lists).
+using LookupGroup = Few<Lookup, 8>;
+
+/// An entry of HH_LOOKUPS: one lookup or a group of them.
 struct LookupItems {
-    LookupList list;
-    LookupItems(Lookup l) { list.push_back(std::move(l)); }  // NOLINT: list entries read as plain values
-    LookupItems(LookupList l) : list(std::move(l)) {}        // NOLINT
+    LookupGroup group;
+    constexpr LookupItems(const Lookup& l) { group.add(l); }  // NOLINT: list entries read as plain values
+    constexpr LookupItems(const LookupGroup& g) : group(g) {}  // NOLINT
 };
 
 /// The list a class declared with HH_LOOKUPS; null when it declared none.
 const LookupList* lookupsOf(std::string_view typeName);
 
 namespace lookup {
-inline Lookup objects(std::string prefix, int lo, int hi) {
+constexpr Lookup objects(std::string_view prefix, int lo, int hi) {
     Lookup l;
-    l.name = {std::move(prefix), lo, hi};
+    l.name = {prefix, static_cast<std::int16_t>(lo), static_cast<std::int16_t>(hi)};
     return l;
 }
-inline Lookup object(std::string name) { return objects(std::move(name), 1, 0); }
-template <class T> Lookup component(std::string name) { return object(std::move(name)).with<T>(); }
-template <class T> Lookup components(std::string prefix, int lo, int hi) {
-    return objects(std::move(prefix), lo, hi).with<T>();
+constexpr Lookup object(std::string_view name) { return objects(name, 1, 0); }
+template <class T> constexpr Lookup component(std::string_view name) { return object(name).with<T>(); }
+template <class T> constexpr Lookup components(std::string_view prefix, int lo, int hi) {
+    return objects(prefix, lo, hi).with<T>();
 }
 /// Some object of the scene carries T (a script reached through its instance, not by name).
-template <class T> Lookup anyWith() {
+template <class T> constexpr Lookup anyWith() {
     Lookup l;
     l.what = Lookup::What::anyObject;
-    l.carried.push_back(componentKind<T>());
+    l.carried.add(componentKind<T>());
     return l;
 }
-inline Lookup templateRoot(std::string name) {
-    Lookup l = object(std::move(name));
+constexpr Lookup templateRoot(std::string_view name) {
+    Lookup l = object(name);
     l.what = Lookup::What::templateRoot;
     return l;
 }
 }  // namespace lookup
 
 namespace detail {
-struct LookupRegistrar {
-    LookupRegistrar(const char* typeName, std::vector<LookupItems> items);
+template <class... A> constexpr std::array<LookupItems, sizeof...(A)> lookupItems(const A&... a) {
+    return {LookupItems(a)...};
+}
+template <std::size_t N> constexpr std::size_t lookupCount(const std::array<LookupItems, N>& items) {
+    std::size_t n = 0;
+    for (const auto& i : items) n += i.group.size();
+    return n;
+}
+/// The table of one HH_LOOKUPS list; `Make` is the list's lambda. Only
+/// `entries` reaches the program.
+template <class Make> struct LookupTable {
+    static constexpr auto items = Make{}();
+    static constexpr std::size_t size = lookupCount(items);
+    static constexpr std::array<Lookup, size> entries = [] {
+        std::array<Lookup, size> out{};
+        std::size_t k = 0;
+        for (const auto& i : items)
+            for (const Lookup& l : i.group) out[k++] = l;
+        return out;
+    }();
 };
+struct LookupRegistrar {
+    LookupRegistrar(const char* typeName, LookupList list);
+};
+template <class Make> LookupList lookupTable(Make /*list*/) { return LookupTable<Make>::entries; }
 }  // namespace detail
 
 #define HH_LOOKUPS_CAT2(a, b) a##b
 #define HH_LOOKUPS_CAT(a, b) HH_LOOKUPS_CAT2(a, b)
 #define HH_LOOKUPS(Cls, ...)                                                               \
     static const ::hh::detail::LookupRegistrar HH_LOOKUPS_CAT(hhLookups_, Cls){           \
-        Cls::kTypeName, [] {                                                               \
+        Cls::kTypeName, ::hh::detail::lookupTable([] {                                     \
             using namespace ::hh::lookup;                                                  \
-            return std::vector<::hh::LookupItems>{__VA_ARGS__};                            \
-        }()};
+            return ::hh::detail::lookupItems(__VA_ARGS__);                                 \
+        })};
 
 }  // namespace hh

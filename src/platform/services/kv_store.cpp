@@ -21,7 +21,7 @@ std::string quoted(const std::string& key) {
 // alone, so one bad entry does not cost the child every other setting.
 ParsedStore parseStore(std::string_view text) {
     ParsedStore p;
-    nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(text.data(), text.data() + text.size(), nullptr, false);
     if (!j.is_object()) return p;
     p.ok = true;
     for (auto it = j.begin(); it != j.end(); ++it) {

@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+
+#include "platform/core/files.h"
 
 namespace hh {
 
@@ -60,10 +61,8 @@ public:
     }
 
     Write write(const std::string& text) override {
-        namespace fs = std::filesystem;
-        fs::path target(path_);
-        std::error_code ec;
-        if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+        const std::string dir = parentPath(path_);
+        if (!dir.empty()) makeDirectories(dir);
 
         std::string tmp = path_ + ".tmp";
         int fd = sys_->open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -87,8 +86,8 @@ public:
             return failed(err);
         }
         // Makes the rename itself durable.
-        if (target.has_parent_path()) {
-            int dfd = sys_->open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        if (!dir.empty()) {
+            int dfd = sys_->open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
             if (dfd >= 0) {
                 sys_->fsync(dfd);
                 sys_->close(dfd);

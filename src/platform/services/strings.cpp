@@ -57,7 +57,8 @@ std::vector<std::string> desktopLanguages(const std::function<const char*(const 
 
 bool Strings::parse(const std::string& text, std::map<std::string, std::string, std::less<>>& out,
                     std::string& error) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    // Through pointers, as every JSON text of the game is read: one parser in the program.
+    nlohmann::json j = nlohmann::json::parse(text.data(), text.data() + text.size(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = "expected an object of key → text";
         return false;

@@ -39,6 +39,7 @@ TEST(WebInput, CanvasFollowsTheWindowAtACappedPixelRatio) {
 
 TEST(WebInput, SlowFramesLowerTheDrawingResolutionButOneStallDoesNot) {
     DrawQuality q;
+    for (int i = 0; i < 30; ++i) EXPECT_FALSE(q.frame(0.1f)) << "the first frames shown still load";
     for (int i = 0; i < 600; ++i) q.frame(i % 20 == 0 ? 0.5f : 1.f / 60);  // fast, with a stall every 20 frames
     EXPECT_FLOAT_EQ(q.quality(), 1);
     int changes = 0;

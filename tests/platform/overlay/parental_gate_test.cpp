@@ -27,7 +27,7 @@ TEST(ParentalGate, OfAllOrderingsOfThreeDifferentDigitsExactlyOnePasses) {
                 const_cast<std::array<int, 3>&>(g.wanted()) = {7, 2, 5};
                 for (int d : {a, b, c}) g.pressKey(d);
                 passed += through;
-                if (through) EXPECT_EQ((std::array<int, 3>{a, b, c}), (std::array<int, 3>{7, 2, 5}));
+                if (through) { EXPECT_EQ((std::array<int, 3>{a, b, c}), (std::array<int, 3>{7, 2, 5})); }
                 EXPECT_FALSE(g.isOpen());
             }
     EXPECT_EQ(tries, 504);

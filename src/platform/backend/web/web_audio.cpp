@@ -7,11 +7,12 @@
 // that (the music) wait and start then; one-shot sounds from before it are
 // dropped rather than all heard at once on the first tap. A hidden page is
 // silent. Each file is decoded once (a promise per file, null when it cannot be).
+// With ?verbose each sound that starts is named in the console.
 
-EM_JS(void, hh_audio_init, (const char* assets), {
+EM_JS(void, hh_audio_init, (const char* assets, int verbose), {
     if (Module.hhAudio) return;
     var A = Module.hhAudio = { ctx: null, failed: false, assets: UTF8ToString(assets), buffers: {}, voices: {},
-                               waiting: {} };
+                               waiting: {}, verbose: !!verbose };
     A.buffer = function(file) {
         if (A.buffers[file]) return A.buffers[file];
         var c = A.ctx;
@@ -38,6 +39,7 @@ EM_JS(void, hh_audio_init, (const char* assets), {
             s.onended = function() { if (A.voices[voice] === v) delete A.voices[voice]; };
             v.src = s;
             s.start();
+            if (A.verbose) console.log('sound ' + file + ' (' + c.state + ')');
         });
     };
     Module.hhAudioUnlock = function() {
@@ -94,8 +96,8 @@ public:
 };
 }  // namespace
 
-std::unique_ptr<AudioDevice> makeWebAudio(const std::string& assetsDir) {
-    hh_audio_init(assetsDir.c_str());
+std::unique_ptr<AudioDevice> makeWebAudio(const std::string& assetsDir, bool verbose) {
+    hh_audio_init(assetsDir.c_str(), verbose);
     return std::make_unique<WebAudioDevice>();
 }
 

@@ -121,6 +121,12 @@ EM_JS(void, hh_canvas_text, (const char* text, float cx, float cy, float px, flo
     x.restore();
 });
 
+/* True while the page covers the game (loading, or the picture asking to turn the device).
+   Quoted: the page's name, which the minifier must not change. */
+EM_JS(int, hh_page_hidden, (), {
+    return Module['hhHidden'] && Module['hhHidden']() ? 1 : 0;
+});
+
 /* Sound may start only inside a touch or click: resume on each until it runs. */
 EM_JS(void, hh_page_unlock_audio, (), {
     if (Module.hhAudioUnlock) Module.hhAudioUnlock();
@@ -257,7 +263,8 @@ float WebBackend::frameTime() {
     double now = emscripten_get_now() / 1000.0;
     float dt = last_ < 0 ? 1.f / 60.f : static_cast<float>(now - last_);
     last_ = now;
-    if (quality_.frame(dt))
+    // Frames behind the page's cover are not what the player sees (nor drawn by WebGL).
+    if (!hh_page_hidden() && quality_.frame(dt))
         log_.info("frames too slow: drawing at " + std::to_string(static_cast<int>(quality_.quality() * 100)) +
                   "% of the pixel ratio");
     return dt;  // a tab in the background stalls; the engine clamps the jump

@@ -75,6 +75,7 @@ private:
 
 /// Web Audio: each sound file (Ogg) is decoded on first use; sound starts after the first
 /// touch or click (looping sounds asked for before it wait and start then).
-std::unique_ptr<AudioDevice> makeWebAudio(const std::string& assetsDir);
+/// `verbose`: the console names each sound file as it starts.
+std::unique_ptr<AudioDevice> makeWebAudio(const std::string& assetsDir, bool verbose = false);
 
 }  // namespace hh

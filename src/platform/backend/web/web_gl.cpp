@@ -4,9 +4,11 @@
 
 // The page side of WebGL 2 drawing: one pass over the frame's items, quads
 // batched into one buffer and drawn together until the texture changes.
-// Images are packed per folder (a sprite collection) into atlas pages with a
-// white block for plain fills, so a collection's sprites and fills share one
-// texture. Tints multiply the whole colour; alpha is premultiplied. Text is
+// Images are packed per folder (a sprite collection) into atlas pages; plain
+// fills sample no texture, so they never break a batch. Headless browsers
+// emulate the GPU, where a pixel costs mostly its texture sample: fills and
+// stacked fills are kept cheap. Tints multiply the whole colour; alpha is
+// premultiplied. Text is
 // drawn from a glyph atlas: each character rendered once with the game's
 // font, then tinted like a sprite. A lost context is rebuilt from the files.
 // (No line comments inside EM_JS: its body becomes one line.)
@@ -18,23 +20,25 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
                                       preserveDrawingBuffer: false, powerPreference: 'high-performance' });
     if (!gl) return 0;
     var G = Module.hhGl = { canvas: c, gl: gl, assets: UTF8ToString(assets), lost: false, font: 'sans-serif' };
-    var FLOATS = 13, QUADS = 4096;
+    var FLOATS = 16, QUADS = 4096;
     G.data = new Float32Array(QUADS * 4 * FLOATS);
     G.count = 0;
     G.tex = null;
+    G.stats = { items: 0, quads: 0, pixels: 0, sampled: 0, draws: 0 };
     G.setup = function() {
         var vs = '#version 300 es\n' +
-            'in vec2 aPos; in vec2 aLocal; in vec4 aRect; in vec4 aColor; in float aMode;\n' +
+            'in vec2 aPos; in vec2 aLocal; in vec4 aRect; in vec4 aColor; in vec3 aAdd; in float aMode;\n' +
             'uniform vec2 uSize;\n' +
-            'out vec2 vLocal; flat out vec4 vRect; out vec4 vColor; flat out float vMode;\n' +
+            'out vec2 vLocal; flat out vec4 vRect; flat out vec4 vColor; flat out vec3 vAdd; flat out float vMode;\n' +
             'void main() { gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0, 1.0 - aPos.y / uSize.y * 2.0, 0.0, 1.0);\n' +
-            '  vLocal = aLocal; vRect = aRect; vColor = vec4(aColor.rgb * aColor.a, aColor.a); vMode = aMode; }\n';
+            '  vLocal = aLocal; vRect = aRect; vColor = vec4(aColor.rgb * aColor.a, aColor.a); vAdd = aAdd; vMode = aMode; }\n';
         var fs = '#version 300 es\nprecision highp float;\n' +
             'uniform sampler2D uTex; uniform vec2 uTexel;\n' +
-            'in vec2 vLocal; flat in vec4 vRect; in vec4 vColor; flat in float vMode; out vec4 o;\n' +
-            'void main() { vec2 f = vMode > 0.5 ? fract(vLocal) : vLocal;\n' +
+            'in vec2 vLocal; flat in vec4 vRect; flat in vec4 vColor; flat in vec3 vAdd; flat in float vMode; out vec4 o;\n' +
+            'void main() { if (vMode > 1.5) { o = vColor; o.rgb += vAdd * o.a; return; }\n' +
+            '  vec2 f = vMode > 0.5 ? fract(vLocal) : vLocal;\n' +
             '  vec2 uv = vRect.xy + clamp(f * vRect.zw, uTexel * 0.5, vRect.zw - uTexel * 0.5);\n' +
-            '  o = texture(uTex, uv) * vColor; }\n';
+            '  o = texture(uTex, uv) * vColor; o.rgb += vAdd * o.a; }\n';
         function shader(type, src) {
             var s = gl.createShader(type);
             gl.shaderSource(s, src);
@@ -57,7 +61,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         gl.bindBuffer(gl.ARRAY_BUFFER, G.vbo);
         gl.bufferData(gl.ARRAY_BUFFER, G.data.byteLength, gl.DYNAMIC_DRAW);
         var at = 0;
-        [['aPos', 2], ['aLocal', 2], ['aRect', 4], ['aColor', 4], ['aMode', 1]].forEach(function(a) {
+        [['aPos', 2], ['aLocal', 2], ['aRect', 4], ['aColor', 4], ['aAdd', 3], ['aMode', 1]].forEach(function(a) {
             var loc = gl.getAttribLocation(p, a[0]);
             gl.enableVertexAttribArray(loc);
             gl.vertexAttribPointer(loc, a[1], gl.FLOAT, false, FLOATS * 4, at * 4);
@@ -80,7 +84,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         G.frame = 0;
         return true;
     };
-    /* An atlas page: a texture with a white block at its top left for fills. */
+    /* An atlas page. */
     G.page = function(w, h) {
         var t = gl.createTexture();
         gl.bindTexture(gl.TEXTURE_2D, t);
@@ -89,10 +93,8 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
         gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
         gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-        var white = new Uint8Array(4 * 4 * 4).fill(255);
-        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 4, 4, gl.RGBA, gl.UNSIGNED_BYTE, white);
         G.tex = null;
-        return { tex: t, w: w, h: h, white: [1.5 / w, 1.5 / h, 1 / w, 1 / h] };
+        return { tex: t, w: w, h: h };
     };
     /* Packs a folder's images into pages, in rows, tallest first, 2 px apart so filtering never reaches a
        neighbour; each page is only as large as what it holds. */
@@ -101,18 +103,19 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         images.sort(function(a, b) { return b.img.height - a.img.height; });
         var widest = 0;
         images.forEach(function(e) { widest = Math.max(widest, Math.min(e.img.width, max)); });
-        var W = Math.min(max, Math.max(1024, widest + 8 + pad));
+        var W = Math.min(max, Math.max(1024, widest + 2 * pad));
         var layout = [], cur = null, x = 0, y = 0, row = 0;
         images.forEach(function(e) {
             var w = Math.min(e.img.width, max), h = Math.min(e.img.height, max);
             if (cur && x + w + pad > W) { x = pad; y += row + pad; row = 0; }
-            if (!cur || y + h + pad > max) { cur = { items: [], h: 4 }; layout.push(cur); x = 8; y = 0; row = 4; }
+            if (!cur || y + h + pad > max) { cur = { items: [], h: 1 }; layout.push(cur); x = pad; y = 0; row = 0; }
             cur.items.push({ e: e, x: x, y: y, w: w, h: h });
             cur.h = Math.max(cur.h, y + h + pad);
             x += w + pad;
             row = Math.max(row, h);
         });
         gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+        var shapes = G.shapes(images);
         layout.forEach(function(l) {
             var page = G.page(W, l.h);
             f.pages.push(page);
@@ -127,13 +130,75 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
                 gl.bindTexture(gl.TEXTURE_2D, page.tex);
                 gl.texSubImage2D(gl.TEXTURE_2D, 0, it.x, it.y, gl.RGBA, gl.UNSIGNED_BYTE, img);
                 f.entries[it.e.path] = { page: page, rect: [it.x / W, it.y / l.h, it.w / W, it.h / l.h],
-                                         w: it.e.img.width, h: it.e.img.height };
+                                         w: it.e.img.width, h: it.e.img.height, shape: shapes[it.e.path] || null };
             });
         });
         gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
         G.tex = null;
         G.cur = null;
         f.state = 1;
+    };
+    /* What each image is: of one colour (small ones, like the dim behind panels: drawn as fills, which sample
+       no texture), where it has anything (box) and its largest opaque rectangle (core), in fractions of its
+       size, so that what lies under it need not be drawn. PNGs without alpha are opaque as they stand. */
+    G.shapes = function(images) {
+        var out = {}, cv = null, x = null;
+        images.forEach(function(e) {
+            var w = e.img.width, h = e.img.height;
+            if (!w || !h) return;
+            if (e.opaque) { out[e.path] = { solid: true }; return; }
+            if (w * h > 4096 * 1024) return;
+            if (!cv) { cv = document.createElement('canvas'); x = cv.getContext('2d', { willReadFrequently: true }); }
+            cv.width = w; cv.height = h;
+            x.clearRect(0, 0, w, h);
+            x.drawImage(e.img, 0, 0);
+            var d = x.getImageData(0, 0, w, h).data, i;
+            if (w * h <= 4096) {
+                for (i = 4; i < d.length && d[i] === d[i & 3]; ++i) { }
+                if (i === d.length) { out[e.path] = { flat: [d[0] / 255, d[1] / 255, d[2] / 255, d[3] / 255] }; return; }
+            }
+            /* The box, a texel wider on each side for the filter; the core by the largest rectangle under
+               each row's histogram of opaque runs, a texel narrower. */
+            var bx0 = w, by0 = h, bx1 = -1, by1 = -1, run = new Int32Array(w + 1), stack = new Int32Array(w + 1);
+            var best = 0, core = null;
+            for (var y = 0; y < h; ++y) {
+                var row = y * w * 4;
+                for (var c = 0; c < w; ++c) {
+                    var al = d[row + c * 4 + 3];
+                    if (al) { if (c < bx0) bx0 = c; if (c > bx1) bx1 = c; if (y < by0) by0 = y; by1 = y; }
+                    run[c] = al === 255 ? run[c] + 1 : 0;
+                }
+                var top = 0;
+                for (c = 0; c <= w; ++c) {
+                    var hgt = c < w ? run[c] : 0;
+                    while (top && run[stack[top - 1]] >= hgt) {
+                        var hh = run[stack[--top]], left = top ? stack[top - 1] + 1 : 0, size = hh * (c - left);
+                        if (size > best) { best = size; core = [left, y + 1 - hh, c, y + 1]; }
+                    }
+                    stack[top++] = c;
+                }
+            }
+            if (bx1 < 0) { out[e.path] = { box: [0, 0, 0, 0] }; return; }
+            var sh = { box: [Math.max(0, bx0 - 1) / w, Math.max(0, by0 - 1) / h, Math.min(w, bx1 + 2) / w, Math.min(h, by1 + 2) / h] };
+            if (core && core[2] - core[0] > 2 && core[3] - core[1] > 2 && best >= w * h / 10) {
+                sh.core = [(core[0] + 1) / w, (core[1] + 1) / h, (core[2] - 1) / w, (core[3] - 1) / h];
+            }
+            out[e.path] = sh;
+        });
+        return out;
+    };
+    /* A PNG without an alpha channel or transparent colour is opaque. */
+    G.opaquePng = function(b) {
+        if (b.length < 33 || b[12] !== 73 || b[13] !== 72 || b[14] !== 68 || b[15] !== 82) return false;
+        if (b[25] === 4 || b[25] === 6) return false;
+        for (var o = 8; o + 8 <= b.length; ) {
+            var len = ((b[o] << 24) | (b[o + 1] << 16) | (b[o + 2] << 8) | b[o + 3]) >>> 0;
+            var type = String.fromCharCode(b[o + 4], b[o + 5], b[o + 6], b[o + 7]);
+            if (type === 'tRNS') return false;
+            if (type === 'IDAT') return true;
+            o += 12 + len;
+        }
+        return false;
     };
     /* A collection not drawn for ten seconds gives its textures back (it is packed again when it returns). */
     G.sweep = function() {
@@ -157,9 +222,10 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
             var loads = names.filter(function(n) { return n.slice(-4).toLowerCase() === '.png'; }).map(function(n) {
                 var p = folder ? folder + '/' + n : n;
                 return new Promise(function(ok) {
-                    var url = URL.createObjectURL(new Blob([FS.readFile(G.assets + '/' + p)], { type: 'image/png' }));
+                    var bytes = FS.readFile(G.assets + '/' + p), opaque = G.opaquePng(bytes);
+                    var url = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
                     var img = new Image();
-                    img.onload = function() { URL.revokeObjectURL(url); ok({ path: p, img: img }); };
+                    img.onload = function() { URL.revokeObjectURL(url); ok({ path: p, img: img, opaque: opaque }); };
                     img.onerror = function() { URL.revokeObjectURL(url); console.error('cannot decode image ' + p); ok(null); };
                     img.src = url;
                 });
@@ -173,41 +239,170 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         if (f.state !== 1) return 0;
         return f.entries[path] || (Module.hhMorePending ? 0 : -1);
     };
+    /* Quads are recorded for the whole frame and drawn at its end, so that what a later opaque item covers
+       is left out: emulated GPUs (headless browsers) pay for every pixel, mostly for its texture sample. */
+    G.items = [];
+    G.none = [0, 0, 0];
+    G.use = function(page) { G.cur = page; };
+    /* A box from (x0, y0) to (x1, y1) in the item's own frame (centre cx, cy; rotation in degrees
+       counter-clockwise), local coordinates l0 at its top left and l1 at its bottom right. `shape` says
+       where, in local coordinates, its image has anything (box) and is opaque (core); solid: all opaque. */
+    G.box = function(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, rect, r, g, b, a, mode, shape) {
+        function at(x, y) { return [cx + x * cos + y * sin, cy - x * sin + y * cos]; }
+        var items = G.items, last = items[items.length - 1];
+        var q = { page: mode === 2 ? null : G.cur, pts: [at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y1)],
+                  l0: l0, l1: l1, rect: rect, r: r, g: g, b: b, a: a, add: G.none, mode: mode, aa: cos === 1 && sin === 0,
+                  X0: cx + x0, Y0: cy + y0, X1: cx + x1, Y1: cy + y1, shape: shape, pieces: null };
+        if (mode === 2 && last && last.mode === 2 && G.merge(last, q)) return;
+        items.push(q);
+    };
+    /* A fill laid exactly over the fill before it (two dims stacked) becomes one fill of their blend:
+       the same picture for half the pixels. */
+    G.merge = function(p, q) {
+        for (var i = 0; i < 4; ++i) {
+            if (Math.abs(p.pts[i][0] - q.pts[i][0]) > 0.01 || Math.abs(p.pts[i][1] - q.pts[i][1]) > 0.01) return false;
+        }
+        var a = q.a, a0 = p.a, out = a + a0 * (1 - a);
+        if (out <= 0) return true;
+        p.r = (q.r * a + p.r * a0 * (1 - a)) / out;
+        p.g = (q.g * a + p.g * a0 * (1 - a)) / out;
+        p.b = (q.b * a + p.b * a0 * (1 - a)) / out;
+        p.a = out;
+        p.shape = out >= 1 ? { solid: true } : null;
+        return true;
+    };
+    /* Where on the canvas an upright quad shows the local range [u0, u1] × [v0, v1]. */
+    G.span = function(q, u0, v0, u1, v1) {
+        var du = q.l1[0] - q.l0[0], dv = q.l1[1] - q.l0[1];
+        if (!du || !dv) return null;
+        var xa = q.X0 + (u0 - q.l0[0]) / du * (q.X1 - q.X0), xb = q.X0 + (u1 - q.l0[0]) / du * (q.X1 - q.X0);
+        var ya = q.Y0 + (v0 - q.l0[1]) / dv * (q.Y1 - q.Y0), yb = q.Y0 + (v1 - q.l0[1]) / dv * (q.Y1 - q.Y0);
+        return [Math.min(xa, xb), Math.min(ya, yb), Math.max(xa, xb), Math.max(ya, yb)];
+    };
+    function cut(a, b) { return [Math.max(a[0], b[0]), Math.max(a[1], b[1]), Math.min(a[2], b[2]), Math.min(a[3], b[3])]; }
+    function area(r) { return Math.max(0, r[2] - r[0]) * Math.max(0, r[3] - r[1]); }
+    /* A rectangle less another: up to four pieces (bands above and below, sides between). */
+    function subtract(p, o, out) {
+        var i = cut(p, o);
+        if (area(i) <= 0) { out.push(p); return; }
+        if (i[1] > p[1]) out.push([p[0], p[1], p[2], i[1]]);
+        if (i[3] < p[3]) out.push([p[0], i[3], p[2], p[3]]);
+        if (i[0] > p[0]) out.push([p[0], i[1], i[0], i[3]]);
+        if (i[2] < p[2]) out.push([i[2], i[1], p[2], i[3]]);
+    }
+    /* From the top item down: each upright quad is cut to where its image has anything and to the canvas,
+       less what the opaque items above it cover (the largest few of them). */
+    G.hide = function() {
+        var W = G.canvas.width, H = G.canvas.height, screen = [0, 0, W, H], items = G.items, occ = [];
+        for (var n = items.length - 1; n >= 0; --n) {
+            var q = items[n], sh = q.shape;
+            if (!q.aa) continue;
+            var r = cut([q.X0, q.Y0, q.X1, q.Y1], screen);
+            if (sh && sh.box) { var bx = G.span(q, sh.box[0], sh.box[1], sh.box[2], sh.box[3]); if (bx) r = cut(r, bx); }
+            var pieces = area(r) > 0 ? [r] : [];
+            for (var k = 0; k < occ.length && pieces.length && pieces.length < 32; ++k) {
+                var next = [];
+                pieces.forEach(function(p) { subtract(p, occ[k], next); });
+                pieces = next;
+            }
+            q.pieces = pieces;
+            if (!sh || q.a < 1 || !pieces.length) continue;
+            var core = sh.solid ? [q.X0, q.Y0, q.X1, q.Y1] : sh.core && G.span(q, sh.core[0], sh.core[1], sh.core[2], sh.core[3]);
+            if (!core) continue;
+            core = cut(core, screen);
+            var size = area(core);
+            if (size < W * H / 100) continue;
+            if (occ.length < 8) { occ.push(core); continue; }
+            var least = 0;
+            for (k = 1; k < occ.length; ++k) if (area(occ[k]) < area(occ[least])) least = k;
+            if (area(occ[least]) < size) occ[least] = core;
+        }
+    };
+    /* A translucent fill over the whole canvas (the dim behind a panel) is not drawn: what lies under it,
+       and the background, take its colour instead (colour × (1 − a) + its colour × a, as blending would). */
+    G.fold = function() {
+        var W = G.canvas.width, H = G.canvas.height, items = G.items, kept = 0;
+        for (var n = 0; n < items.length; ++n) {
+            var d = items[n];
+            if (d.mode === 2 && d.aa && d.a < 1 && d.X0 <= 0 && d.Y0 <= 0 && d.X1 >= W && d.Y1 >= H) {
+                var k = 1 - d.a, dc = [d.r * d.a, d.g * d.a, d.b * d.a];
+                for (var i = 0; i < kept; ++i) {
+                    var q = items[i];
+                    q.r *= k; q.g *= k; q.b *= k;
+                    q.add = [q.add[0] * k + dc[0], q.add[1] * k + dc[1], q.add[2] * k + dc[2]];
+                }
+                G.bg = [G.bg[0] * k + dc[0], G.bg[1] * k + dc[1], G.bg[2] * k + dc[2]];
+                continue;
+            }
+            items[kept++] = d;
+        }
+        items.length = kept;
+    };
     G.flush = function() {
         if (!G.count) return;
         gl.bufferSubData(gl.ARRAY_BUFFER, 0, G.data, 0, G.count * 4 * FLOATS);
         gl.drawElements(gl.TRIANGLES, G.count * 6, gl.UNSIGNED_SHORT, 0);
+        G.stats.draws++;
         G.count = 0;
     };
-    G.use = function(page) {
-        if (G.tex === page.tex) return;
-        G.flush();
-        gl.bindTexture(gl.TEXTURE_2D, page.tex);
-        gl.uniform2f(G.uTexel, 1 / page.w, 1 / page.h);
-        G.tex = page.tex;
-        G.cur = page;
-    };
-    /* One quad: corners a, b (top), c, d (bottom) as [x, y]; local coordinates per corner. */
-    G.quad = function(a, b, c, d, l0, l1, rect, r, g, bl, al, mode) {
+    /* One quad: corners a, b (top), c, d (bottom) as [x, y]; local coordinates l0 at a, l1 at d. */
+    G.emit = function(P, l0, l1, q) {
         if (G.count >= QUADS) G.flush();
-        var o = G.count * 4 * FLOATS, D = G.data, P = [a, b, c, d];
+        var o = G.count * 4 * FLOATS, D = G.data, rect = q.rect;
         var L = [[l0[0], l0[1]], [l1[0], l0[1]], [l0[0], l1[1]], [l1[0], l1[1]]];
         for (var i = 0; i < 4; ++i) {
             D[o] = P[i][0]; D[o + 1] = P[i][1]; D[o + 2] = L[i][0]; D[o + 3] = L[i][1];
             D[o + 4] = rect[0]; D[o + 5] = rect[1]; D[o + 6] = rect[2]; D[o + 7] = rect[3];
-            D[o + 8] = r; D[o + 9] = g; D[o + 10] = bl; D[o + 11] = al; D[o + 12] = mode;
+            D[o + 8] = q.r; D[o + 9] = q.g; D[o + 10] = q.b; D[o + 11] = q.a;
+            D[o + 12] = q.add[0]; D[o + 13] = q.add[1]; D[o + 14] = q.add[2]; D[o + 15] = q.mode;
             o += FLOATS;
         }
         G.count++;
     };
-    /* A box from (x0, y0) to (x1, y1) in the item's own frame (centre cx, cy; rotation in degrees counter-clockwise). */
-    G.box = function(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, rect, r, g, b, a, mode) {
-        function at(x, y) { return [cx + x * cos + y * sin, cy - x * sin + y * cos]; }
-        G.quad(at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y1), l0, l1, rect, r, g, b, a, mode);
+    /* The frame's items in order, batched until the texture changes (fills keep whichever is bound).
+       Behind the page's cover nothing is drawn, but images are still asked for, so they are ready. */
+    G.draw = function() {
+        if (Module['hhHidden'] && Module['hhHidden']()) { G.items.length = 0; return; }
+        var S = G.stats = { items: G.items.length, quads: 0, pixels: 0, sampled: 0, draws: 0 };
+        G.fold();
+        G.hide();
+        gl.clearColor(G.bg[0], G.bg[1], G.bg[2], 1);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+        G.count = 0;
+        G.tex = null;
+        G.items.forEach(function(q) {
+            if (q.pieces && !q.pieces.length) return;
+            if (q.page && G.tex !== q.page.tex) {
+                G.flush();
+                gl.bindTexture(gl.TEXTURE_2D, q.page.tex);
+                gl.uniform2f(G.uTexel, 1 / q.page.w, 1 / q.page.h);
+                G.tex = q.page.tex;
+            }
+            var px = 0;
+            if (!q.pieces) {
+                var P = q.pts;
+                G.emit(P, q.l0, q.l1, q);
+                px = Math.abs((P[1][0] - P[0][0]) * (P[2][1] - P[0][1]) - (P[1][1] - P[0][1]) * (P[2][0] - P[0][0]));
+                S.quads++;
+            } else {
+                var du = (q.l1[0] - q.l0[0]) / (q.X1 - q.X0), dv = (q.l1[1] - q.l0[1]) / (q.Y1 - q.Y0);
+                q.pieces.forEach(function(p) {
+                    var a = [q.l0[0] + (p[0] - q.X0) * du, q.l0[1] + (p[1] - q.Y0) * dv];
+                    var b = [q.l0[0] + (p[2] - q.X0) * du, q.l0[1] + (p[3] - q.Y0) * dv];
+                    G.emit([[p[0], p[1]], [p[2], p[1]], [p[0], p[3]], [p[2], p[3]]], a, b, q);
+                    px += area(p);
+                    S.quads++;
+                });
+            }
+            S.pixels += px;
+            if (q.mode !== 2) S.sampled += px;
+        });
+        G.flush();
+        G.items.length = 0;
     };
     /* The glyph atlas: characters drawn white at one size, measured once. */
     G.glyphPage = function() {
-        var g = G.glyphs = { page: G.page(1024, 1024), map: {}, x: 8, y: 0, row: 4, px: 64 };
+        var g = G.glyphs = { page: G.page(1024, 1024), map: {}, x: 0, y: 0, row: 0, px: 64 };
         g.canvas = document.createElement('canvas');
         g.ctx = g.canvas.getContext('2d', { willReadFrequently: true });
         return g;
@@ -250,7 +445,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         });
         G.tex = null; G.cur = null;
     };
-    c.addEventListener('webglcontextlost', function(e) { e.preventDefault(); G.lost = true; G.count = 0; }, false);
+    c.addEventListener('webglcontextlost', function(e) { e.preventDefault(); G.lost = true; G.items.length = 0; }, false);
     c.addEventListener('webglcontextrestored', function() { G.lost = false; G.tex = null; G.cur = null; G.setup(); }, false);
     try {
         var face = new FontFace('HammerHouse', FS.readFile(G.assets + '/fonts/DejaVuSans-Bold.ttf'));
@@ -269,17 +464,16 @@ EM_JS(void, hh_gl_begin, (float r, float g, float b), {
     gl.bindVertexArray(G.vao);
     gl.bindBuffer(gl.ARRAY_BUFFER, G.vbo);
     gl.uniform2f(G.uSize, G.canvas.width, G.canvas.height);
-    gl.clearColor(r, g, b, 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
-    G.count = 0;
-    G.tex = null;
+    G.bg = [r, g, b];
+    G.items.length = 0;
+    G.cur = null;
     G.frame = (G.frame || 0) + 1;
 });
 
 EM_JS(void, hh_gl_end, (), {
     var G = Module.hhGl;
     if (!G || G.lost) return;
-    G.flush();
+    G.draw();
     if (G.frame % 300 === 0) G.sweep();
 });
 
@@ -290,12 +484,19 @@ EM_JS(int, hh_gl_image, (const char* path, float cx, float cy, float w, float h,
     if (!G || G.lost) return 1;
     var e = G.entry(UTF8ToString(path));
     if (e === 0 || e === -1) return e;
-    G.use(e.page);
     var rad = rot * Math.PI / 180, cos = Math.cos(rad), sin = Math.sin(rad);
-    var hw = w / 2, hh = h / 2;
+    var hw = w / 2, hh = h / 2, sh = e.shape;
+    if (sh && sh.flat) {
+        var fc = sh.flat, fa = a * fc[3];
+        G.box(cx, cy, cos, sin, -hw, -hh, hw, hh, [0, 0], [1, 1], e.rect, r * fc[0], g * fc[1], b * fc[2], fa, 2,
+              fa >= 1 ? { solid: true } : null);
+        return 1;
+    }
+    G.use(e.page);
     var u0 = flipX ? 1 : 0, u1 = flipX ? 0 : 1, v0 = flipY ? 1 : 0, v1 = flipY ? 0 : 1;
     if (mode === 1 && tileW >= 1 && tileH >= 1) {
-        G.box(cx, cy, cos, sin, -hw, -hh, hw, hh, [offset, 0], [offset + w / tileW, h / tileH], e.rect, r, g, b, a, 1);
+        G.box(cx, cy, cos, sin, -hw, -hh, hw, hh, [offset, 0], [offset + w / tileW, h / tileH], e.rect, r, g, b, a, 1,
+              sh && sh.solid ? sh : null);
     } else if (mode === 2) {
         /* Nine pieces: corners keep their size (our bar and panel art has round ends of half its short side). */
         var bs = Math.min(e.w, e.h) / 2, scale = h / e.h, bd = Math.min(bs * scale, hw, hh);
@@ -306,10 +507,10 @@ EM_JS(int, hh_gl_image, (const char* path, float cx, float cy, float w, float h,
             if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
             var uA = flipX ? 1 - us[i] : us[i], uB = flipX ? 1 - us[i + 1] : us[i + 1];
             var vA = flipY ? 1 - vs[j] : vs[j], vB = flipY ? 1 - vs[j + 1] : vs[j + 1];
-            G.box(cx, cy, cos, sin, xs[i], ys[j], xs[i + 1], ys[j + 1], [uA, vA], [uB, vB], e.rect, r, g, b, a, 0);
+            G.box(cx, cy, cos, sin, xs[i], ys[j], xs[i + 1], ys[j + 1], [uA, vA], [uB, vB], e.rect, r, g, b, a, 0, sh);
         }
     } else {
-        G.box(cx, cy, cos, sin, -hw, -hh, hw, hh, [u0, v0], [u1, v1], e.rect, r, g, b, a, 0);
+        G.box(cx, cy, cos, sin, -hw, -hh, hw, hh, [u0, v0], [u1, v1], e.rect, r, g, b, a, 0, sh);
     }
     return 1;
 });
@@ -317,11 +518,10 @@ EM_JS(int, hh_gl_image, (const char* path, float cx, float cy, float w, float h,
 EM_JS(void, hh_gl_rect, (float cx, float cy, float w, float h, float rot, float r, float g, float b, float a), {
     var G = Module.hhGl;
     if (!G || G.lost) return;
-    /* Fills use the white block of whichever page is bound, so they do not break the batch. */
-    var page = G.cur || (G.glyphs || G.glyphPage()).page;
-    G.use(page);
+    /* Fills sample no texture: whichever page is bound stays, so they do not break the batch. */
     var rad = rot * Math.PI / 180;
-    G.box(cx, cy, Math.cos(rad), Math.sin(rad), -w / 2, -h / 2, w / 2, h / 2, [0, 0], [1, 1], page.white, r, g, b, a, 0);
+    G.box(cx, cy, Math.cos(rad), Math.sin(rad), -w / 2, -h / 2, w / 2, h / 2, [0, 0], [1, 1], [0, 0, 0, 0], r, g, b, a, 2,
+          a >= 1 ? { solid: true } : null);
 });
 
 EM_JS(void, hh_gl_text, (const char* text, float cx, float cy, float px, float r, float g, float b, float a), {
@@ -336,7 +536,7 @@ EM_JS(void, hh_gl_text, (const char* text, float cx, float cy, float px, float r
     var x = cx - total * k / 2;
     glyphs.forEach(function(e) {
         var x0 = x - e.pad * k, y0 = cy - e.h * k / 2;
-        if (e.adv > 0) G.box(0, 0, 1, 0, x0, y0, x0 + e.w * k, y0 + e.h * k, [0, 0], [1, 1], e.rect, r, g, b, a, 0);
+        if (e.adv > 0) G.box(0, 0, 1, 0, x0, y0, x0 + e.w * k, y0 + e.h * k, [0, 0], [1, 1], e.rect, r, g, b, a, 0, null);
         x += e.adv * k;
     });
 });

@@ -38,11 +38,17 @@ inline Vec2 cssToScreen(Vec2 css, Vec2 cssSize, Vec2 canvas) {
 /// frames take too long (the median of the last 30 over 22 ms, so one
 /// stall does not count) draws at a smaller share of its pixel ratio, down to
 /// one canvas pixel per CSS pixel. It never climbs back during a session, so
-/// the picture does not flicker between sizes.
+/// the picture does not flicker between sizes. Call it only for frames the
+/// player sees; the first half second of those still unpacks images and does
+/// not count either.
 class DrawQuality {
 public:
     /// Call once a frame with its time in seconds; true when quality() changed.
     bool frame(float seconds) {
+        if (warmUp_ > 0) {
+            --warmUp_;
+            return false;
+        }
         times_[n_++ % times_.size()] = seconds;
         if (n_ < times_.size() || n_ % times_.size() != 0 || quality_ <= kFloor) return false;
         auto sorted = times_;
@@ -57,6 +63,7 @@ private:
     static constexpr float kFloor = 0.3f;
     std::array<float, 30> times_{};
     size_t n_ = 0;
+    int warmUp_ = 30;
     float quality_ = 1;
 };
 
