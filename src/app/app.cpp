@@ -177,6 +177,9 @@ int runInteractive(const Options& o, std::shared_ptr<const Content> content) {
 }  // namespace
 
 int runApp(int argc, char** argv) {
+#ifdef HH_WINDOW_BACKEND
+    if (sdlGlProbeAsked()) return sdlGlProbe();
+#endif
     Options o;
     std::string error;
     if (!parseOptions(argc, argv, o, error)) return usageError(error);

@@ -85,6 +85,12 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+/// The window asks a copy of the program which GL driver the display has
+/// (see SdlWindow::open); that copy finds this asked and runs sdlGlProbe,
+/// which prints the driver's name and returns the exit code.
+bool sdlGlProbeAsked();
+int sdlGlProbe();
+
 /// Sound through SDL_mixer; when no device opens it reports once and is silent.
 std::unique_ptr<AudioDevice> makeSdlAudio(const std::string& assetsDir, Log& log);
 

@@ -18,8 +18,13 @@ Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log, TextureRegistry::Decode decode)
-    : r_(renderer), assets_(std::move(assetsDir)), log_(log), decode_(decode),
-      fitToPicture_(decode == TextureRegistry::Decode::inline_) {
+    : r_(renderer), assets_(std::move(assetsDir)), log_(log), decode_(decode) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_Window* win = software_ ? SDL_RenderGetWindow(r_) : nullptr) {
+        Uint32 f = SDL_GetWindowPixelFormat(win);
+        if (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888) format_ = SDL_PIXELFORMAT_ARGB8888;
+    }
 #if defined(__GLIBC__)
     // Image buffers come and go with scenes: a fixed threshold keeps each in
     // its own mapping, handed back when freed, instead of letting the heap
@@ -72,16 +77,73 @@ void shrink(Image& img, int w, int h) {
 }
 }  // namespace
 
-SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shownW, float shownH) {
+// Pixels for `img` at the size it is shown: art larger than its place on
+// screen costs memory and drawing time and shows nothing more (and SDL's
+// software drawing, which samples without filtering, shows it jagged).
+// Images shown larger keep every pixel.
+SDL_Texture* SdlPainter::upload(TextureRegistry& reg, TextureId id, Image& img, Gpu& g) {
+    const int fullW = img.width, fullH = img.height;
+    int w = std::max(1, static_cast<int>(std::lround(g.wantW))), h = std::max(1, static_cast<int>(std::lround(g.wantH)));
+    if (g.uniform) {  // nine-sliced art keeps its shape: its corners are drawn at their own proportions
+        float s = std::max(g.wantW / static_cast<float>(fullW), g.wantH / static_cast<float>(fullH));
+        w = std::max(1, static_cast<int>(std::ceil(s * static_cast<float>(fullW))));
+        h = std::max(1, static_cast<int>(std::ceil(s * static_cast<float>(fullH))));
+    }
+    if (w < fullW && h < fullH) shrink(img, w, h);
+    // A shade of one colour (our flat shades are a few pixels stretched).
+    g.flat = false;
+    if (img.rgba.size() >= 4 && img.rgba.size() <= 4096 * 4) {
+        const uint8_t* p = img.rgba.data();
+        g.flat = true;
+        for (size_t i = 4; i < img.rgba.size() && g.flat; i += 4) g.flat = std::equal(p, p + 4, p + i);
+        if (g.flat) g.colour = {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+    }
+    if (format_ == SDL_PIXELFORMAT_ARGB8888)  // the window's own order: copies need no conversion
+        for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) std::swap(img.rgba[i], img.rgba[i + 2]);
+    SDL_Texture* t = SDL_CreateTexture(r_, format_, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (!t || SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4) != 0) {
+        if (t) SDL_DestroyTexture(t);
+        log_.error("cannot show image " + reg.path(id) + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    g.w = img.width;
+    g.h = img.height;
+    g.whole = img.width == fullW && img.height == fullH;
+    return t;
+}
+
+SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shownW, float shownH, bool sliced) {
     if (id == 0) return white_;
     if (gpu_.size() <= id) gpu_.resize(id + 1);
     Gpu& g = gpu_[id];
     if (g.version != reg.version(id)) {  // the image was let go since
         if (g.tex) SDL_DestroyTexture(g.tex);
-        g = {nullptr, reg.version(id), false};
+        g = Gpu{};
+        g.version = reg.version(id);
     }
-    if (g.tex) return g.tex;
     if (g.missing) return white_;
+    g.uniform = g.uniform || sliced;
+    if (g.tex) {
+        // Shown clearly larger than its copy was made for (a window grown, a
+        // sprite scaled up): a sharper copy is decoded meanwhile.
+        bool grown = !g.whole && (shownW > 1.25f * static_cast<float>(g.w) || shownH > 1.25f * static_cast<float>(g.h));
+        if (!grown && !g.sharper) return g.tex;
+        g.wantW = std::max(g.wantW, shownW);
+        g.wantH = std::max(g.wantH, shownH);
+        g.sharper = true;
+        Image img;
+        if (!reg.takeImage(id, img)) {
+            if (reg.state(id) == TextureRegistry::State::missing) g.sharper = false;
+            return g.tex;
+        }
+        g.sharper = false;
+        if (SDL_Texture* t = upload(reg, id, img, g)) {
+            SDL_DestroyTexture(g.tex);
+            g.tex = t;
+        }
+        return g.tex;
+    }
     Image img;
     if (!reg.takeImage(id, img)) {
         if (reg.state(id) != TextureRegistry::State::missing) return nullptr;
@@ -89,21 +151,14 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shown
         log_.error("cannot read image " + reg.path(id) + "; drawn in its colour");
         return white_;
     }
-    // Pictures keep no more pixels than they cover (a window keeps every pixel of the art).
-    if (fitToPicture_) {
-        int w = std::max(1, static_cast<int>(std::ceil(shownW))), h = std::max(1, static_cast<int>(std::ceil(shownH)));
-        if (w < img.width && h < img.height) shrink(img, w, h);
-    }
-    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-    if (!t || SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4) != 0) {
-        if (t) SDL_DestroyTexture(t);
+    g.wantW = shownW;
+    g.wantH = shownH;
+    g.tex = upload(reg, id, img, g);
+    if (!g.tex) {
         g.missing = true;
-        log_.error("cannot show image " + reg.path(id) + ": " + SDL_GetError());
         return white_;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    g.tex = t;
-    return t;
+    return g.tex;
 }
 
 void SdlPainter::watch(TextureRegistry& reg) {
@@ -187,8 +242,8 @@ void SdlPainter::drawItem(TextureRegistry& reg, const DrawItem& d, const View& v
     float pw = d.size.x * ppu, ph = d.size.y * ppu;
     if (pw < 0.5f || ph < 0.5f) return;
     SDL_FRect dst{cx - pw / 2, cy - ph / 2, pw, ph};
-    SDL_Texture* t = d.tiled ? texture(reg, d.texture, d.tileSize.x * ppu, d.tileSize.y * ppu)
-                             : texture(reg, d.texture, pw, ph);
+    SDL_Texture* t = d.tiled ? texture(reg, d.texture, d.tileSize.x * ppu, d.tileSize.y * ppu, false)
+                             : texture(reg, d.texture, pw, ph, d.sliced);
     if (!t) {  // still decoding: shown from the frame it is ready
         waiting_ = true;
         return;
@@ -205,7 +260,50 @@ void SdlPainter::drawItem(TextureRegistry& reg, const DrawItem& d, const View& v
         drawSliced(t, dst);
         return;
     }
+    if (software_ && flip == 0 && d.rotation == 0 && drawSoftware(t, d.texture, c, dst, w, h)) return;
     SDL_RenderCopyExF(r_, t, nullptr, &dst, -d.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+// SDL's software drawing scales a copy that reaches past the window's edge
+// into a temporary picture of its whole size first (every frame: a screen-
+// wide shade cost 7 MB of fresh memory a frame). Here a copy is cut to the
+// window first, to whole texels, which moves nothing by more than a pixel
+// while a texel covers at most two; one colour is filled, not copied.
+bool SdlPainter::drawSoftware(SDL_Texture* t, TextureId id, const Color& c, const SDL_FRect& dst, int w, int h) {
+    const Gpu* g = t != white_ && id < gpu_.size() ? &gpu_[id] : nullptr;
+    if (t == white_ || (g && g->flat)) {
+        Color f = g ? Color{g->colour.r * c.r, g->colour.g * c.g, g->colour.b * c.b, g->colour.a * c.a} : c;
+        SDL_SetRenderDrawColor(r_, byte(f.r), byte(f.g), byte(f.b), byte(f.a));
+        SDL_RenderFillRectF(r_, &dst);
+        return true;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    // Made at the size shown: pixel for pixel, neither scaled nor cut by SDL into a temporary.
+    if (std::abs(dst.w - static_cast<float>(tw)) <= 1 && std::abs(dst.h - static_cast<float>(th)) <= 1) {
+        SDL_Rect at{static_cast<int>(std::lround(dst.x + (dst.w - static_cast<float>(tw)) / 2)),
+                    static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(th)) / 2)), tw, th};
+        SDL_RenderCopy(r_, t, nullptr, &at);
+        return true;
+    }
+    const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+    if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= fw && dst.y + dst.h <= fh) return false;  // inside: as it is
+    const float sx = static_cast<float>(tw) / dst.w, sy = static_cast<float>(th) / dst.h;  // texels per pixel
+    if (sx < 0.5f || sy < 0.5f) return false;  // a texel over two pixels: SDL's way
+    float x0 = std::max(dst.x, 0.f), y0 = std::max(dst.y, 0.f);
+    float x1 = std::min(dst.x + dst.w, fw), y1 = std::min(dst.y + dst.h, fh);
+    if (x1 <= x0 || y1 <= y0) return true;  // wholly outside
+    int u0 = std::clamp(static_cast<int>(std::floor((x0 - dst.x) * sx)), 0, tw);
+    int u1 = std::clamp(static_cast<int>(std::ceil((x1 - dst.x) * sx)), u0, tw);
+    int v0 = std::clamp(static_cast<int>(std::floor((y0 - dst.y) * sy)), 0, th);
+    int v1 = std::clamp(static_cast<int>(std::ceil((y1 - dst.y) * sy)), v0, th);
+    if (u1 <= u0 || v1 <= v0) return true;
+    SDL_Rect src{u0, v0, u1 - u0, v1 - v0};
+    float ox0 = std::max(dst.x + static_cast<float>(u0) / sx, 0.f), oy0 = std::max(dst.y + static_cast<float>(v0) / sy, 0.f);
+    float ox1 = std::min(dst.x + static_cast<float>(u1) / sx, fw), oy1 = std::min(dst.y + static_cast<float>(v1) / sy, fh);
+    SDL_FRect out{ox0, oy0, ox1 - ox0, oy1 - oy0};
+    SDL_RenderCopyF(r_, t, &src, &out);
+    return true;
 }
 
 // Whole copies from the top-left corner, shifted by the offset, cut by a clip
@@ -276,7 +374,9 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
     texts_now_.clear();
     for (const DrawItem& d : items_)
         if (d.kind == DrawItem::Kind::text) texts_now_.push_back(std::hash<std::string_view>{}(d.text));
-    bool changed = waiting_ || w != lastW_ || h != lastH_ || !same(v.background, lastBackground_) ||
+    // The camera counts too: items are in world units.
+    bool changed = waiting_ || w != lastW_ || h != lastH_ || !same(v.background, lastView_.background) ||
+                   !same(v.center, lastView_.center) || !same(v.halfExtents, lastView_.halfExtents) ||
                    items_.size() != shown_.size() || texts_now_ != texts_shown_ ||
                    !std::equal(items_.begin(), items_.end(), shown_.begin(),
                                [](const DrawItem& a, const DrawItem& b) { return same(a, b); });
@@ -289,7 +389,7 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
     texts_shown_.swap(texts_now_);
     lastW_ = w;
     lastH_ = h;
-    lastBackground_ = v.background;
+    lastView_ = v;
     return true;
 }
 

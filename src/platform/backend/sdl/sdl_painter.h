@@ -16,8 +16,9 @@ namespace hh {
 class SdlPainter {
 public:
     /// `decode`: how the engine's images are decoded when this painter is
-    /// the first to draw them (a window in the background, pictures at once;
-    /// pictures also shrink each image to about the size it is first drawn at).
+    /// the first to draw them (a window in the background, pictures at once).
+    /// Large images are kept at about the size they are shown at, and made
+    /// again from the file when they come to be shown clearly larger.
     SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log, TextureRegistry::Decode decode);
     ~SdlPainter();
     SdlPainter(const SdlPainter&) = delete;
@@ -36,14 +37,23 @@ private:
         SDL_Texture* tex = nullptr;
         uint32_t version = 0;
         bool missing = false;  // unreadable in this version: drawn as its fill colour
+        int w = 0, h = 0;      // of the copy
+        bool whole = false;    // the copy has every pixel of the art
+        bool uniform = false;  // shrunk only as a whole (nine-sliced)
+        bool sharper = false;  // a larger copy is being decoded
+        float wantW = 0, wantH = 0;  // the largest it was shown at, in pixels
+        bool flat = false;           // every pixel is `colour`
+        Color colour{};
     };
     // Null while the image is still decoding (the item waits a frame) and
     // `white_` when it is missing.
-    SDL_Texture* texture(TextureRegistry& reg, TextureId id, float shownW, float shownH);
+    SDL_Texture* texture(TextureRegistry& reg, TextureId id, float shownW, float shownH, bool sliced);
+    SDL_Texture* upload(TextureRegistry& reg, TextureId id, Image& img, Gpu& g);
     void watch(TextureRegistry& reg);
     SDL_Texture* textTexture(std::string_view text, int pixelHeight, int& tw, int& th);
     void drawItem(TextureRegistry& reg, const DrawItem& d, const View& v, int w, int h);
     void drawText(std::string_view text, float cx, float cy, int pixelHeight, SDL_Color c);
+    bool drawSoftware(SDL_Texture* t, TextureId id, const Color& c, const SDL_FRect& dst, int w, int h);
     void drawSliced(SDL_Texture* t, const SDL_FRect& dst);
     void drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float th, float offset, int w, int h);
 
@@ -51,7 +61,8 @@ private:
     std::string assets_;
     Log& log_;
     TextureRegistry::Decode decode_;
-    bool fitToPicture_;
+    bool software_ = false;  // SDL's own drawing, on whole pixels
+    Uint32 format_ = SDL_PIXELFORMAT_RGBA32;  // of our copies: the window's where it has one
     SDL_Texture* white_ = nullptr;
     std::vector<Gpu> gpu_;  // by TextureId
     TextureRegistry* watched_ = nullptr;  // the engine's, which outlives its painters
@@ -81,7 +92,7 @@ private:
     std::vector<DrawItem> shown_;  // what the last drawn frame held (its texts: never read)
     std::vector<size_t> texts_now_, texts_shown_;
     int lastW_ = 0, lastH_ = 0;
-    Color lastBackground_{};
+    View lastView_{};
     bool waiting_ = false;  // an image was still decoding: draw again
 };
 

@@ -1,7 +1,19 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#if defined(__linux__)
+#include <fcntl.h>
+#include <poll.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/sdl_painter.h"
@@ -44,6 +56,106 @@ struct SdlWindow::Impl {
     }
 };
 
+namespace {
+
+constexpr const char* kGlProbe = "HH_GL_PROBE";
+
+bool softwareGl(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// The name the GL driver gives itself, asked by a copy of this program: a
+// software driver, once loaded, keeps some 60 MB mapped in the process that
+// loaded it. Empty when it cannot be told.
+std::string glRendererName() {
+#if defined(__linux__)
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kGlProbe) + "=1");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char exe[] = "/proc/self/exe";
+    char* argv[] = {exe, nullptr};
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};  // the child keeps only its standard output
+    pid_t pid = fork();
+    if (pid == 0) {  // only async-signal-safe calls until exec
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) dup2(null, STDERR_FILENO);
+        execve(exe, argv, envp.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return {};
+    }
+    std::string out;
+    char buf[256];
+    pollfd p{fds[0], POLLIN, 0};
+    // A driver that hangs must not keep the game from starting.
+    while (out.size() < 1024 && poll(&p, 1, 3000) > 0) {
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+        if (out.find('\n') != std::string::npos) break;
+    }
+    close(fds[0]);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return out.substr(0, out.find('\n'));
+#else
+    return {};
+#endif
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, Log& log) {
+    // Asked for by name (SDL's own variable): as asked.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!asked || !*asked) {
+        std::string gl = glRendererName();
+        if (!gl.empty()) log.info("GL driver: " + gl);
+        // A software GL driver draws these frames slower than SDL's own
+        // drawing does and holds far more memory; SDL's window surface then
+        // must not go through GL either.
+        if (softwareGl(gl)) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return r;
+        }
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return r;
+}
+
+}  // namespace
+
+int sdlGlProbe() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = c ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
+    const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+    if (name) std::printf("%s\n", reinterpret_cast<const char*>(name));
+    std::fflush(stdout);
+    if (c) SDL_GL_DeleteContext(c);
+    if (w) SDL_DestroyWindow(w);
+    SDL_Quit();
+    return name ? 0 : 1;
+}
+
+bool sdlGlProbeAsked() {
+    const char* v = std::getenv(kGlProbe);
+    return v && *v;
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, Log& log, std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -64,12 +176,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, Log& log, std::stri
     w->impl_->fullScreen = o.fullScreen;
     w->impl_->onPause = o.onPause;
     SDL_AddEventWatch(&Impl::watch, w->impl_.get());
-    w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!w->impl_->renderer) w->impl_->renderer = SDL_CreateRenderer(w->impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    w->impl_->renderer = createRenderer(w->impl_->window, log);
     if (!w->impl_->renderer) {
         error = SDL_GetError();
         return nullptr;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(w->impl_->renderer, &info) == 0) log.info(std::string("drawing with ") + info.name);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     IMG_Init(IMG_INIT_PNG);
     w->impl_->painter = std::make_unique<SdlPainter>(w->impl_->renderer, o.assetsDir, log, TextureRegistry::Decode::background);
