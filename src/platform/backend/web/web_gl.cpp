@@ -154,6 +154,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
             x.drawImage(e.img, 0, 0);
             var d = x.getImageData(0, 0, w, h).data, i;
             if (e.opaque) { out[e.path] = { solid: true, parts: G.parts(d, w, h) }; return; }
+            var parts = big ? G.parts(d, w, h) : null;
             if (w * h <= 4096) {
                 for (i = 4; i < d.length && d[i] === d[i & 3]; ++i) { }
                 if (i === d.length) { out[e.path] = { flat: [d[0] / 255, d[1] / 255, d[2] / 255, d[3] / 255] }; return; }
@@ -184,13 +185,15 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
             if (core && core[2] - core[0] > 2 && core[3] - core[1] > 2 && best >= w * h / 10) {
                 sh.core = [(core[0] + 1) / w, (core[1] + 1) / h, (core[2] - 1) / w, (core[3] - 1) / h];
             }
+            sh.parts = parts;
             out[e.path] = sh;
         });
         return out;
     };
-    /* A large opaque image (a sky) as rectangles, in fractions of its size: [u0, v0, u1, v1, r, g, b] where
-       a cell of 32 texels and the texel around it are of one colour (drawn as a fill), r < 0 where not.
-       Cells are joined along rows, then rows of the same runs. Null when little of it is of one colour. */
+    /* A large image (a sky, a panel) as rectangles, in fractions of its size: [u0, v0, u1, v1, r, g, b] where
+       a cell of 32 texels and the texel around it are of one opaque colour (drawn as a fill), r = -2 where
+       they are all clear (not drawn), r = -1 elsewhere (drawn from the texture). Cells are joined along rows,
+       then rows of the same runs. Null when little of it is of one colour. */
     G.parts = function(d, w, h) {
         var cs = 32, gw = Math.ceil(w / cs), gh = Math.ceil(h / cs), cells = new Int32Array(gw * gh), flat = 0;
         var px = new Uint32Array(d.buffer, d.byteOffset, w * h);
@@ -198,9 +201,10 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
             var x0 = Math.max(0, gx * cs - 1), x1 = Math.min(w, gx * cs + cs + 1);
             var y0 = Math.max(0, gy * cs - 1), y1 = Math.min(h, gy * cs + cs + 1), c = px[y0 * w + x0], same = true;
             for (var y = y0; y < y1 && same; ++y) for (var i = y * w + x0, end = y * w + x1; i < end; ++i) {
-                if (px[i] !== c) { same = false; break; }
+                if (px[i] !== c && (px[i] | c) >>> 24) { same = false; break; }
             }
-            cells[gy * gw + gx] = same ? (c & 0xffffff) : -1;
+            var al = c >>> 24;
+            cells[gy * gw + gx] = !same || (al && al < 255) ? -1 : al ? (c & 0xffffff) : -2;
             if (same) flat++;
         }
         if (flat < gw * gh / 5) return null;
@@ -215,7 +219,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
             }
             Object.keys(open).forEach(function(k) {
                 if (now[k]) return;
-                var r = open[k], rgb = r.v < 0 ? [-1, 0, 0] : [(r.v & 255) / 255, ((r.v >> 8) & 255) / 255, ((r.v >> 16) & 255) / 255];
+                var r = open[k], rgb = r.v < 0 ? [r.v, 0, 0] : [(r.v & 255) / 255, ((r.v >> 8) & 255) / 255, ((r.v >> 16) & 255) / 255];
                 out.push([r.x0 * cs / w, r.y0 * cs / h, Math.min(1, r.x1 * cs / w), Math.min(1, gy * cs / h)].concat(rgb));
             });
             open = now;
@@ -306,6 +310,29 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         p.a = out;
         p.shape = out >= 1 ? { solid: true } : null;
         return true;
+    };
+    /* A box of image e showing its local range l0..l1 (fractions of the image, flipped where l0 > l1):
+       where the image has parts, the parts it covers, each as a fill, from the texture or not at all. */
+    G.piece = function(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e, r, g, b, a) {
+        var sh = e.shape;
+        if (!sh || !sh.parts) { G.box(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e.rect, r, g, b, a, 0, sh); return; }
+        var ua = Math.min(l0[0], l1[0]), ub = Math.max(l0[0], l1[0]), va = Math.min(l0[1], l1[1]), vb = Math.max(l0[1], l1[1]);
+        var solid = a >= 1 ? G.solid : null, shown = sh.solid ? solid : null;
+        /* The box's own edges exactly, so that pieces side by side meet without a crack. */
+        function X(u) { return u === l0[0] ? x0 : u === l1[0] ? x1 : x0 + (u - l0[0]) / (l1[0] - l0[0]) * (x1 - x0); }
+        function Y(v) { return v === l0[1] ? y0 : v === l1[1] ? y1 : y0 + (v - l0[1]) / (l1[1] - l0[1]) * (y1 - y0); }
+        sh.parts.forEach(function(p) {
+            var pu0 = Math.max(p[0], ua), pu1 = Math.min(p[2], ub), pv0 = Math.max(p[1], va), pv1 = Math.min(p[3], vb);
+            if (pu0 >= pu1 || pv0 >= pv1 || p[4] === -2) return;
+            var xa = X(pu0), xb = X(pu1), ya = Y(pv0), yb = Y(pv1), fx = xa > xb, fy = ya > yb;
+            var bx0 = fx ? xb : xa, bx1 = fx ? xa : xb, by0 = fy ? yb : ya, by1 = fy ? ya : yb;
+            if (p[4] >= 0) {
+                G.box(cx, cy, cos, sin, bx0, by0, bx1, by1, [0, 0], [1, 1], e.rect, r * p[4], g * p[5], b * p[6], a, 2, solid);
+            } else {
+                G.box(cx, cy, cos, sin, bx0, by0, bx1, by1, [fx ? pu1 : pu0, fy ? pv1 : pv0], [fx ? pu0 : pu1, fy ? pv0 : pv1],
+                      e.rect, r, g, b, a, 0, shown);
+            }
+        });
     };
     /* Where on the canvas an upright quad shows the local range [u0, u1] × [v0, v1]. */
     G.span = function(q, u0, v0, u1, v1) {
@@ -545,23 +572,10 @@ EM_JS(int, hh_gl_image, (const char* path, float cx, float cy, float w, float h,
             if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
             var uA = flipX ? 1 - us[i] : us[i], uB = flipX ? 1 - us[i + 1] : us[i + 1];
             var vA = flipY ? 1 - vs[j] : vs[j], vB = flipY ? 1 - vs[j + 1] : vs[j + 1];
-            G.box(cx, cy, cos, sin, xs[i], ys[j], xs[i + 1], ys[j + 1], [uA, vA], [uB, vB], e.rect, r, g, b, a, 0, sh);
+            G.piece(cx, cy, cos, sin, xs[i], ys[j], xs[i + 1], ys[j + 1], [uA, vA], [uB, vB], e, r, g, b, a);
         }
-    } else if (sh && sh.parts) {
-        /* Its parts of one colour as fills, the rest from the texture. */
-        var solid = a >= 1 ? G.solid : null;
-        sh.parts.forEach(function(p) {
-            var xa = flipX ? hw - p[2] * w : -hw + p[0] * w, xb = flipX ? hw - p[0] * w : -hw + p[2] * w;
-            var ya = flipY ? hh - p[3] * h : -hh + p[1] * h, yb = flipY ? hh - p[1] * h : -hh + p[3] * h;
-            if (p[4] >= 0) {
-                G.box(cx, cy, cos, sin, xa, ya, xb, yb, [0, 0], [1, 1], e.rect, r * p[4], g * p[5], b * p[6], a, 2, solid);
-            } else {
-                G.box(cx, cy, cos, sin, xa, ya, xb, yb, [flipX ? p[2] : p[0], flipY ? p[3] : p[1]],
-                      [flipX ? p[0] : p[2], flipY ? p[1] : p[3]], e.rect, r, g, b, a, 0, solid);
-            }
-        });
     } else {
-        G.box(cx, cy, cos, sin, -hw, -hh, hw, hh, [u0, v0], [u1, v1], e.rect, r, g, b, a, 0, sh);
+        G.piece(cx, cy, cos, sin, -hw, -hh, hw, hh, [u0, v0], [u1, v1], e, r, g, b, a);
     }
     return 1;
 });
