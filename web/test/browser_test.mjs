@@ -106,7 +106,13 @@ async function frameRate(page) {
     const step = () => { ++n; if (performance.now() - t0 < 2000) requestAnimationFrame(step); else done(n * 1000 / (performance.now() - t0)); };
     requestAnimationFrame(step);
   }));
-  const px = await page.evaluate(() => { const c = document.querySelector('canvas'); return c ? c.width + 'x' + c.height : ''; });
+  // The WebGL painter's last frame: how much it drew, and how much of that from textures.
+  const px = await page.evaluate(() => {
+    const c = document.querySelector('canvas'), s = window.Module && Module.hhDrawStats;
+    if (!c) return '';
+    const n = c.width * c.height, pixels = s ? `; ${(s.pixels / n).toFixed(2)} canvases of pixels, ${(s.sampled / n).toFixed(2)} from textures` : '';
+    return c.width + 'x' + c.height + pixels;
+  });
   return `${fps.toFixed(1)} frames a second` + (px ? ` (drawn at ${px})` : '');
 }
 const setSpeed = (page, steps) => page.evaluate(n => Module.ccall('hh_set_speed', null, ['number'], [n]), steps);

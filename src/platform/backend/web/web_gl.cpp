@@ -146,13 +146,14 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         images.forEach(function(e) {
             var w = e.img.width, h = e.img.height;
             if (!w || !h) return;
-            if (e.opaque) { out[e.path] = { solid: true }; return; }
-            if (w * h > 4096 * 1024) return;
+            var big = w * h >= 256 * 1024;
+            if (e.opaque && !big || w * h > 4096 * 1024) { if (e.opaque) out[e.path] = { solid: true }; return; }
             if (!cv) { cv = document.createElement('canvas'); x = cv.getContext('2d', { willReadFrequently: true }); }
             cv.width = w; cv.height = h;
             x.clearRect(0, 0, w, h);
             x.drawImage(e.img, 0, 0);
             var d = x.getImageData(0, 0, w, h).data, i;
+            if (e.opaque) { out[e.path] = { solid: true, parts: G.parts(d, w, h) }; return; }
             if (w * h <= 4096) {
                 for (i = 4; i < d.length && d[i] === d[i & 3]; ++i) { }
                 if (i === d.length) { out[e.path] = { flat: [d[0] / 255, d[1] / 255, d[2] / 255, d[3] / 255] }; return; }
@@ -185,6 +186,40 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
             }
             out[e.path] = sh;
         });
+        return out;
+    };
+    /* A large opaque image (a sky) as rectangles, in fractions of its size: [u0, v0, u1, v1, r, g, b] where
+       a cell of 32 texels and the texel around it are of one colour (drawn as a fill), r < 0 where not.
+       Cells are joined along rows, then rows of the same runs. Null when little of it is of one colour. */
+    G.parts = function(d, w, h) {
+        var cs = 32, gw = Math.ceil(w / cs), gh = Math.ceil(h / cs), cells = new Int32Array(gw * gh), flat = 0;
+        var px = new Uint32Array(d.buffer, d.byteOffset, w * h);
+        for (var gy = 0; gy < gh; ++gy) for (var gx = 0; gx < gw; ++gx) {
+            var x0 = Math.max(0, gx * cs - 1), x1 = Math.min(w, gx * cs + cs + 1);
+            var y0 = Math.max(0, gy * cs - 1), y1 = Math.min(h, gy * cs + cs + 1), c = px[y0 * w + x0], same = true;
+            for (var y = y0; y < y1 && same; ++y) for (var i = y * w + x0, end = y * w + x1; i < end; ++i) {
+                if (px[i] !== c) { same = false; break; }
+            }
+            cells[gy * gw + gx] = same ? (c & 0xffffff) : -1;
+            if (same) flat++;
+        }
+        if (flat < gw * gh / 5) return null;
+        var out = [], open = {};
+        for (gy = 0; gy <= gh; ++gy) {
+            var now = {};
+            for (gx = 0; gy < gh && gx < gw; ) {
+                var v = cells[gy * gw + gx], start = gx;
+                while (gx < gw && cells[gy * gw + gx] === v) ++gx;
+                var key = start + ',' + gx + ',' + v;
+                now[key] = open[key] ? open[key] : { x0: start, x1: gx, y0: gy, v: v };
+            }
+            Object.keys(open).forEach(function(k) {
+                if (now[k]) return;
+                var r = open[k], rgb = r.v < 0 ? [-1, 0, 0] : [(r.v & 255) / 255, ((r.v >> 8) & 255) / 255, ((r.v >> 16) & 255) / 255];
+                out.push([r.x0 * cs / w, r.y0 * cs / h, Math.min(1, r.x1 * cs / w), Math.min(1, gy * cs / h)].concat(rgb));
+            });
+            open = now;
+        }
         return out;
     };
     /* A PNG without an alpha channel or transparent colour is opaque. */
@@ -243,6 +278,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
        is left out: emulated GPUs (headless browsers) pay for every pixel, mostly for its texture sample. */
     G.items = [];
     G.none = [0, 0, 0];
+    G.solid = { solid: true };
     G.use = function(page) { G.cur = page; };
     /* A box from (x0, y0) to (x1, y1) in the item's own frame (centre cx, cy; rotation in degrees
        counter-clockwise), local coordinates l0 at its top left and l1 at its bottom right. `shape` says
@@ -399,6 +435,8 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         });
         G.flush();
         G.items.length = 0;
+        /* For the browser tests (quoted: names the minifier keeps). */
+        Module['hhDrawStats'] = { 'quads': S.quads, 'draws': S.draws, 'pixels': S.pixels, 'sampled': S.sampled };
     };
     /* The glyph atlas: characters drawn white at one size, measured once. */
     G.glyphPage = function() {
@@ -509,6 +547,19 @@ EM_JS(int, hh_gl_image, (const char* path, float cx, float cy, float w, float h,
             var vA = flipY ? 1 - vs[j] : vs[j], vB = flipY ? 1 - vs[j + 1] : vs[j + 1];
             G.box(cx, cy, cos, sin, xs[i], ys[j], xs[i + 1], ys[j + 1], [uA, vA], [uB, vB], e.rect, r, g, b, a, 0, sh);
         }
+    } else if (sh && sh.parts) {
+        /* Its parts of one colour as fills, the rest from the texture. */
+        var solid = a >= 1 ? G.solid : null;
+        sh.parts.forEach(function(p) {
+            var xa = flipX ? hw - p[2] * w : -hw + p[0] * w, xb = flipX ? hw - p[0] * w : -hw + p[2] * w;
+            var ya = flipY ? hh - p[3] * h : -hh + p[1] * h, yb = flipY ? hh - p[1] * h : -hh + p[3] * h;
+            if (p[4] >= 0) {
+                G.box(cx, cy, cos, sin, xa, ya, xb, yb, [0, 0], [1, 1], e.rect, r * p[4], g * p[5], b * p[6], a, 2, solid);
+            } else {
+                G.box(cx, cy, cos, sin, xa, ya, xb, yb, [flipX ? p[2] : p[0], flipY ? p[3] : p[1]],
+                      [flipX ? p[0] : p[2], flipY ? p[1] : p[3]], e.rect, r, g, b, a, 0, solid);
+            }
+        });
     } else {
         G.box(cx, cy, cos, sin, -hw, -hh, hw, hh, [u0, v0], [u1, v1], e.rect, r, g, b, a, 0, sh);
     }
