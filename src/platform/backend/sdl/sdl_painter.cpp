@@ -50,7 +50,8 @@ SdlPainter::~SdlPainter() {
 
 namespace {
 // Shrinks a picture to w × h by averaging the block of pixels under each new
-// one (weighted by alpha, so transparent pixels lend no colour to the edges).
+// one (weighted by alpha, so transparent pixels lend no colour to the edges);
+// a side made longer repeats rows or columns.
 void shrink(Image& img, int w, int h) {
     std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     const size_t stride = static_cast<size_t>(img.width) * 4;
@@ -89,7 +90,12 @@ SDL_Texture* SdlPainter::upload(TextureRegistry& reg, TextureId id, Image& img, 
         w = std::max(1, static_cast<int>(std::ceil(s * static_cast<float>(fullW))));
         h = std::max(1, static_cast<int>(std::ceil(s * static_cast<float>(fullH))));
     }
-    if (w < fullW && h < fullH) shrink(img, w, h);
+    // Also somewhat larger (a strip of ground stretched to the screen), for
+    // at most half as many pixels again: made at the size shown, it is copied
+    // pixel for pixel (repeating pixels as SDL's software scaling would).
+    auto area = [](long a, long b) { return a * b; };
+    bool fits = w <= 2 * fullW && h <= 2 * fullH && 2 * area(w, h) <= 3 * area(fullW, fullH);
+    if ((w != fullW || h != fullH) && fits) shrink(img, w, h);
     // A shade of one colour (our flat shades are a few pixels stretched).
     g.flat = false;
     if (img.rgba.size() >= 4 && img.rgba.size() <= 4096 * 4) {
@@ -312,6 +318,7 @@ void SdlPainter::drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float
     SDL_Rect clip{static_cast<int>(std::floor(dst.x)), static_cast<int>(std::floor(dst.y)),
                   static_cast<int>(std::ceil(dst.x + dst.w)) - static_cast<int>(std::floor(dst.x)),
                   static_cast<int>(std::ceil(dst.y + dst.h)) - static_cast<int>(std::floor(dst.y))};
+    if (partial_ && !SDL_IntersectRect(&clip, &dirty_, &clip)) return;
     SDL_RenderSetClipRect(r_, &clip);
     float o = offset - std::floor(offset);
     float left = std::max(dst.x, 0.f), right = std::min(dst.x + dst.w, static_cast<float>(w));
@@ -328,7 +335,7 @@ void SdlPainter::drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float
             SDL_FRect copy{x, y, at(first, tw, i + 1) - x, at(firstY, th, j + 1) - y};
             SDL_RenderCopyF(r_, t, nullptr, &copy);
         }
-    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_RenderSetClipRect(r_, partial_ ? &dirty_ : nullptr);
 }
 
 // Nine pieces: the corners keep their size (shrunk only when the box is
@@ -362,6 +369,69 @@ bool same(const DrawItem& a, const DrawItem& b) {
 }
 }  // namespace
 
+// The pixels an item may touch (rotation included), with a pixel to spare.
+SDL_Rect SdlPainter::bounds(const DrawItem& d, const View& v, int w, int h) const {
+    float ppu = v.pixelsPerUnit(h);
+    Vec2 c = v.toPixels(d.center, w, h);
+    float hw = std::abs(d.size.x) * ppu / 2 + 2, hh = std::abs(d.size.y) * ppu / 2 + 2;
+    if (d.rotation != 0) hw = hh = std::hypot(hw, hh);
+    auto x0 = static_cast<int>(std::floor(c.x - hw)), y0 = static_cast<int>(std::floor(c.y - hh));
+    return {x0, y0, static_cast<int>(std::ceil(c.x + hw)) - x0, static_cast<int>(std::ceil(c.y + hh)) - y0};
+}
+
+// Whether SDL's software drawing puts the same pixels on screen for this item
+// whatever clip cuts it: fills, pixel-for-pixel copies, and rotated or flipped
+// ones (SDL turns those in a picture of their own, then copies it unscaled).
+bool SdlPainter::clipsExactly(const DrawItem& d, const View& v, int h) const {
+    if (d.texture == 0) return true;
+    if (d.texture >= gpu_.size() || !gpu_[d.texture].tex) return false;
+    const Gpu& g = gpu_[d.texture];
+    if (g.flat || (!d.tiled && !d.sliced && (d.rotation != 0 || d.flipX || d.flipY))) return true;
+    if (d.tiled || d.sliced) return false;
+    float ppu = v.pixelsPerUnit(h);
+    return std::abs(d.size.x * ppu - static_cast<float>(g.w)) <= 1 && std::abs(d.size.y * ppu - static_cast<float>(g.h)) <= 1;
+}
+
+// The part of the screen that differs from the last frame drawn; false when
+// that is most of it, or cannot be told (a text changed: its size is not known).
+bool SdlPainter::changedArea(const View& v, int w, int h, SDL_Rect& area) const {
+    SDL_Rect screen{0, 0, w, h};
+    area = {0, 0, 0, 0};
+    auto add = [&](const SDL_Rect& r) {
+        SDL_Rect in;
+        if (!SDL_IntersectRect(&r, &screen, &in)) return;
+        if (SDL_RectEmpty(&area)) area = in;
+        else SDL_UnionRect(&area, &in, &area);
+    };
+    size_t text = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& a = items_[i];
+        const DrawItem& b = shown_[i];
+        bool isText = a.kind == DrawItem::Kind::text;
+        if (isText && (b.kind != a.kind || texts_now_[text] != texts_shown_[text] || !same(a, b))) return false;
+        if (isText) ++text;
+        if (same(a, b)) continue;
+        add(bounds(a, v, w, h));
+        add(bounds(b, v, w, h));
+    }
+    // A scaled copy cut by the area's edge is sampled a little differently
+    // inside it than out (a line would break by a pixel): it is drawn whole.
+    for (int pass = 0; pass < 3; ++pass) {
+        bool grew = false;
+        for (const DrawItem& d : items_) {
+            if (d.kind == DrawItem::Kind::text || clipsExactly(d, v, h)) continue;
+            SDL_Rect b = bounds(d, v, w, h), in, un;
+            if (!SDL_IntersectRect(&b, &area, &in) || SDL_RectEquals(&in, &b)) continue;
+            SDL_UnionRect(&area, &b, &un);
+            SDL_IntersectRect(&un, &screen, &area);
+            grew = true;
+        }
+        if (!grew) break;
+    }
+    // Mostly new: the whole frame costs little more.
+    return !SDL_RectEmpty(&area) && static_cast<long>(area.w) * area.h * 10 < static_cast<long>(w) * h * 6;
+}
+
 bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int h, bool onlyIfChanged) {
     TextureRegistry& reg = engine.textures();
     if (reg.decodeMode() == TextureRegistry::Decode::off) reg.setDecoder(fileDecoder(assets_), decode_);
@@ -381,10 +451,28 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
                    !std::equal(items_.begin(), items_.end(), shown_.begin(),
                                [](const DrawItem& a, const DrawItem& b) { return same(a, b); });
     if (onlyIfChanged && !changed) return false;
-    SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
-    SDL_RenderClear(r_);
+    // What stayed on screen is kept where SDL draws into memory of its own.
+    partial_ = onlyIfChanged && software_ && SDL_RenderGetWindow(r_) && !waiting_ && w == lastW_ && h == lastH_ &&
+               same(v.center, lastView_.center) && same(v.halfExtents, lastView_.halfExtents) &&
+               same(v.background, lastView_.background) && items_.size() == shown_.size() &&
+               texts_now_.size() == texts_shown_.size() && changedArea(v, w, h, dirty_);
     waiting_ = false;
-    for (const DrawItem& d : items_) drawItem(reg, d, v, w, h);
+    if (partial_) {
+        SDL_RenderSetClipRect(r_, &dirty_);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
+        SDL_RenderFillRect(r_, &dirty_);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+        for (const DrawItem& d : items_) {
+            SDL_Rect b = bounds(d, v, w, h);
+            if (d.kind == DrawItem::Kind::text || SDL_HasIntersection(&b, &dirty_)) drawItem(reg, d, v, w, h);
+        }
+        SDL_RenderSetClipRect(r_, nullptr);
+    } else {
+        SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
+        SDL_RenderClear(r_);
+        for (const DrawItem& d : items_) drawItem(reg, d, v, w, h);
+    }
     shown_ = items_;
     texts_shown_.swap(texts_now_);
     lastW_ = w;

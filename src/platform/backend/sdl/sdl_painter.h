@@ -29,6 +29,8 @@ public:
     /// With `onlyIfChanged`, a frame that would look the same as the last
     /// one is not drawn; returns whether it drew.
     bool paint(Engine& engine, const ScreenOverlay& overlay, int w, int h, bool onlyIfChanged = false);
+    /// The part of the window the last frame drew, when not all of it.
+    const SDL_Rect* drawnArea() const { return partial_ ? &dirty_ : nullptr; }
     /// Images on the GPU right now.
     size_t textureCount() const;
 
@@ -53,6 +55,9 @@ private:
     SDL_Texture* textTexture(std::string_view text, int pixelHeight, int& tw, int& th);
     void drawItem(TextureRegistry& reg, const DrawItem& d, const View& v, int w, int h);
     void drawText(std::string_view text, float cx, float cy, int pixelHeight, SDL_Color c);
+    SDL_Rect bounds(const DrawItem& d, const View& v, int w, int h) const;
+    bool clipsExactly(const DrawItem& d, const View& v, int h) const;
+    bool changedArea(const View& v, int w, int h, SDL_Rect& area) const;
     bool drawSoftware(SDL_Texture* t, TextureId id, const Color& c, const SDL_FRect& dst, int w, int h);
     void drawSliced(SDL_Texture* t, const SDL_FRect& dst);
     void drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float th, float offset, int w, int h);
@@ -94,6 +99,8 @@ private:
     int lastW_ = 0, lastH_ = 0;
     View lastView_{};
     bool waiting_ = false;  // an image was still decoding: draw again
+    bool partial_ = false;  // this frame draws only `dirty_`
+    SDL_Rect dirty_{};
 };
 
 }  // namespace hh

@@ -261,7 +261,15 @@ void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
 void SdlWindow::present(Engine& engine, const ScreenOverlay& overlay) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(impl_->renderer, &ow, &oh);
-    if (impl_->painter->paint(engine, overlay, ow, oh, !impl_->redraw)) SDL_RenderPresent(impl_->renderer);
+    if (impl_->painter->paint(engine, overlay, ow, oh, !impl_->redraw)) {
+        if (const SDL_Rect* area = impl_->painter->drawnArea()) {
+            // Only what changed goes to the display (SDL's software drawing).
+            SDL_RenderFlush(impl_->renderer);
+            SDL_UpdateWindowSurfaceRects(impl_->window, area, 1);
+        } else {
+            SDL_RenderPresent(impl_->renderer);
+        }
+    }
     impl_->redraw = false;
 }
 
