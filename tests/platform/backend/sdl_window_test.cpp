@@ -63,6 +63,11 @@ TEST(SdlWindow, DrawingOnlyWhatChangedShowsWhatTheWholeFrameShows) {
         auto window = SdlWindow::open(o, g.log(), why);
         ASSERT_NE(window, nullptr) << why;
         auto differing = [&] {
+            // Pictures made meanwhile show from the next frame: let them in.
+            for (int i = 0; i < 2000 && window->busy(); ++i) {
+                SDL_Delay(1);
+                window->present(g.engine(), g->ads().screen());
+            }
             std::vector<uint8_t> drawn, whole;
             int w = 0, h = 0;
             EXPECT_TRUE(window->readPixels(drawn, w, h));

@@ -48,6 +48,8 @@ public:
     /// Returns when the next frame is due at the display's rate (sooner on input).
     void waitForNextFrame();
     void setFullScreen(bool on);
+    /// Pictures are still being prepared: later frames change by themselves.
+    bool busy() const;
     /// The next frame is drawn whole, changed or not.
     void redrawAll();
     /// What the window shows now, as RGBA rows top first.

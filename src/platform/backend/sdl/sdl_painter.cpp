@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/core/engine.h"
 #include "platform/overlay/overlay_items.h"
@@ -40,6 +41,12 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log, 
 }
 
 SdlPainter::~SdlPainter() {
+    {
+        std::lock_guard<std::mutex> lock(jobsMutex_);
+        stopping_ = true;
+    }
+    jobsWake_.notify_all();
+    if (resampler_.joinable()) resampler_.join();
     if (watched_) watched_->removeReleaseListener(listener_);
     for (Gpu& g : gpu_)
         if (g.tex) SDL_DestroyTexture(g.tex);
@@ -82,9 +89,9 @@ void shrink(Image& img, int w, int h) {
 // screen costs memory and drawing time and shows nothing more (and SDL's
 // software drawing, which samples without filtering, shows it jagged).
 // Images shown much larger keep their own pixels.
-SDL_Texture* SdlPainter::upload(TextureRegistry& reg, TextureId id, Image& img, Gpu& g) {
-    const int fullW = img.width, fullH = img.height;
-    int w = std::max(1, static_cast<int>(std::lround(g.wantW))), h = std::max(1, static_cast<int>(std::lround(g.wantH)));
+bool SdlPainter::resampleTo(const Gpu& g, int fullW, int fullH, int& w, int& h) const {
+    w = std::max(1, static_cast<int>(std::lround(g.wantW)));
+    h = std::max(1, static_cast<int>(std::lround(g.wantH)));
     if (g.uniform) {  // nine-sliced art keeps its shape: its corners are drawn at their own proportions
         float s = std::max(g.wantW / static_cast<float>(fullW), g.wantH / static_cast<float>(fullH));
         w = std::max(1, static_cast<int>(std::ceil(s * static_cast<float>(fullW))));
@@ -97,7 +104,10 @@ SDL_Texture* SdlPainter::upload(TextureRegistry& reg, TextureId id, Image& img, 
     auto area = [](long a, long b) { return a * b; };
     bool fits = software_ ? w <= 2 * fullW && h <= 2 * fullH && 2 * area(w, h) <= 3 * area(fullW, fullH)
                           : w <= fullW && h <= fullH;
-    if ((w != fullW || h != fullH) && fits) shrink(img, w, h);
+    return (w != fullW || h != fullH) && fits;
+}
+
+SDL_Texture* SdlPainter::upload(TextureRegistry& reg, TextureId id, Image& img, Gpu& g, int fullW, int fullH) {
     // A shade of one colour (our flat shades are a few pixels stretched).
     g.flat = false;
     if (img.rgba.size() >= 4 && img.rgba.size() <= 4096 * 4) {
@@ -121,6 +131,72 @@ SDL_Texture* SdlPainter::upload(TextureRegistry& reg, TextureId id, Image& img, 
     return t;
 }
 
+// Made at the size shown: large pictures on the resampling thread (a
+// screen-sized one takes tens of milliseconds), so that no frame waits.
+// Returns whether `img` is ready to upload now.
+bool SdlPainter::prepare(TextureId id, Image& img, Gpu& g) {
+    g.fullW = img.width;
+    g.fullH = img.height;
+    int w = 0, h = 0;
+    if (!resampleTo(g, img.width, img.height, w, h)) return true;
+    constexpr long kInline = 256L * 256L;  // pixels: quicker here than a round trip
+    if (decode_ != TextureRegistry::Decode::background || static_cast<long>(img.width) * img.height <= kInline) {
+        shrink(img, w, h);
+        return true;
+    }
+    if (!resampler_.joinable()) resampler_ = std::thread([this] { resampleWork(); });
+    {
+        std::lock_guard<std::mutex> lock(jobsMutex_);
+        jobs_.push_back({id, g.version, w, h, std::move(img)});
+    }
+    jobsWake_.notify_one();
+    g.resampling = true;
+    return false;
+}
+
+void SdlPainter::resampleWork() {
+    std::unique_lock<std::mutex> lock(jobsMutex_);
+    for (;;) {
+        jobsWake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) return;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        shrink(job.img, job.w, job.h);
+        lock.lock();
+        done_.push_back(std::move(job));
+    }
+}
+
+bool SdlPainter::busy() const {
+    if (waiting_) return true;
+    std::lock_guard<std::mutex> lock(jobsMutex_);
+    return !jobs_.empty() || !done_.empty() ||
+           std::any_of(gpu_.begin(), gpu_.end(), [](const Gpu& g) { return g.resampling; });
+}
+
+// Resampled pictures go up; those of an image let go meanwhile are dropped.
+void SdlPainter::collect(TextureRegistry& reg) {
+    std::deque<Job> done;
+    {
+        std::lock_guard<std::mutex> lock(jobsMutex_);
+        done.swap(done_);
+    }
+    for (Job& job : done) {
+        if (job.id >= gpu_.size()) continue;
+        Gpu& g = gpu_[job.id];
+        if (!g.resampling || g.version != job.version || reg.version(job.id) != job.version) continue;
+        g.resampling = false;
+        if (SDL_Texture* t = upload(reg, job.id, job.img, g, g.fullW, g.fullH)) {
+            if (g.tex) SDL_DestroyTexture(g.tex);
+            g.tex = t;
+        } else if (!g.tex) {
+            g.missing = true;
+        }
+        waiting_ = true;  // drawn whole next frame
+    }
+}
+
 SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shownW, float shownH, bool sliced) {
     if (id == 0) return white_;
     if (gpu_.size() <= id) gpu_.resize(id + 1);
@@ -132,6 +208,11 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shown
     }
     if (g.missing) return white_;
     g.uniform = g.uniform || sliced;
+    if (g.resampling) {  // its copy is being made
+        waiting_ = true;
+        unready_ = unready_ || !g.tex;
+        return g.tex;
+    }
     if (g.tex) {
         // Shown clearly larger than its copy was made for (a window grown, a
         // sprite scaled up): a sharper copy is decoded meanwhile.
@@ -149,7 +230,8 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shown
             return g.tex;
         }
         g.sharper = false;
-        if (SDL_Texture* t = upload(reg, id, img, g)) {
+        if (!prepare(id, img, g)) return g.tex;
+        if (SDL_Texture* t = upload(reg, id, img, g, g.fullW, g.fullH)) {
             SDL_DestroyTexture(g.tex);
             g.tex = t;
         }
@@ -164,7 +246,12 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shown
     }
     g.wantW = shownW;
     g.wantH = shownH;
-    g.tex = upload(reg, id, img, g);
+    if (!prepare(id, img, g)) {
+        waiting_ = true;
+        unready_ = true;
+        return nullptr;
+    }
+    g.tex = upload(reg, id, img, g, g.fullW, g.fullH);
     if (!g.tex) {
         g.missing = true;
         return white_;
@@ -442,6 +529,7 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
     TextureRegistry& reg = engine.textures();
     if (reg.decodeMode() == TextureRegistry::Decode::off) reg.setDecoder(fileDecoder(assets_), decode_);
     watch(reg);
+    collect(reg);
     View v = currentView(engine, {static_cast<float>(w), static_cast<float>(h)});
     buildDrawList(engine, items_);
     appendOverlayItems(engine, overlay, v, {static_cast<float>(w), static_cast<float>(h)}, items_);
@@ -481,10 +569,15 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
     }
     shown_ = items_;
     texts_shown_.swap(texts_now_);
+    // A picture still being made at the size shown: the frame before stays on
+    // screen a few frames longer rather than a scene showing without it.
+    bool hold = unready_ && held_ < 20;
+    held_ = hold ? held_ + 1 : 0;
+    unready_ = false;
     lastW_ = w;
     lastH_ = h;
     lastView_ = v;
-    return true;
+    return !hold;
 }
 
 }  // namespace hh

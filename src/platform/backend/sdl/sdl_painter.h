@@ -3,9 +3,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <string_view>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/sdl/sdl_backend.h"
@@ -31,6 +35,9 @@ public:
     bool paint(Engine& engine, const ScreenOverlay& overlay, int w, int h, bool onlyIfChanged = false);
     /// The part of the window the last frame drew, when not all of it.
     const SDL_Rect* drawnArea() const { return partial_ ? &dirty_ : nullptr; }
+    /// Pictures are still being decoded or made at the size shown: the next
+    /// frames will change without anything moving.
+    bool busy() const;
     /// Images on the GPU right now.
     size_t textureCount() const;
 
@@ -44,13 +51,19 @@ private:
         bool uniform = false;  // shrunk only as a whole (nine-sliced)
         bool sharper = false;  // a larger copy is being decoded
         float wantW = 0, wantH = 0;  // the largest it was shown at, in pixels
+        bool resampling = false;     // its copy is being made on the resampling thread
+        int fullW = 0, fullH = 0;    // of the art
         bool flat = false;           // every pixel is `colour`
         Color colour{};
     };
     // Null while the image is still decoding (the item waits a frame) and
     // `white_` when it is missing.
     SDL_Texture* texture(TextureRegistry& reg, TextureId id, float shownW, float shownH, bool sliced);
-    SDL_Texture* upload(TextureRegistry& reg, TextureId id, Image& img, Gpu& g);
+    bool resampleTo(const Gpu& g, int fullW, int fullH, int& w, int& h) const;
+    bool prepare(TextureId id, Image& img, Gpu& g);
+    SDL_Texture* upload(TextureRegistry& reg, TextureId id, Image& img, Gpu& g, int fullW, int fullH);
+    void resampleWork();
+    void collect(TextureRegistry& reg);
     void watch(TextureRegistry& reg);
     SDL_Texture* textTexture(std::string_view text, int pixelHeight, int& tw, int& th);
     void drawItem(TextureRegistry& reg, const DrawItem& d, const View& v, int w, int h);
@@ -100,6 +113,19 @@ private:
     View lastView_{};
     bool waiting_ = false;  // an image was still decoding: draw again
     bool partial_ = false;  // this frame draws only `dirty_`
+    bool unready_ = false;  // an item waited for its first copy this frame
+    int held_ = 0;          // frames not shown for that, in a row
+    struct Job {
+        TextureId id;
+        uint32_t version;
+        int w, h;
+        Image img;
+    };
+    mutable std::mutex jobsMutex_;  // guards jobs_, done_, stopping_
+    std::condition_variable jobsWake_;
+    std::deque<Job> jobs_, done_;
+    bool stopping_ = false;
+    std::thread resampler_;
     SDL_Rect dirty_{};
 };
 

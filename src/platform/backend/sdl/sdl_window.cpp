@@ -208,6 +208,8 @@ Vec2 SdlWindow::screenSize() const {
 
 void SdlWindow::redrawAll() { impl_->redraw = true; }
 
+bool SdlWindow::busy() const { return impl_->painter->busy(); }
+
 bool SdlWindow::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
     if (SDL_GetRendererOutputSize(impl_->renderer, &width, &height) != 0) return false;
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
