@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/services/kv_store.h"
@@ -46,6 +48,53 @@ TEST(SdlWindow, GoingToTheBackgroundStoresTheSettingsBeforeTheCallReturns) {
     }
     std::filesystem::remove_all(dir);
     unsetenv("SDL_VIDEODRIVER");
+}
+
+// SDL's software drawing keeps what it drew: the window draws only where the
+// frame changed, and must then show what a whole frame shows.
+TEST(SdlWindow, DrawingOnlyWhatChangedShowsWhatTheWholeFrameShows) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    {
+        test::HeadlessGame g;
+        ASSERT_TRUE(g.load("Scene1"));
+        SdlWindow::Options o;
+        o.assetsDir = HH_SOURCE_DIR "/assets";
+        std::string why;
+        auto window = SdlWindow::open(o, g.log(), why);
+        ASSERT_NE(window, nullptr) << why;
+        auto differing = [&] {
+            std::vector<uint8_t> drawn, whole;
+            int w = 0, h = 0;
+            EXPECT_TRUE(window->readPixels(drawn, w, h));
+            window->redrawAll();
+            window->present(g.engine(), g->ads().screen());
+            EXPECT_TRUE(window->readPixels(whole, w, h));
+            size_t n = 0;
+            for (size_t i = 0; i < drawn.size(); i += 4) n += !std::equal(&drawn[i], &drawn[i] + 3, &whole[i]);
+            return n;
+        };
+        // The logo, the consent question over the menu, then the privacy
+        // notice: pictures come and go, the play button rocks behind.
+        for (int second = 0; second < 10; ++second) {
+            if (second == 7) g.press("acceptbtn");
+            for (int i = 0; i < 60; ++i) {
+                g.frames(1);
+                window->present(g.engine(), g->ads().screen());
+            }
+            EXPECT_EQ(differing(), 0u) << "after " << second + 1 << " s";
+        }
+        EXPECT_GT(window->partialFrames(), 100);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(SdlWindow, OnlyASoftwareGlDriverIsPassedOverForSdlsOwnDrawing) {
+    for (const char* soft : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa X11 swrast",
+                             "Software Rasterizer", "Google SwiftShader"})
+        EXPECT_TRUE(isSoftwareGl(soft)) << soft;
+    for (const char* gpu : {"NVIDIA GeForce RTX 3060/PCIe/SSE2", "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)",
+                            "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "virgl", ""})
+        EXPECT_FALSE(isSoftwareGl(gpu)) << gpu;
 }
 
 }  // namespace

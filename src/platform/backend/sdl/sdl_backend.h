@@ -48,6 +48,12 @@ public:
     /// Returns when the next frame is due at the display's rate (sooner on input).
     void waitForNextFrame();
     void setFullScreen(bool on);
+    /// The next frame is drawn whole, changed or not.
+    void redrawAll();
+    /// What the window shows now, as RGBA rows top first.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    /// Frames drawn only where they changed (SDL's software drawing).
+    long partialFrames() const;
     /// Seconds since an arbitrary start, for frame times.
     double now() const;
 
@@ -90,6 +96,9 @@ private:
 /// which prints the driver's name and returns the exit code.
 bool sdlGlProbeAsked();
 int sdlGlProbe();
+/// Whether a GL driver's name is a software one's: there the window draws
+/// with SDL's own software drawing instead.
+bool isSoftwareGl(std::string name);
 
 /// Sound through SDL_mixer; when no device opens it reports once and is silent.
 std::unique_ptr<AudioDevice> makeSdlAudio(const std::string& assetsDir, Log& log);

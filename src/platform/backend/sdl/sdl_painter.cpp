@@ -81,7 +81,7 @@ void shrink(Image& img, int w, int h) {
 // Pixels for `img` at the size it is shown: art larger than its place on
 // screen costs memory and drawing time and shows nothing more (and SDL's
 // software drawing, which samples without filtering, shows it jagged).
-// Images shown larger keep every pixel.
+// Images shown much larger keep their own pixels.
 SDL_Texture* SdlPainter::upload(TextureRegistry& reg, TextureId id, Image& img, Gpu& g) {
     const int fullW = img.width, fullH = img.height;
     int w = std::max(1, static_cast<int>(std::lround(g.wantW))), h = std::max(1, static_cast<int>(std::lround(g.wantH)));
@@ -90,11 +90,13 @@ SDL_Texture* SdlPainter::upload(TextureRegistry& reg, TextureId id, Image& img, 
         w = std::max(1, static_cast<int>(std::ceil(s * static_cast<float>(fullW))));
         h = std::max(1, static_cast<int>(std::ceil(s * static_cast<float>(fullH))));
     }
-    // Also somewhat larger (a strip of ground stretched to the screen), for
-    // at most half as many pixels again: made at the size shown, it is copied
-    // pixel for pixel (repeating pixels as SDL's software scaling would).
+    // Under software drawing also somewhat larger (a strip of ground
+    // stretched to the screen), for at most half as many pixels again: made
+    // at the size shown, it is copied pixel for pixel (repeating pixels as
+    // SDL's software scaling would). A GPU scales smoothly by itself.
     auto area = [](long a, long b) { return a * b; };
-    bool fits = w <= 2 * fullW && h <= 2 * fullH && 2 * area(w, h) <= 3 * area(fullW, fullH);
+    bool fits = software_ ? w <= 2 * fullW && h <= 2 * fullH && 2 * area(w, h) <= 3 * area(fullW, fullH)
+                          : w <= fullW && h <= fullH;
     if ((w != fullW || h != fullH) && fits) shrink(img, w, h);
     // A shade of one colour (our flat shades are a few pixels stretched).
     g.flat = false;
@@ -138,6 +140,9 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shown
         g.wantW = std::max(g.wantW, shownW);
         g.wantH = std::max(g.wantH, shownH);
         g.sharper = true;
+        // Whole frames until it is in: a frame drawn in part would keep the
+        // old copy wherever the item did not move.
+        waiting_ = true;
         Image img;
         if (!reg.takeImage(id, img)) {
             if (reg.state(id) == TextureRegistry::State::missing) g.sharper = false;
@@ -408,7 +413,8 @@ bool SdlPainter::changedArea(const View& v, int w, int h, SDL_Rect& area) const 
         const DrawItem& a = items_[i];
         const DrawItem& b = shown_[i];
         bool isText = a.kind == DrawItem::Kind::text;
-        if (isText && (b.kind != a.kind || texts_now_[text] != texts_shown_[text] || !same(a, b))) return false;
+        if (isText != (b.kind == DrawItem::Kind::text)) return false;
+        if (isText && (texts_now_[text] != texts_shown_[text] || !same(a, b))) return false;
         if (isText) ++text;
         if (same(a, b)) continue;
         add(bounds(a, v, w, h));

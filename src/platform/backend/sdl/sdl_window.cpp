@@ -30,6 +30,7 @@ struct SdlWindow::Impl {
     int nextFinger = 1;
     bool fullScreen = false;
     bool redraw = true;        // the window lost what it showed (exposed, resized)
+    long partialFrames = 0;
     double period = 1 / 60.0;  // the display's refresh
     double nextFrame = -1;     // when the limiter lets the next frame start
     std::function<void()> onPause;
@@ -57,15 +58,18 @@ struct SdlWindow::Impl {
 };
 
 namespace {
-
 constexpr const char* kGlProbe = "HH_GL_PROBE";
+constexpr const char* kGlProbeLine = "GL renderer: ";
+}  // namespace
 
-bool softwareGl(std::string name) {
+bool isSoftwareGl(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
         if (name.find(soft) != std::string::npos) return true;
     return false;
 }
+
+namespace {
 
 // The name the GL driver gives itself, asked by a copy of this program: a
 // software driver, once loaded, keeps some 60 MB mapped in the process that
@@ -109,6 +113,9 @@ std::string glRendererName() {
     close(fds[0]);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    // Another program (a test runner) answers something else.
+    if (out.rfind(kGlProbeLine, 0) != 0) return {};
+    out = out.substr(std::strlen(kGlProbeLine));
     return out.substr(0, out.find('\n'));
 #else
     return {};
@@ -118,13 +125,15 @@ std::string glRendererName() {
 SDL_Renderer* createRenderer(SDL_Window* window, Log& log) {
     // Asked for by name (SDL's own variable): as asked.
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (!asked || !*asked) {
+    const char* video = SDL_GetCurrentVideoDriver();
+    bool display = video && (std::strcmp(video, "x11") == 0 || std::strcmp(video, "wayland") == 0);
+    if (display && (!asked || !*asked)) {
         std::string gl = glRendererName();
         if (!gl.empty()) log.info("GL driver: " + gl);
         // A software GL driver draws these frames slower than SDL's own
         // drawing does and holds far more memory; SDL's window surface then
         // must not go through GL either.
-        if (softwareGl(gl)) {
+        if (isSoftwareGl(gl)) {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return r;
         }
@@ -143,7 +152,7 @@ int sdlGlProbe() {
     using GetString = const unsigned char* (*)(unsigned);
     auto getString = c ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
     const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
-    if (name) std::printf("%s\n", reinterpret_cast<const char*>(name));
+    if (name) std::printf("%s%s\n", kGlProbeLine, reinterpret_cast<const char*>(name));
     std::fflush(stdout);
     if (c) SDL_GL_DeleteContext(c);
     if (w) SDL_DestroyWindow(w);
@@ -197,10 +206,20 @@ Vec2 SdlWindow::screenSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+void SdlWindow::redrawAll() { impl_->redraw = true; }
+
+bool SdlWindow::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (SDL_GetRendererOutputSize(impl_->renderer, &width, &height) != 0) return false;
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    return SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+}
+
 void SdlWindow::setFullScreen(bool on) {
     impl_->fullScreen = on;
     SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
+
+long SdlWindow::partialFrames() const { return impl_->partialFrames; }
 
 double SdlWindow::now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
 
@@ -263,6 +282,7 @@ void SdlWindow::present(Engine& engine, const ScreenOverlay& overlay) {
     SDL_GetRendererOutputSize(impl_->renderer, &ow, &oh);
     if (impl_->painter->paint(engine, overlay, ow, oh, !impl_->redraw)) {
         if (const SDL_Rect* area = impl_->painter->drawnArea()) {
+            ++impl_->partialFrames;
             // Only what changed goes to the display (SDL's software drawing).
             SDL_RenderFlush(impl_->renderer);
             SDL_UpdateWindowSurfaceRects(impl_->window, area, 1);
