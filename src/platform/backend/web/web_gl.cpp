@@ -439,8 +439,13 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
     c.addEventListener('webglcontextrestored', function() { G.lost = false; G.tex = null; G.cur = null; G.setup(); }, false);
     try {
         var face = new FontFace('HammerHouse', FS.readFile(G.assets + '/fonts/DejaVuSans-Bold.ttf'));
-        face.load().then(function(f) { document.fonts.add(f); G.font = 'HammerHouse, sans-serif'; G.glyphs = null; },
-                         function() { });
+        /* Between frames: no recorded quad still uses the old glyphs' texture. */
+        face.load().then(function(f) {
+            document.fonts.add(f);
+            G.font = 'HammerHouse, sans-serif';
+            if (G.glyphs && !G.lost) gl.deleteTexture(G.glyphs.page.tex);
+            G.glyphs = null;
+        }, function() { });
     } catch (e) { }
     return 1;
 });
