@@ -115,7 +115,6 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
             row = Math.max(row, h);
         });
         gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
-        var shapes = G.shapes(images);
         layout.forEach(function(l) {
             var page = G.page(W, l.h);
             f.pages.push(page);
@@ -130,7 +129,8 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
                 gl.bindTexture(gl.TEXTURE_2D, page.tex);
                 gl.texSubImage2D(gl.TEXTURE_2D, 0, it.x, it.y, gl.RGBA, gl.UNSIGNED_BYTE, img);
                 f.entries[it.e.path] = { page: page, rect: [it.x / W, it.y / l.h, it.w / W, it.h / l.h],
-                                         w: it.e.img.width, h: it.e.img.height, shape: shapes[it.e.path] || null };
+                                         w: it.e.img.width, h: it.e.img.height, shape: it.e.opaque ? G.solid : null };
+                if (G.worker) G.worker.postMessage({ 'path': it.e.path, 'bytes': it.e.bytes, 'opaque': it.e.opaque });
             });
         });
         gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
@@ -138,93 +138,18 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         G.cur = null;
         f.state = 1;
     };
-    /* What each image is: of one colour (small ones, like the dim behind panels: drawn as fills, which sample
-       no texture), where it has anything (box) and its largest opaque rectangle (core), in fractions of its
-       size, so that what lies under it need not be drawn. PNGs without alpha are opaque as they stand. */
-    G.shapes = function(images) {
-        var out = {}, cv = null, x = null;
-        images.forEach(function(e) {
-            var w = e.img.width, h = e.img.height;
-            if (!w || !h) return;
-            var big = w * h >= 256 * 1024;
-            if (e.opaque && !big || w * h > 4096 * 1024) { if (e.opaque) out[e.path] = { solid: true }; return; }
-            if (!cv) { cv = document.createElement('canvas'); x = cv.getContext('2d', { willReadFrequently: true }); }
-            cv.width = w; cv.height = h;
-            x.clearRect(0, 0, w, h);
-            x.drawImage(e.img, 0, 0);
-            var d = x.getImageData(0, 0, w, h).data, i;
-            if (e.opaque) { out[e.path] = { solid: true, parts: G.parts(d, w, h) }; return; }
-            var parts = big ? G.parts(d, w, h) : null;
-            if (w * h <= 4096) {
-                for (i = 4; i < d.length && d[i] === d[i & 3]; ++i) { }
-                if (i === d.length) { out[e.path] = { flat: [d[0] / 255, d[1] / 255, d[2] / 255, d[3] / 255] }; return; }
-            }
-            /* The box, a texel wider on each side for the filter; the core by the largest rectangle under
-               each row's histogram of opaque runs, a texel narrower. */
-            var bx0 = w, by0 = h, bx1 = -1, by1 = -1, run = new Int32Array(w + 1), stack = new Int32Array(w + 1);
-            var best = 0, core = null;
-            for (var y = 0; y < h; ++y) {
-                var row = y * w * 4;
-                for (var c = 0; c < w; ++c) {
-                    var al = d[row + c * 4 + 3];
-                    if (al) { if (c < bx0) bx0 = c; if (c > bx1) bx1 = c; if (y < by0) by0 = y; by1 = y; }
-                    run[c] = al === 255 ? run[c] + 1 : 0;
-                }
-                var top = 0;
-                for (c = 0; c <= w; ++c) {
-                    var hgt = c < w ? run[c] : 0;
-                    while (top && run[stack[top - 1]] >= hgt) {
-                        var hh = run[stack[--top]], left = top ? stack[top - 1] + 1 : 0, size = hh * (c - left);
-                        if (size > best) { best = size; core = [left, y + 1 - hh, c, y + 1]; }
-                    }
-                    stack[top++] = c;
-                }
-            }
-            if (bx1 < 0) { out[e.path] = { box: [0, 0, 0, 0] }; return; }
-            var sh = { box: [Math.max(0, bx0 - 1) / w, Math.max(0, by0 - 1) / h, Math.min(w, bx1 + 2) / w, Math.min(h, by1 + 2) / h] };
-            if (core && core[2] - core[0] > 2 && core[3] - core[1] > 2 && best >= w * h / 10) {
-                sh.core = [(core[0] + 1) / w, (core[1] + 1) / h, (core[2] - 1) / w, (core[3] - 1) / h];
-            }
-            sh.parts = parts;
-            out[e.path] = sh;
-        });
-        return out;
-    };
-    /* A large image (a sky, a panel) as rectangles, in fractions of its size: [u0, v0, u1, v1, r, g, b] where
-       a cell of 32 texels and the texel around it are of one opaque colour (drawn as a fill), r = -2 where
-       they are all clear (not drawn), r = -1 elsewhere (drawn from the texture). Cells are joined along rows,
-       then rows of the same runs. Null when little of it is of one colour. */
-    G.parts = function(d, w, h) {
-        var cs = 32, gw = Math.ceil(w / cs), gh = Math.ceil(h / cs), cells = new Int32Array(gw * gh), flat = 0;
-        var px = new Uint32Array(d.buffer, d.byteOffset, w * h);
-        for (var gy = 0; gy < gh; ++gy) for (var gx = 0; gx < gw; ++gx) {
-            var x0 = Math.max(0, gx * cs - 1), x1 = Math.min(w, gx * cs + cs + 1);
-            var y0 = Math.max(0, gy * cs - 1), y1 = Math.min(h, gy * cs + cs + 1), c = px[y0 * w + x0], same = true;
-            for (var y = y0; y < y1 && same; ++y) for (var i = y * w + x0, end = y * w + x1; i < end; ++i) {
-                if (px[i] !== c && (px[i] | c) >>> 24) { same = false; break; }
-            }
-            var al = c >>> 24;
-            cells[gy * gw + gx] = !same || (al && al < 255) ? -1 : al ? (c & 0xffffff) : -2;
-            if (same) flat++;
-        }
-        if (flat < gw * gh / 5) return null;
-        var out = [], open = {};
-        for (gy = 0; gy <= gh; ++gy) {
-            var now = {};
-            for (gx = 0; gy < gh && gx < gw; ) {
-                var v = cells[gy * gw + gx], start = gx;
-                while (gx < gw && cells[gy * gw + gx] === v) ++gx;
-                var key = start + ',' + gx + ',' + v;
-                now[key] = open[key] ? open[key] : { x0: start, x1: gx, y0: gy, v: v };
-            }
-            Object.keys(open).forEach(function(k) {
-                if (now[k]) return;
-                var r = open[k], rgb = r.v < 0 ? [r.v, 0, 0] : [(r.v & 255) / 255, ((r.v >> 8) & 255) / 255, ((r.v >> 16) & 255) / 255];
-                out.push([r.x0 * cs / w, r.y0 * cs / h, Math.min(1, r.x1 * cs / w), Math.min(1, gy * cs / h)].concat(rgb));
-            });
-            open = now;
-        }
-        return out;
+    /* What each image is (of one colour, where it has anything and is opaque, its parts: see the page's
+       "shapes" script) is worked out by a worker, off the frame; until it answers, the image is drawn whole.
+       Its answer is read by quoted names, which the minifier keeps. */
+    var src = document.getElementById('shapes');
+    if (src && window.Worker && window.OffscreenCanvas) {
+        try { G.worker = new Worker(URL.createObjectURL(new Blob([src.textContent], { type: 'text/javascript' }))); } catch (e) { }
+    }
+    if (G.worker) G.worker.onmessage = function(m) {
+        var path = m.data['path'], s = m.data['shape'], cut = path.lastIndexOf('/');
+        var f = G.folders[path.substring(0, Math.max(cut, 0))], e = f && f.entries[path];
+        if (e && s) e.shape = { solid: !!s['solid'], flat: s['flat'] || null, box: s['box'] || null, core: s['core'] || null,
+                                parts: s['parts'] || null };
     };
     /* A PNG without an alpha channel or transparent colour is opaque. */
     G.opaquePng = function(b) {
@@ -264,7 +189,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
                     var bytes = FS.readFile(G.assets + '/' + p), opaque = G.opaquePng(bytes);
                     var url = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
                     var img = new Image();
-                    img.onload = function() { URL.revokeObjectURL(url); ok({ path: p, img: img, opaque: opaque }); };
+                    img.onload = function() { URL.revokeObjectURL(url); ok({ path: p, img: img, opaque: opaque, bytes: bytes }); };
                     img.onerror = function() { URL.revokeObjectURL(url); console.error('cannot decode image ' + p); ok(null); };
                     img.src = url;
                 });
@@ -514,8 +439,13 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
     c.addEventListener('webglcontextrestored', function() { G.lost = false; G.tex = null; G.cur = null; G.setup(); }, false);
     try {
         var face = new FontFace('HammerHouse', FS.readFile(G.assets + '/fonts/DejaVuSans-Bold.ttf'));
-        face.load().then(function(f) { document.fonts.add(f); G.font = 'HammerHouse, sans-serif'; G.glyphs = null; },
-                         function() { });
+        /* Between frames: no recorded quad still uses the old glyphs' texture. */
+        face.load().then(function(f) {
+            document.fonts.add(f);
+            G.font = 'HammerHouse, sans-serif';
+            if (G.glyphs && !G.lost) gl.deleteTexture(G.glyphs.page.tex);
+            G.glyphs = null;
+        }, function() { });
     } catch (e) { }
     return 1;
 });
