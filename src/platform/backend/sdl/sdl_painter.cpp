@@ -116,6 +116,8 @@ SDL_Texture* SdlPainter::upload(TextureRegistry& reg, TextureId id, Image& img, 
         for (size_t i = 4; i < img.rgba.size() && g.flat; i += 4) g.flat = std::equal(p, p + 4, p + i);
         if (g.flat) g.colour = {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
     }
+    g.opaque = true;
+    for (size_t i = 3; i < img.rgba.size() && g.opaque; i += 4) g.opaque = img.rgba[i] == 255;
     if (format_ == SDL_PIXELFORMAT_ARGB8888)  // the window's own order: copies need no conversion
         for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) std::swap(img.rgba[i], img.rgba[i + 2]);
     SDL_Texture* t = SDL_CreateTexture(r_, format_, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
@@ -349,6 +351,12 @@ void SdlPainter::drawItem(TextureRegistry& reg, const DrawItem& d, const View& v
     Color c = t != white_ ? d.tint : Color{d.fill.r * d.tint.r, d.fill.g * d.tint.g, d.fill.b * d.tint.b, d.fill.a * d.tint.a};
     SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
     SDL_SetTextureAlphaMod(t, byte(c.a));
+    // Skies and ground fill most of a frame: a plain copy is several times
+    // cheaper than blending for SDL's software drawing, and looks the same.
+    if (t != white_) {
+        bool opaque = d.texture < gpu_.size() && gpu_[d.texture].opaque && byte(c.a) == 255;
+        SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
     int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
     if (d.tiled && t != white_ && d.tileSize.x * ppu >= 1 && d.tileSize.y * ppu >= 1) {
         drawTiled(t, dst, d.tileSize.x * ppu, d.tileSize.y * ppu, d.uvOffset.x, w, h);

@@ -54,6 +54,7 @@ private:
         bool resampling = false;     // its copy is being made on the resampling thread
         int fullW = 0, fullH = 0;    // of the art
         bool flat = false;           // every pixel is `colour`
+        bool opaque = false;         // no pixel lets anything through: copied, not blended
         Color colour{};
     };
     // Null while the image is still decoding (the item waits a frame) and
