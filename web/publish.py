@@ -20,6 +20,8 @@ import shutil
 import struct
 import sys
 
+from folders import swap_in
+
 GAME = ["hammerhouse.js", "hammerhouse.wasm", "hammerhouse.data"]
 
 
@@ -81,12 +83,7 @@ def main(link, web, page, later):
     with open(os.path.join(tmp, "sw.js"), "w", encoding="utf-8") as f:
         f.write(sw)
 
-    old = page + ".old"
-    shutil.rmtree(old, ignore_errors=True)
-    if os.path.exists(page):
-        os.rename(page, old)
-    os.rename(tmp, page)
-    shutil.rmtree(old, ignore_errors=True)
+    swap_in(tmp, page)
     print("page %s: %s" % (version, page))
 
 

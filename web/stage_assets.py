@@ -23,6 +23,8 @@ import shutil
 import subprocess
 import sys
 
+from folders import swap_in
+
 LEFT_OUT_SCENES = {"AdTest"}  # a developer's page for the ad network, not for children
 FIRST_SCENES = {"Scene1", "Minigame"}  # what a child sees before the first construction scene
 FONT = "fonts/DejaVuSans-Bold.ttf"
@@ -166,12 +168,7 @@ def main(src, out, later_out):
             shutil.move(os.path.join(audio, lang), os.path.join(vtmp, lang))
 
     for ready, final in ((tmp, out), (later, later_out), (vtmp, voices)):
-        old = final + ".old"
-        shutil.rmtree(old, ignore_errors=True)
-        if os.path.exists(final):
-            os.rename(final, old)
-        os.rename(ready, final)
-        shutil.rmtree(old, ignore_errors=True)
+        swap_in(ready, final)
     print("web assets: %d of %d images shipped (identical ones once, %d of them fetched after the start), "
           "%d characters in the font, left out: %s"
           % (shipped, images, sum(1 for v in first_of.values() if not v[1]), len(chars),
