@@ -43,12 +43,13 @@ void AdBreak::adBreakUpdate(const Script& s, const std::function<void()>& follow
     SpriteRenderer* r = barRenderer(s, bar);
     float w = r ? r->size.x : kLimit + 1;  // without a bar the break ends at once
     if (w <= kLimit) {
-        r->size = {w + s.time().deltaTime, kHeight};
+        r->size = {w + s.time().deltaTime * (kLimit / adBreakSeconds), kHeight};
         return;
     }
     s.log().info("in else");
     isOk = false;
-    if (MobAdsNetwork::instance) MobAdsNetwork::instance->ShowInterstitial();
+    // Within the gap after the last interstitial the break goes on as after a no-fill.
+    if (MobAdsNetwork::instance) MobAdsNetwork::instance->ShowInterstitialAfterGap();
     if (followUp) followUp();
     setActive(Obj, false);
 }

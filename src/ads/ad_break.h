@@ -17,6 +17,9 @@ struct AdBreak {
 
     static constexpr float kHeight = 0.25f;
     static constexpr float kLimit = 3.76f;
+    /// Seconds of game time the bar takes to fill: kLimit at one unit a
+    /// second; the minigame's replay sets a shorter break.
+    float adBreakSeconds = kLimit;
 
     /// At creation: reads reachability once and picks the overlay variant.
     void adBreakCheckInternet(const Script& s);

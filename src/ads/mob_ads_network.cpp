@@ -167,7 +167,21 @@ void MobAdsNetwork::attachInterstitialEvents() {
 }
 
 void MobAdsNetwork::ShowInterstitial() {
-    if (interstitial && interstitial->isLoaded()) interstitial->show();
+    if (!interstitial || !interstitial->isLoaded()) return;
+    lastInterstitialAt_ = time().realtime;
+    interstitial->show();
+}
+
+bool MobAdsNetwork::ShowInterstitialAfterGap() {
+    double now = time().realtime;
+    if (lastInterstitialAt_ >= 0 && now - lastInterstitialAt_ < InterstitialGapSeconds) {
+        log().info("no interstitial: the last one was " +
+                   std::to_string(static_cast<int>(now - lastInterstitialAt_)) + " s ago");
+        return false;
+    }
+    double before = lastInterstitialAt_;
+    ShowInterstitial();
+    return lastInterstitialAt_ != before;
 }
 
 // ---- rewarded -------------------------------------------------------------------------
@@ -271,7 +285,8 @@ void MobAdsNetwork::OnSuccess(const RewardItem&) {
 
 HH_MESSAGES(MobAdsNetwork, InitializeAds, loadBanner, showBanner, HideBanner, ShowInterstitial,
             CreateAndLoadRewardedAd, RemoveRewardedEvents, RateUs)
-HH_FIELDS(MobAdsNetwork, BannerID, RewardedVideoId, PackageName, InterstitialIds, interstitialCounter,
-          initialized, bannerUsed, intersitialUsed, rewardedAdUsed, ChildDirected, MaxAdContentRating)
+HH_FIELDS(MobAdsNetwork, BannerID, RewardedVideoId, PackageName, InterstitialIds, InterstitialGapSeconds,
+          interstitialCounter, initialized, bannerUsed, intersitialUsed, rewardedAdUsed, ChildDirected,
+          MaxAdContentRating)
 
 }  // namespace hh

@@ -27,6 +27,9 @@ public:
     std::string RewardedVideoId = "ca-app-pub-3940256099942544/5224354917";
     std::string PackageName;
     std::vector<std::string> InterstitialIds;
+    /// Seconds of real time after an interstitial during which an ad break
+    /// shows none (issue 22: no ad on every retry of a child-directed game).
+    float InterstitialGapSeconds = 120;
     int interstitialCounter = -1;  ///< index of the interstitial last asked for by the rotation
 
     static std::shared_ptr<BannerView> bannerView;
@@ -55,6 +58,10 @@ public:
     void LoadInterstitial(int id);
     void LoadInterstitial();
     void ShowInterstitial();
+    /// The ad breaks' interstitial: ShowInterstitial, unless the last one was
+    /// shown less than InterstitialGapSeconds ago; then nothing, as after a
+    /// no-fill. True when one was shown.
+    bool ShowInterstitialAfterGap();
     void CreateAndLoadRewardedAd();
     void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
     void RemoveRewardedEvents();
@@ -78,6 +85,7 @@ private:
         double at = -1;  // real time of a waiting retry; < 0: none
     };
     Retry interstitialRetry_, rewardedRetry_;
+    double lastInterstitialAt_ = -1;  // real time of the last interstitial shown; < 0: none yet
     /// Runs `load` now or once its wait is over; counts the failure.
     void retryAfterFailure(Retry& r, void (MobAdsNetwork::*load)());
 

@@ -25,7 +25,8 @@ Autoplay::Plan::~Plan() {
     if (h) h.destroy();
 }
 
-Autoplay::Autoplay(Engine& engine, Settings settings) : engine_(engine), settings_(std::move(settings)) {}
+Autoplay::Autoplay(Engine& engine, Settings settings)
+    : engine_(engine), settings_(std::move(settings)), child_(settings_.seed * 2654435761u + 22u) {}
 
 Autoplay::~Autoplay() = default;
 
@@ -356,6 +357,18 @@ Autoplay::Plan Autoplay::menu() {
     }
 }
 
+double Autoplay::uniform() {
+    // 24 bits of the standard engine: the same numbers with every library.
+    return static_cast<double>(child_() >> 8) / 16777216.0;
+}
+
+float Autoplay::reaction(float plain) {
+    if (settings_.mistakes < 0) return plain;
+    return static_cast<float>(0.3 + 1.7 * uniform());
+}
+
+bool Autoplay::mistake() { return settings_.mistakes >= 0 && uniform() < settings_.mistakes; }
+
 Autoplay::Plan Autoplay::minigame() {
     auto runner = [this] { return engine_.find("MainObj"); };
     auto live = [this] {
@@ -365,12 +378,12 @@ Autoplay::Plan Autoplay::minigame() {
     for (;;) {
         HH_WAIT([&] { return visible("NextBtn") || visible("ReplayBtn") || (live() && runner()); });
         if (visible("NextBtn")) {
-            HH_WAIT_SECONDS(1);
+            HH_WAIT_SECONDS(reaction(1));
             tap("NextBtn");
             co_return;
         }
         if (visible("ReplayBtn")) {
-            HH_WAIT_SECONDS(1);
+            HH_WAIT_SECONDS(reaction(1));
             tap("ReplayBtn");
             co_return;
         }
@@ -394,6 +407,12 @@ Autoplay::Plan Autoplay::minigame() {
         });
         if (!runner() || visible("NextBtn") || visible("ReplayBtn")) continue;
         bool longer = pulsing("DoubelTap");
+        if (settings_.mistakes >= 0) {
+            // The child looks, then presses: the pulsing button, or now and then the other.
+            HH_WAIT_SECONDS(reaction(0));
+            if (!runner() || visible("NextBtn") || visible("ReplayBtn")) continue;
+            if (mistake()) longer = !longer;
+        }
         tap(longer ? "DoubelTap" : "SingleTap");
         HH_WAIT_SECONDS(0.5f);
     }

@@ -3,7 +3,9 @@
 // things are, what is visible, which button responds) and never calls a script.
 // One plan per scene; each plan is a coroutine that waits on what it sees.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,12 @@ public:
         int rounds = 1;                 ///< times round the chain (through "home" and "retry"); 0: forever
         float sceneTimeLimit = 300;     ///< game seconds a scene may take
         std::string finalScene = "Scene7";
+        /// The child model in the runner minigame (--mistakes P): each press of a
+        /// jump, replay or next button comes 0.3-2.0 s of real time after it can
+        /// be made, and a jump press takes the other button with probability P.
+        /// Negative: no child model (the pulsing button at once).
+        float mistakes = -1;
+        uint32_t seed = 1;  ///< the child model's random source (--seed)
     };
     enum class Status { playing, finished, failed };
 
@@ -87,6 +95,11 @@ private:
     static constexpr double kStallSeconds = 25;
     Plan menu();
     Plan minigame();
+    /// The child model's reaction time in real seconds (`plain` without it).
+    float reaction(float plain);
+    /// Whether the child model presses the other jump button this time.
+    bool mistake();
+    double uniform();  ///< [0, 1) from the child model's source
     Plan truck();
     Plan construction();  ///< every scene where items are dragged to targets
     Plan finale();
@@ -102,6 +115,7 @@ private:
     Vec2 lastWorld_{};
     bool fingerDown_ = false;  // a press of the plan's not yet lifted
     Settings settings_;
+    std::mt19937 child_;  // the child model's source, apart from the game's
     Plan plan_;
     std::function<bool()> until_;  // what the plan waits for
     std::string scene_;

@@ -108,6 +108,16 @@ const std::vector<Flag>& flags() {
              o.loop = static_cast<int>(n);
              return true;
          }},
+        {"--mistakes", "P",
+         "autoplay as a small child in the minigame: each press 0.3-2.0 s late, "
+         "the other jump with probability P (0 to 1; random by --seed)",
+         [](Options& o, const std::string& v, std::string&) {
+             char* end = nullptr;
+             float f = std::strtof(v.c_str(), &end);
+             if (v.empty() || *end || !std::isfinite(f) || f < 0 || f > 1) return false;
+             o.mistakes = f;
+             return true;
+         }},
         {"--screenshot-dir", "DIR", "write screenshots into this folder",
          [](Options& o, const std::string& v, std::string&) {
              o.screenshotDir = v;
@@ -179,6 +189,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     if (out.monkey && (!out.headless || !out.script.empty() || out.autoplay)) {
         error = "--monkey needs --headless, without --script or --autoplay";
+        return false;
+    }
+    if (out.mistakes >= 0 && !out.autoplay) {
+        error = "--mistakes needs --autoplay";
         return false;
     }
     if (!out.trace.empty() && out.script.empty()) {

@@ -25,6 +25,7 @@ struct Options {
     std::string ads = "fill";   ///< --ads fill|nofill|offline: the simulated ad network
     bool autoplay = false;      ///< --autoplay: the game plays itself
     int loop = 1;               ///< --loop N: autoplay rounds (0 = forever)
+    float mistakes = -1;        ///< --mistakes P: autoplay's child model in the minigame (< 0: none)
     std::string screenshotDir;  ///< --screenshot-dir DIR
     bool fullscreen = false;    ///< --fullscreen
     std::string lang;           ///< --lang CODE ("" = the system's language)

@@ -24,6 +24,8 @@ SessionLoop::SessionLoop(Game& game) : game_(game) {
     if (!o.autoplay) return;
     Autoplay::Settings s;
     s.rounds = o.loop;
+    s.mistakes = o.mistakes;
+    s.seed = o.seed;
     autoplay_ = std::make_unique<Autoplay>(game.engine(), s);
     autoplay_->onScene = [](const std::string& scene, double t) {
         std::printf("autoplay: %s at %.3f s\n", scene.c_str(), t);

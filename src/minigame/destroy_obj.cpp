@@ -2,6 +2,7 @@
 
 #include "flow/choreography.h"
 #include "minigame/jump_hint.h"
+#include "minigame/minigame.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
@@ -30,6 +31,6 @@ void DestroyObj::onTriggerEnter2D(Collider2D& other) {
     playSound(*this, "GameFail");
 }
 
-void DestroyObj::Replay() { engine().loadScene(15); }
+void DestroyObj::Replay() { Minigame::startReplay(engine()); }
 
 }  // namespace hh

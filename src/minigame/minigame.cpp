@@ -13,18 +13,26 @@ namespace hh {
 bool Minigame::SingleTapButton = false;
 bool Minigame::DoubleTapButton = false;
 bool Minigame::isGrounded = false;
+Minigame::Earned Minigame::earned;
+bool Minigame::replaying = false;
 
 HH_LOOKUPS(Minigame, component<BoxCollider>("SingleTap"), component<BoxCollider>("DoubelTap"), object("barBg"))
 HH_MESSAGES(Minigame, SingleTap, DoubleTap, ResetTime, Replay, Next)
 HH_FIELDS(Minigame, speed, jump, rb, ProgressBar, isOk, Obj, bar, LoadingAd, Loading)
 
 void Minigame::awake() {
-    setBar(0);
+    replay_ = replaying;
+    replaying = false;
+    if (!replay_) earned = {};  // a run from the menu starts empty
+    setBar(earned.bar);
     adBreakCheckInternet(*this);
+    if (replay_) adBreakSeconds = kReplayBreak;
 }
 
 void Minigame::start() {
     adBreakStart(*this);
+    // The replay button's press put the time scale back to 1 (scene wiring).
+    if (replay_) engine().setTimeScale(earned.timeScale);
     SingleTapButton = true;
     DoubleTapButton = true;
     DestroyObj::CamMovementStop = true;
@@ -44,25 +52,28 @@ void Minigame::setBar(float width) {
 }
 
 void Minigame::openButtons() {
+    float move = replay_ ? kReplayMove : 1, delay = replay_ ? kReplayDelay : 0.3f;
     if (GameObject* single = need("SingleTap"))
-        fluent::move(single, {-3.53f, -2.42f, 10}, 1).setEase(Ease::easeInOutBack);
+        fluent::move(single, {-3.53f, -2.42f, 10}, move).setEase(Ease::easeInOutBack);
     ObjectRef self(&gameObject());
     if (GameObject* dbl = need("DoubelTap"))
-        fluent::move(dbl, {3.53f, -2.42f, 10}, 1)
+        fluent::move(dbl, {3.53f, -2.42f, 10}, move)
             .setEase(Ease::easeInOutBack)
-            .setDelay(0.3f)
+            .setDelay(delay)
             .onComplete([this, self] {
                 if (self) barIn();
             });
 }
 
 void Minigame::barIn() {
-    setBar(0);
+    setBar(earned.bar);
     ObjectRef self(&gameObject());
     if (GameObject* bg = need("barBg"))
-        fluent::move(bg, {0, 1.79f, 10}, 0.7f).setEase(Ease::easeInOutBack).onComplete([this, self] {
-            if (self) enableButtons();
-        });
+        fluent::move(bg, {0, 1.79f, 10}, replay_ ? kReplayBar : 0.7f)
+            .setEase(Ease::easeInOutBack)
+            .onComplete([this, self] {
+                if (self) enableButtons();
+            });
 }
 
 void Minigame::enableButtons() {
@@ -82,6 +93,7 @@ void Minigame::leap(bool allowed, float timeScale, float horizontal, float verti
     Rigidbody2D* body = runner();
     if (!body) return;
     engine().setTimeScale(timeScale);
+    earned.timeScale = timeScale;
     speed = horizontal;
     jump = vertical;
     body->velocity = {body->velocity.x, jump};
@@ -100,8 +112,12 @@ void Minigame::ResetTime() { engine().setTimeScale(1); }
 
 void Minigame::Replay() {
     if (MobAdsNetwork::instance) MobAdsNetwork::instance->HideBanner();
-    setBar(0);
-    engine().loadScene(15);
+    startReplay(engine());
+}
+
+void Minigame::startReplay(Engine& engine) {
+    replaying = true;
+    engine.loadScene(15);
 }
 
 void Minigame::Next() {

@@ -33,8 +33,9 @@ SpriteRenderer* secondChildSprite(const Script& s, GameObject& wall) {
 }
 }  // namespace
 
-void WallGenerate::awake() { setBar(0); }
-void WallGenerate::start() { setBar(0); }
+// A replay starts from what the run before it earned (Minigame::earned).
+void WallGenerate::awake() { setBar(Minigame::earned.bar); }
+void WallGenerate::start() { setBar(Minigame::earned.bar); }
 
 void WallGenerate::setBar(float width) {
     GameObject* o = Bar.get();
@@ -90,6 +91,7 @@ void WallGenerate::landed(GameObject& ground) {
     float w = barWidth();
     if (w >= kFull) {
         log().info("Game Over");
+        Minigame::earned = {};  // a replay of a won run starts afresh
         jumphint::stop(*this);
         Minigame::SingleTapButton = false;
         Minigame::DoubleTapButton = false;
@@ -111,6 +113,7 @@ void WallGenerate::landed(GameObject& ground) {
         Minigame::SingleTapButton = true;
         Minigame::DoubleTapButton = true;
         setBar(w + kStep);
+        Minigame::earned.bar = w + kStep;
     }
     Minigame::isGrounded = false;
 }

@@ -121,6 +121,71 @@ TEST(AdBreak, ShowsALoadedInterstitialWhenItEndsAndGoesOnWithoutOne) {
     EXPECT_EQ(without.scene->followUps, 1);
 }
 
+// Issue 22: a child-directed game shows no ad on every retry. An ad break
+// within InterstitialGapSeconds (real time) of the last interstitial goes on
+// as after a no-fill; the first break after the gap shows one again.
+TEST(AdBreak, NoInterstitialWithinTheGapAfterTheLastOneAndOneAgainAfterIt) {
+    BreakWorld w(true, true);
+    EXPECT_EQ(w.ads->InterstitialGapSeconds, 120);  // the sample default
+    w.e.setTimeScale(3);                            // the runner's jumps do not shorten the gap
+    double shown = -1;
+    auto breakShows = [&] {
+        w.scene->adBreakStart(*w.scene);  // the next scene's break, as a replay brings it
+        int before = w.scene->followUps;
+        bool seen = false;
+        for (int i = 0; i < 60 * 6; ++i) {
+            w.e.frame(AdsWorld::kDt);
+            if (w.net.screen().fullScreen == AdsScreen::FullScreen::interstitial) {
+                if (!seen) shown = w.e.time().realtime;
+                seen = true;
+            }
+        }
+        EXPECT_EQ(w.scene->followUps, before + 1);
+        EXPECT_FALSE(w.scene->isOk);
+        EXPECT_FALSE(w.overlay->activeSelf());
+        return seen;
+    };
+    ASSERT_TRUE(breakShows());
+    double first = shown;
+    w.run(3);  // closed by itself; the next one loaded
+    ASSERT_TRUE(MobAdsNetwork::interstitial && MobAdsNetwork::interstitial->isLoaded());
+    // Quick retries: each break within the gap shows nothing though one is loaded.
+    for (int retry = 0; retry < 5; ++retry) {
+        SCOPED_TRACE(retry);
+        EXPECT_FALSE(breakShows());
+        EXPECT_TRUE(MobAdsNetwork::interstitial->isLoaded());
+    }
+    EXPECT_EQ(w.e.log().count("in else"), 6u);
+    bool said = false;
+    for (const auto& [level, line] : w.e.log().lines())
+        if (line.rfind("no interstitial: the last one was ", 0) == 0) said = true;
+    EXPECT_TRUE(said);
+    // Just inside the gap: still none; past it: one again.
+    w.run(static_cast<float>(first + 120 - w.e.time().realtime - 1.5));
+    EXPECT_FALSE(breakShows());  // its end comes before the 120 s are up
+    w.run(static_cast<float>(first + 120 - w.e.time().realtime));
+    EXPECT_TRUE(breakShows());
+    EXPECT_GE(shown - first, 120);
+}
+
+TEST(AdBreak, AGapOfZeroShowsAnInterstitialAtEveryBreakAndThePanelsShowIsNeverHeldBack) {
+    BreakWorld w(true, true);
+    w.ads->InterstitialGapSeconds = 0;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        w.scene->adBreakStart(*w.scene);
+        w.run(4);
+        EXPECT_EQ(w.net.screen().fullScreen, AdsScreen::FullScreen::interstitial);
+        w.run(3);
+    }
+    // The ad test panel's button (a grown-up's, behind the gate) shows one at once.
+    w.ads->InterstitialGapSeconds = 120;
+    ASSERT_TRUE(MobAdsNetwork::interstitial->isLoaded());
+    w.ads->ShowInterstitial();
+    w.e.frame(AdsWorld::kDt);
+    EXPECT_EQ(w.net.screen().fullScreen, AdsScreen::FullScreen::interstitial);
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace hh

@@ -26,6 +26,8 @@ Played playThrough(HeadlessGame& g, int rounds, float limitSeconds) {
     // Statics outlive scenes, and so tests in one program: start as a fresh run does.
     CollisionScript::ArrowCheck = 1;
     Minigame::isGrounded = false;
+    Minigame::earned = {};  // what a failed run earned for its replay
+    Minigame::replaying = false;
     Played p;
     Autoplay::Settings s;
     s.rounds = rounds;
@@ -112,6 +114,8 @@ TEST(Autoplay, PlaysOnFromWhereAChildLeftTheScene) {
         ASSERT_TRUE(g.load(c.scene));
         CollisionScript::ArrowCheck = 1;
         Minigame::isGrounded = false;
+        Minigame::earned = {};  // what a failed run earned for its replay
+        Minigame::replaying = false;
         c.before(g);
         Autoplay::Settings s;
         s.finalScene = c.next;

@@ -89,6 +89,8 @@ void resetStatics() {
     // Statics outlive scenes, and so tests in one program: start as a fresh run does.
     CollisionScript::ArrowCheck = 1;
     Minigame::isGrounded = false;
+    Minigame::earned = {};  // what a failed run earned for its replay
+    Minigame::replaying = false;
     WallGenerate::PrevNumberStore = 1;
 }
 

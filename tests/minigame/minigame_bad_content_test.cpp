@@ -15,6 +15,8 @@ namespace {
 
 TEST(MinigameBadContent, MissingObjectsAndReferencesAreReportedNotFollowed) {
     Minigame::SingleTapButton = Minigame::DoubleTapButton = Minigame::isGrounded = false;
+    Minigame::earned = {};  // what a failed run earned for its replay
+    Minigame::replaying = false;
     Engine e;
     e.createObject("Minigame")->addComponent<Minigame>();
     e.createObject("cam")->addComponent<CameraSmoothFollow>();

@@ -21,6 +21,8 @@ protected:
     void SetUp() override {
         // Statics outlive scenes, and so tests in one program.
         Minigame::SingleTapButton = Minigame::DoubleTapButton = Minigame::isGrounded = false;
+        Minigame::earned = {};  // what a failed run earned for its replay
+        Minigame::replaying = false;
         WallGenerate::PrevNumberStore = 1;
         DestroyObj::CamMovementStop = true;
         ASSERT_TRUE(g.loadOnly("Minigame"));
@@ -125,12 +127,110 @@ TEST_F(MinigameScene, FallingIntoTheFailZoneFreezesTheCameraAndOffersReplay) {
     g.run(1);  // the buttons have faded out
     EXPECT_EQ(g.find("SingleTap")->getComponent<SpriteRenderer>()->color.a, 0);
 
+    // The press puts the time scale back (scene wiring); the replay gives the
+    // failed run's back (issue 22).
+    float reached = g->time().timeScale;
     g.press("ReplayBtn");
     g.frames(2);
     EXPECT_EQ(g->activeBuildIndex(), 15);
-    EXPECT_EQ(g->time().timeScale, 1);
+    EXPECT_EQ(g->time().timeScale, reached);
     ASSERT_NE(runner(), nullptr);
     EXPECT_TRUE(DestroyObj::CamMovementStop);
+}
+
+// Issue 22: a replay after a failure keeps the
+// landings counted, the bar's fill and the time scale reached, starts again
+// from the first wall, and its ad break and buttons take at most 2 s.
+TEST_F(MinigameScene, AReplayAfterAFailureKeepsWhatTheChildEarnedAndItsWaitsTakeAtMost2s) {
+    waitUntilReady();
+    const int earned = 5;
+    for (int jump = 0; jump < earned; ++jump) {
+        g.press(hinted());
+        ASSERT_TRUE(flyUntilSettled());
+    }
+    ASSERT_NEAR(bar(), 0.15f * earned, 1e-4f);
+    g.press(other(hinted()));
+    float reached = g->time().timeScale;  // the wrong jump's: 2 or 3
+    EXPECT_GT(reached, 1);
+    flyUntilSettled();
+    ASSERT_EQ(runner(), nullptr);
+    // The failure as before: sound, frozen camera, faded buttons, replay.
+    auto sounds = g.sounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "GameFail"), sounds.end());
+    EXPECT_FALSE(DestroyObj::CamMovementStop);
+    ASSERT_NE(g.find("ReplayBtn"), nullptr);
+    g.run(1.2f);
+    EXPECT_EQ(g.find("SingleTap")->getComponent<SpriteRenderer>()->color.a, 0);
+
+    unsigned long loads = g->sceneLoads();
+    g.press("ReplayBtn");
+    ASSERT_NE(g->sceneLoads(), loads);
+    double game0 = g->time().time, real0 = g->time().realtime;
+    // From the first wall again, with the bar as the failed run left it.
+    ASSERT_NE(runner(), nullptr);
+    EXPECT_NEAR(bar(), 0.15f * earned, 1e-4f);
+    g.frames(2);  // the runner stands in the starting wall's spawn trigger
+    EXPECT_EQ(g->time().timeScale, reached);
+    EXPECT_TRUE(g.find("LoadingPanel")->activeSelf());
+    ASSERT_EQ(walls()->Walls.size(), 2u);
+    EXPECT_LT(runner()->transform().position().x, walls()->Walls[1]->transform().position().x);
+    while (!buttonsLive() && g->time().realtime - real0 < 10) {
+        g.frames(1);
+        EXPECT_GE(bar(), 0.15f * earned - 1e-4f);
+    }
+    ASSERT_TRUE(buttonsLive());
+    EXPECT_LE(g->time().time - game0, 2.0);
+    EXPECT_LE(g->time().realtime - real0, 2.0);
+    EXPECT_GE(g->time().time - game0, 1.7 - 1e-3);  // 0.6 + 0.2 + 0.5 + 0.4 of game time
+    EXPECT_EQ(g.find("LoadingPanel"), nullptr);
+    EXPECT_NEAR(g.find("barBg")->transform().position().y, 1.79f, 1e-3f);
+    // The runner failed in mid-air, so its first touch-down counts (isGrounded survives the load).
+    EXPECT_NEAR(bar(), 0.15f * (earned + 1), 1e-4f);
+
+    // The landings left to a win are the ones not yet earned: 26 in all.
+    int landings = earned + 1;
+    for (int jump = 0; jump < 40 && !g.log().contains("Game Over"); ++jump) {
+        const char* button = hinted();
+        ASSERT_NE(button, nullptr) << "jump " << jump;
+        g.press(button);
+        ASSERT_TRUE(flyUntilSettled()) << "missed at jump " << jump;
+        ++landings;
+    }
+    EXPECT_EQ(landings, 26);
+    EXPECT_NE(g.find("NextBtn"), nullptr);
+}
+
+// A replay of a won run, and a run from the menu after a failed one, start
+// afresh: an empty bar; from the menu with the full opening.
+TEST_F(MinigameScene, AReplayOfAWonRunAndARunFromTheMenuStartEmpty) {
+    waitUntilReady();
+    for (int jump = 0; jump < 40 && !g.log().contains("Game Over"); ++jump) {
+        g.press(hinted());
+        ASSERT_TRUE(flyUntilSettled());
+    }
+    ASSERT_TRUE(g.log().contains("Game Over"));
+    g.press("ReplayBtn");
+    EXPECT_EQ(bar(), 0);
+    EXPECT_EQ(g->time().timeScale, 1);
+    double t0 = g->time().time;
+    while (!buttonsLive() && g->time().time - t0 < 10) g.frames(1);
+    EXPECT_LE(g->time().time - t0, 2.0);  // still a replay: the short waits
+    g.run(0.2f);
+    EXPECT_EQ(bar(), 0);
+
+    // A failure with some landings, then the menu's Play (a load without a replay).
+    g.press(hinted());
+    ASSERT_TRUE(flyUntilSettled());
+    g.press(other(hinted()));
+    flyUntilSettled();
+    ASSERT_EQ(runner(), nullptr);
+    ASSERT_GT(Minigame::earned.bar, 0);
+    g->loadScene("Minigame");
+    g.frames(1);
+    EXPECT_EQ(bar(), 0);
+    t0 = g->time().time;
+    while (!buttonsLive() && g->time().time - t0 < 10) g.frames(1);
+    EXPECT_GT(g->time().time - t0, 5.7);  // the full ad break (3.76 s) and the buttons (2 s)
 }
 
 TEST_F(MinigameScene, FirstSpawnIsTemplate1At333AfterAFreshStartAnd432AfterATemplate2) {

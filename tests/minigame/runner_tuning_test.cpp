@@ -21,6 +21,8 @@ namespace {
 void resetStatics() {
     // Statics outlive scenes, and so tests in one program.
     Minigame::SingleTapButton = Minigame::DoubleTapButton = Minigame::isGrounded = false;
+    Minigame::earned = {};  // what a failed run earned for its replay
+    Minigame::replaying = false;
     WallGenerate::PrevNumberStore = 1;
     DestroyObj::CamMovementStop = true;
 }

@@ -24,6 +24,8 @@ TEST(MinigameScrolling, TiledLayersMoveWithoutAJumpFor300SecondsAtEveryTimeScale
     for (float scale : {1.f, 2.f, 3.f}) {
         SCOPED_TRACE(scale);
         Minigame::SingleTapButton = Minigame::DoubleTapButton = Minigame::isGrounded = false;
+        Minigame::earned = {};  // what a failed run earned for its replay
+        Minigame::replaying = false;
         WallGenerate::PrevNumberStore = 1;
         DestroyObj::CamMovementStop = true;
         test::HeadlessGame g;
