@@ -156,7 +156,8 @@ void DropRules::painting(dg& item) {
             callScene(item, "Scene4", "brushout");
         }
     }
-    if (inside(item.transform().position(), -4.28f, -2.03f, -2.81f, -1.41f) && odd(counter("s4.PaintCounter"))) {
+    if (inside(item.transform().position(), -4.28f, -2.03f, -2.81f, -1.41f) &&
+        odd(counter("s4.PaintCounter"))) {
         setAlpha(item, "Arrow1", 0);
         showPaintOnBrush(item);
         strip(item);
@@ -211,7 +212,8 @@ void DropRules::finale(dg& item) {
                 callScene(item, "Scene6", "paintmove");
             }
         }
-        if (inside(item.transform().position(), -2.46f, -0.19f, -2.89f, -1.39f) && odd(counter("s6.PaintCounter"))) {
+        if (inside(item.transform().position(), -2.46f, -0.19f, -2.89f, -1.39f) &&
+            odd(counter("s6.PaintCounter"))) {
             setAlpha(item, "dr1", 0);
             showPaintOnBrush(item);
             strip(item);

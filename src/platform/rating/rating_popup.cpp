@@ -26,9 +26,8 @@ void RatingPopup::pressStar(int n) {
     lastStar_ = n;
     engine_.trace("rating star " + std::to_string(n));
     Engine& e = engine_;
-    e.gate().ask("rating", [&e] {
-        e.app().openURL(storeAddress(e.app().settings.storeWebAddress, e.app()));
-    });
+    e.gate().ask("rating",
+                 [&e] { e.app().openURL(storeAddress(e.app().settings.storeWebAddress, e.app())); });
 }
 
 void RatingPopup::close() {
