@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/choreography.h"
 #include "platform/overlay/parental_gate.h"
+#include "platform/services/app_services.h"
 
 namespace hh {
 

@@ -6,8 +6,6 @@
 // the browser's languages decide), for the Canvas 2D painter (?canvas2d) and,
 // for the browser tests, for N fixed
 // 1/60 s frames per display frame (?speed=N, 1 to 64), so autoplay is quick.
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,21 +16,10 @@
 #include "app/game.h"
 #include "app/session.h"
 #include "platform/backend/web/web_backend.h"
+#include "platform/backend/web/web_page.h"
 #include "platform/backend/web/web_storage.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
-
-EM_JS(void, hh_page_status, (const char* text), {
-    if (Module.hhStatus) Module.hhStatus(UTF8ToString(text));
-});
-
-/* Only web addresses, in a new tab without a handle back to this page. */
-EM_JS(void, hh_page_open, (const char* address), {
-    var a = UTF8ToString(address);
-    var low = a.toLowerCase();
-    if (low.indexOf('https:') === 0 || low.indexOf('http:') === 0) window.open(a, '_blank', 'noopener');
-    else console.error('not opened: ' + a);
-});
 
 namespace hh {
 namespace {
@@ -65,7 +52,7 @@ WebGame* running = nullptr;
 
 int fail(const std::string& why) {
     std::fprintf(stderr, "hammerhouse: %s\n", why.c_str());
-    hh_page_status(("The game cannot start: " + why).c_str());
+    web::pageStatus("The game cannot start: " + why);
     return 1;
 }
 
@@ -75,7 +62,7 @@ int fail(const std::string& why) {
 // For the browser tests, which tap what a child would see: where an object
 // is on the page, in CSS pixels from the top left, as "x,y,live" (live: it
 // takes taps now); "" when it is not there or hidden.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* hh_where(const char* name) {
+HH_PAGE_EXPORT const char* hh_where(const char* name) {
     using namespace hh;
     static std::string out;
     out.clear();
@@ -103,10 +90,10 @@ int fixedSteps = 0;  // ?speed=N: N fixed 1/60 s frames per display frame; 0: re
 
 /// For the browser tests: another ?speed from now on (0: real time), so a
 /// test can hurry to a scene and then watch it at the pace a child plays.
-extern "C" EMSCRIPTEN_KEEPALIVE void hh_set_speed(int steps) { hh::fixedSteps = std::clamp(steps, 0, 64); }
+HH_PAGE_EXPORT void hh_set_speed(int steps) { hh::fixedSteps = std::clamp(steps, 0, 64); }
 
 /// The scene that is playing.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* hh_scene() {
+HH_PAGE_EXPORT const char* hh_scene() {
     static std::string out;
     out = hh::running ? hh::running->game->engine().activeSceneName() : "";
     return out.c_str();
@@ -114,8 +101,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hh_scene() {
 
 int main() {
     using namespace hh;
-    const char* search = emscripten_run_script_string("location.search.slice(1)");
-    std::string query = search ? search : "";
+    std::string query = web::pageQuery();
     Options o;
     bool has = false;
     std::string scene = queryValue(query, "scene", has);
@@ -125,13 +111,7 @@ int main() {
     std::string speed = queryValue(query, "speed", has);
     fixedSteps = has ? std::clamp(std::atoi(speed.c_str()), 1, 64) : 0;
     o.lang = queryValue(query, "lang", has);
-    const char* langs = emscripten_run_script_string(
-        "(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']).join(',')");
-    for (std::string rest = langs ? langs : ""; !rest.empty();) {
-        size_t comma = rest.find(',');
-        o.systemLanguages.push_back(rest.substr(0, comma));
-        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
-    }
+    o.systemLanguages = web::browserLanguages();
 
     std::string error;
     auto content = loadContent("/assets", error);
@@ -157,7 +137,7 @@ int main() {
         engine.addTraceListener([](std::string_view event) {
             if (event.rfind("scene ", 0) == 0) std::printf("%.*s\n", static_cast<int>(event.size()), event.data());
         });
-    engine.app().opener = [](const std::string& address) { hh_page_open(address.c_str()); };
+    engine.app().opener = [](const std::string& address) { web::pageOpen(address); };
     engine.setAudioDevice(makeWebAudio("/assets", verbose));
     bool canvas2d = false;
     queryValue(query, "canvas2d", canvas2d);
@@ -167,7 +147,7 @@ int main() {
     if (!web->game->start(o.scene, error)) return fail(error);
     web->session = std::make_unique<SessionLoop>(*web->game);
     web->hooks = web->session->hooks();
-    hh_page_status("");
+    web::pageStatus("");
 
     // One turn of runGameLoop per browser frame (or `fixedSteps` fixed turns).
     WebBackend::runForever([web] {
@@ -189,7 +169,7 @@ int main() {
         // A page cannot close itself: the game stops and says so.
         if (over) {
             WebBackend::stopLoop();
-            hh_page_status("Thanks for playing! Reload the page to play again.");
+            web::pageStatus("Thanks for playing! Reload the page to play again.");
         }
     });
     return 0;

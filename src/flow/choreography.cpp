@@ -44,11 +44,4 @@ void setButtonEnabled(const Script& s, std::string_view objectName, bool on) {
         s.missingComponent(o->name(), "PressButton");
 }
 
-std::string storeAddress(const std::string& addressSetting, const AppServices& app) {
-    std::string address = addressSetting;
-    auto at = address.find("{id}");
-    if (at != std::string::npos) address.replace(at, 4, urlEncode(app.settings.applicationIdentifier));
-    return address;
-}
-
 }  // namespace hh

@@ -24,8 +24,6 @@ void playParticles(const Script& s, std::string_view objectName);
 /// Switches the named object's press button on or off (one error line when
 /// the object or its button is missing).
 void setButtonEnabled(const Script& s, std::string_view objectName, bool on);
-/// A store address setting with "{id}" replaced by the encoded application identifier.
-std::string storeAddress(const std::string& addressSetting, const AppServices& app);
 
 namespace lookup {
 /// Lookup entries for the steps above: the sprite setAlpha fades, the sound

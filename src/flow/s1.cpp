@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/overlay/parental_gate.h"
 #include "platform/physics/collider.h"
+#include "platform/services/app_services.h"
 #include "platform/tween/tween.h"
 
 namespace hh {

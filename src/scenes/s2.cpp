@@ -7,10 +7,13 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
+#include "touch/scene_counters.h"
 
 namespace hh {
 
 int32_t s2::counter = 0;
+
+void s2::shareCounters() { SceneCounters::share("s2.counter", counter); }
 
 namespace {
 
@@ -55,6 +58,7 @@ void reparent(const Script& s, const std::string& child, GameObject* parent) {
 }  // namespace
 
 void s2::start() {
+    shareCounters();
     counter = 1;
     for (int n = 2; n <= 7; ++n) enableCollider(*this, load(n), false);
     enableCollider(*this, load(1), true);

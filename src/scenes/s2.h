@@ -16,6 +16,8 @@ class s2 : public SceneFinish {
 public:
     /// Load being handled, 1 to 7; 8 once the seventh is placed.
     static int32_t counter;
+    /// Tells the touch components where the counters they read live; at start.
+    static void shareCounters();
 
     void start() override;
 

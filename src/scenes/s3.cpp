@@ -5,6 +5,7 @@
 #include "flow/choreography.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
+#include "touch/scene_counters.h"
 
 namespace hh {
 
@@ -13,9 +14,17 @@ int32_t s3::slicesounter = 0;
 float s3::fixpos = 0;
 float s3::fixpos1 = 0;
 
+void s3::shareCounters() {
+    SceneCounters::share("s3.counter", counter);
+    SceneCounters::share("s3.slicesounter", slicesounter);
+    SceneCounters::share("s3.fixpos", fixpos);
+    SceneCounters::share("s3.fixpos1", fixpos1);
+}
+
 SceneFinish::Finish s3::finish() const { return {.x = 3.775702f, .y = -0.8414562f, .particles = {"starpar1"}, .nextScene = "Scene5"}; }
 
 void s3::start() {
+    shareCounters();
     tween::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
                                     .looptype = LoopType::loop, .islocal = true});
     // Statics outlive the scene: a replay starts clean only because of this.

@@ -14,6 +14,8 @@ public:
     static int32_t slicesounter;  ///< mortar layers poured, 0 to 6
     static float fixpos;          ///< trowel height over the wall, pours 1 to 3
     static float fixpos1;         ///< pours 4 to 6
+    /// Tells the touch components where the counters they read live; at start.
+    static void shareCounters();
 
     void start() override;
 

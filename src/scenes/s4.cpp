@@ -2,16 +2,20 @@
 
 #include "flow/choreography.h"
 #include "platform/tween/tween.h"
+#include "touch/scene_counters.h"
 
 namespace hh {
 
 int32_t s4::PaintCounter = 0;
+
+void s4::shareCounters() { SceneCounters::share("s4.PaintCounter", PaintCounter); }
 
 SceneFinish::Finish s4::finish() const { return {.x = 3.775702f, .y = -0.8414562f, .particles = {"starpar1"}, .nextScene = "Scene6"}; }
 
 void s4::awake() { adBreakCheckInternet(*this); }
 
 void s4::start() {
+    shareCounters();
     adBreakStart(*this);
     PaintCounter = 0;  // every visit begins on the dipping leg
     voiceCue(*this);

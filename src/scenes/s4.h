@@ -12,6 +12,8 @@ class s4 : public SceneFinish, public AdBreak {
     HH_COMPONENT(s4)
 public:
     static int32_t PaintCounter;  ///< odd: dip the brush; even and not 0: paint
+    /// Tells the touch components where the counters they read live; at start.
+    static void shareCounters();
 
     void awake() override;
     void start() override;

@@ -9,11 +9,14 @@
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
 #include "touch/collision_script.h"
+#include "touch/scene_counters.h"
 
 namespace hh {
 
 int32_t s6::PaintCounter = 0;
 int32_t s6::dgcounter = 0;
+
+void s6::shareCounters() { SceneCounters::share("s6.PaintCounter", PaintCounter); }
 
 SceneFinish::Finish s6::finish() const { return {.x = 8.91f, .y = -1.14f, .particles = {"starpar1"}, .nextScene = "Scene7"}; }
 
@@ -48,6 +51,7 @@ void s6::setButtonEnabled(GameObject* obj, bool on) {
 void s6::awake() { adBreakCheckInternet(*this); }
 
 void s6::start() {
+    shareCounters();
     adBreakStart(*this);
     for (const char* name : {"home", "retry"}) {
         GameObject* button = need(name);

@@ -14,6 +14,8 @@ class s6 : public SceneFinish, public AdBreak {
 public:
     static int32_t PaintCounter;  ///< 1: dip the brush; 2: paint the walls
     static int32_t dgcounter;     ///< items placed; every even value completes a pair
+    /// Tells the touch components where the counters they read live; at start.
+    static void shareCounters();
 
     int32_t btncounter = 0;  ///< latest tray brought in: 2, 4, 6, 8, then 9
     int32_t value = 0;       ///< first tray of the current pair

@@ -7,9 +7,9 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
-#include "scenes/s2.h"
 #include "touch/dg.h"
 #include "touch/press_button.h"
+#include "touch/scene_counters.h"
 
 namespace hh {
 
@@ -98,7 +98,7 @@ void CollisionScript::gripperContact(BoxCollider& load) {
         if (auto* button = needOn<PressButton>(arrow)) button->setEnabled(false);
         if (auto* sprite = needOn<ToolkitSprite>(arrow)) sprite->setColor(white(0.5f));
     }
-    setAlpha(*this, "dr" + std::to_string(s2::counter), 0);
+    setAlpha(*this, "dr" + std::to_string(SceneCounters::integer("s2.counter")), 0);
     if (GameObject* scene = need("Scene2")) engine().sendMessage(scene, "backscene", std::nullopt, true);
 }
 

@@ -8,17 +8,16 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
-#include "scenes/s3.h"
-#include "scenes/s4.h"
-#include "scenes/s6.h"
 #include "touch/collision_script.h"
 #include "touch/drop_rules.h"
+#include "touch/scene_counters.h"
 
 namespace hh {
 
 namespace {
 bool odd(int32_t v) { return v % 2 != 0; }
 std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
+int32_t counter(std::string_view name) { return SceneCounters::integer(name); }
 }  // namespace
 
 int numberedName(std::string_view name, std::string_view prefix, int lo, int hi) {
@@ -68,8 +67,8 @@ void dg::start() {
 }
 
 const char* dg::trowelArrow() {
-    if (odd(s3::counter)) return "Arrow3";
-    return s3::slicesounter < 3 ? "Arrow2" : "Arrow1";
+    if (odd(counter("s3.counter"))) return "Arrow3";
+    return counter("s3.slicesounter") < 3 ? "Arrow2" : "Arrow1";
 }
 
 std::optional<Vec3> dg::pointerWorld() const {
@@ -117,7 +116,7 @@ std::vector<dg::Hint> dg::hints() const {
             if (name == "sandspoon") return {{trowelArrow(), 1}};
             break;
         case 3:
-            if (name == "paint") return {{odd(s4::PaintCounter) ? "Arrow1" : "Arrow2", 1}};
+            if (name == "paint") return {{odd(counter("s4.PaintCounter")) ? "Arrow1" : "Arrow2", 1}};
             break;
         case 4:
             if (int n = numberedName(name, "item", 1, 10)) return {{numbered("itemhint", n), 0.5f}};
@@ -127,7 +126,7 @@ std::vector<dg::Hint> dg::hints() const {
             break;
         case 5:
             if (name == "paint") {
-                if (odd(s6::PaintCounter)) return {{"dr1", 1}};
+                if (odd(counter("s6.PaintCounter"))) return {{"dr1", 1}};
                 return {{"dr2", 1}, {"dr3", 1}};
             }
             if (int n = numberedName(name, "item", 1, 9)) return {{numbered("hint", n), 0.5f}};
@@ -195,7 +194,7 @@ void dg::releaseSteps(int buildIndex) {
             break;
         case 3:
             brushOrders(*this, *self);
-            if (name == "paint") setAlpha(*this, odd(s4::PaintCounter) ? "Arrow1" : "Arrow2", 0);
+            if (name == "paint") setAlpha(*this, odd(counter("s4.PaintCounter")) ? "Arrow1" : "Arrow2", 0);
             break;
         case 4:
             setOrder(*this, self, Sortorder);
@@ -207,7 +206,7 @@ void dg::releaseSteps(int buildIndex) {
         case 5:
             if (name == "paint") {
                 brushOrders(*this, *self);
-                if (odd(s6::PaintCounter)) {
+                if (odd(counter("s6.PaintCounter"))) {
                     setAlpha(*this, "dr1", 0);
                 } else {
                     setAlpha(*this, "dr2", 0);

@@ -7,16 +7,15 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
-#include "scenes/s3.h"
-#include "scenes/s4.h"
-#include "scenes/s6.h"
 #include "touch/dg.h"
+#include "touch/scene_counters.h"
 
 namespace hh {
 
 namespace {
 bool odd(int32_t v) { return v % 2 != 0; }
 std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
+int32_t counter(std::string_view name) { return SceneCounters::integer(name); }
 
 bool inside(Vec3 p, float x0, float x1, float y0, float y1) {
     return x0 < p.x && p.x < x1 && y0 < p.y && p.y < y1;
@@ -119,28 +118,30 @@ void DropRules::cement(dg& item) {
         }
     }
     if (name != "sandspoon") return;
-    if (inside(item.transform().position(), -1.84f, 0.56f, -2.33f, -1.31f) && odd(s3::counter)) {
+    if (inside(item.transform().position(), -1.84f, 0.56f, -2.33f, -1.31f) && odd(counter("s3.counter"))) {
         setAlpha(item, "Arrow3", 0);
         strip(item);
         settle(item, {-0.1729472f, -1.564636f, 0});
         callScene(item, "Scene3", "moveitem");
     }
-    if (!odd(s3::counter) && inside(item.transform().position(), -1.19f, 2.19f, -0.56f, 0.54f) &&
-        s3::slicesounter <= 2) {
+    if (!odd(counter("s3.counter")) && inside(item.transform().position(), -1.19f, 2.19f, -0.56f, 0.54f) &&
+        counter("s3.slicesounter") <= 2) {
         setAlpha(item, "Arrow2", 0);
         strip(item);
         item.transform().setLocalScale({1, 1, 0});
-        s3::fixpos += 0.23f;
-        item.transform().setLocalPosition({1.227976f, s3::fixpos, 0});
+        float& fixpos = SceneCounters::real("s3.fixpos");
+        fixpos += 0.23f;
+        item.transform().setLocalPosition({1.227976f, fixpos, 0});
         callScene(item, "Scene3", "moveitem2");
     }
-    if (!odd(s3::counter) && inside(item.transform().position(), -1.27f, 2.21f, -1.46f, -0.4f) &&
-        s3::slicesounter > 2) {
+    if (!odd(counter("s3.counter")) && inside(item.transform().position(), -1.27f, 2.21f, -1.46f, -0.4f) &&
+        counter("s3.slicesounter") > 2) {
         setAlpha(item, "Arrow1", 0);
         strip(item);
         item.transform().setLocalScale({1, 1, 0});
-        s3::fixpos1 += 0.15f;
-        item.transform().setLocalPosition({1.227976f, s3::fixpos1, 0});
+        float& fixpos1 = SceneCounters::real("s3.fixpos1");
+        fixpos1 += 0.15f;
+        item.transform().setLocalPosition({1.227976f, fixpos1, 0});
         callScene(item, "Scene3", "moveitem2");
     }
 }
@@ -148,14 +149,15 @@ void DropRules::cement(dg& item) {
 void DropRules::painting(dg& item) {
     if (item.gameObject().name() != "paint") return;
     if (inside(item.transform().position(), -1.9f, 2.54f, -1.9f, 1.76f) && item.flag2 == 0 &&
-        !odd(s4::PaintCounter)) {
+        !odd(counter("s4.PaintCounter"))) {
         if (paintStep(item, "house")) {
             setAlpha(item, "Arrow2", 0);
             disarm(item);
             callScene(item, "Scene4", "brushout");
         }
     }
-    if (inside(item.transform().position(), -4.28f, -2.03f, -2.81f, -1.41f) && odd(s4::PaintCounter)) {
+    if (inside(item.transform().position(), -4.28f, -2.03f, -2.81f, -1.41f) &&
+        odd(counter("s4.PaintCounter"))) {
         setAlpha(item, "Arrow1", 0);
         showPaintOnBrush(item);
         strip(item);
@@ -197,7 +199,7 @@ void DropRules::finale(dg& item) {
         for (const Wall& w : {Wall{"wall1", -4.84f, -2.69f, -2.93f, 1.91f, gm.a1, "dr2"},
                               Wall{"wall2", 3.26f, 4.72f, -2.7f, 3.17f, gm.a2, "dr3"}}) {
             if (!inside(item.transform().position(), w.x0, w.x1, w.y0, w.y1) || item.flag2 != 0 ||
-                odd(s6::PaintCounter) || w.done)
+                odd(counter("s6.PaintCounter")) || w.done)
                 continue;
             if (paintStep(item, w.surface)) {
                 w.done = true;
@@ -210,7 +212,8 @@ void DropRules::finale(dg& item) {
                 callScene(item, "Scene6", "paintmove");
             }
         }
-        if (inside(item.transform().position(), -2.46f, -0.19f, -2.89f, -1.39f) && odd(s6::PaintCounter)) {
+        if (inside(item.transform().position(), -2.46f, -0.19f, -2.89f, -1.39f) &&
+            odd(counter("s6.PaintCounter"))) {
             setAlpha(item, "dr1", 0);
             showPaintOnBrush(item);
             strip(item);

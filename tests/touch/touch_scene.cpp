@@ -22,6 +22,11 @@ struct TouchScene::Saved {
 };
 
 TouchScene::TouchScene() : saved_(std::make_unique<Saved>()) {
+    // The scenes share these when they start; the stand-in scene object does not.
+    s2::shareCounters();
+    s3::shareCounters();
+    s4::shareCounters();
+    s6::shareCounters();
     e.addTraceListener([this](std::string_view ev) { trace.emplace_back(ev); });
 }
 

@@ -26,12 +26,8 @@ void RatingPopup::pressStar(int n) {
     lastStar_ = n;
     engine_.trace("rating star " + std::to_string(n));
     Engine& e = engine_;
-    e.gate().ask("rating", [&e] {
-        std::string address = e.app().settings.storeWebAddress;
-        if (auto at = address.find("{id}"); at != std::string::npos)
-            address.replace(at, 4, urlEncode(e.app().settings.applicationIdentifier));
-        e.app().openURL(address);
-    });
+    e.gate().ask("rating",
+                 [&e] { e.app().openURL(storeAddress(e.app().settings.storeWebAddress, e.app())); });
 }
 
 void RatingPopup::close() {

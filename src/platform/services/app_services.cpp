@@ -78,4 +78,11 @@ std::string urlEncode(const std::string& text) {
     return out;
 }
 
+std::string storeAddress(const std::string& addressSetting, const AppServices& app) {
+    std::string address = addressSetting;
+    auto at = address.find("{id}");
+    if (at != std::string::npos) address.replace(at, 4, urlEncode(app.settings.applicationIdentifier));
+    return address;
+}
+
 }  // namespace hh

@@ -69,4 +69,7 @@ bool defaultRouteExists(const std::string& routeFile = "/proc/net/route");
 /// Percent-encodes text for use inside a URL query value.
 std::string urlEncode(const std::string& text);
 
+/// A store address setting with "{id}" replaced by the encoded application identifier.
+std::string storeAddress(const std::string& addressSetting, const AppServices& app);
+
 }  // namespace hh

@@ -1,0 +1,43 @@
+#include "platform/backend/web/web_page.h"
+
+#include <emscripten.h>
+
+EM_JS(void, hh_page_status, (const char* text), {
+    if (Module.hhStatus) Module.hhStatus(UTF8ToString(text));
+});
+
+/* Only web addresses, in a new tab without a handle back to this page. */
+EM_JS(void, hh_page_open, (const char* address), {
+    var a = UTF8ToString(address);
+    var low = a.toLowerCase();
+    if (low.indexOf('https:') == = 0 || low.indexOf('http:') == = 0)
+        window.open(a, '_blank', 'noopener');
+    else
+        console.error('not opened: ' + a);
+});
+
+namespace hh::web {
+
+void pageStatus(const std::string& text) { hh_page_status(text.c_str()); }
+
+void pageOpen(const std::string& address) { hh_page_open(address.c_str()); }
+
+std::string pageQuery() {
+    const char* search = emscripten_run_script_string("location.search.slice(1)");
+    return search ? search : "";
+}
+
+std::vector<std::string> browserLanguages() {
+    const char* langs = emscripten_run_script_string(
+        "(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || "
+        "'']).join(',')");
+    std::vector<std::string> out;
+    for (std::string rest = langs ? langs : ""; !rest.empty();) {
+        size_t comma = rest.find(',');
+        out.push_back(rest.substr(0, comma));
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
+    return out;
+}
+
+}  // namespace hh::web
