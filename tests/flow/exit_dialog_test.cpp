@@ -10,6 +10,7 @@
 #include "platform/physics/collider.h"
 #include "platform/rating/rating_popup.h"
 #include "platform/render/draw_list.h"
+#include "platform/services/random.h"
 #include "platform/render/sprites.h"
 #include "support/headless_game.h"
 
@@ -160,6 +161,37 @@ TEST(ExitDialog, ItsTextIsAtLeastFourPercentOfTheShortSideHigh) {
             float px = 0.8f * text->characterSize * o->transform().lossyScale().y * ppu;
             EXPECT_GE(px, 0.04f * static_cast<float>(std::min(s.w, s.h))) << t;
         }
+    }
+}
+
+TEST(ExitDialog, AStormOfTapsAndBackKeysOnTheMenuNeverQuits) {
+    for (Shape s : kShapes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        HeadlessGame g(at(s));
+        g.load("Scene1");
+        menuReady(g);
+        Vec2 half = g->mainCamera()->halfExtents(g->screenSize());
+        Random rnd(7);
+        int backs = 0;
+        for (int i = 0; i < 1500; ++i) {
+            if (g.scene() != "Scene1") {  // "Play" was hit: back to the menu, notice and all
+                g->loadScene("Scene1");
+                ASSERT_TRUE(g.runUntilScene("Scene1", 2));
+            }
+            if (rnd.range(0, 4) == 0) {
+                g.backKey();
+                ++backs;
+                continue;
+            }
+            // A third of the taps on the dialog's buttons, where a child's finger lands once it shows.
+            Vec3 p{rnd.range(-half.x, half.x), rnd.range(-half.y, half.y), 0};
+            if (rnd.range(0, 3) == 0) p = g.find(rnd.range(0, 2) ? "yesbtn" : "nobtn")->transform().position();
+            g.down(p.x, p.y);
+            g.frames(rnd.range(0, 20));
+            g.up();
+            ASSERT_FALSE(g->app().quitRequested()) << "after " << i << " presses";
+        }
+        EXPECT_GT(backs, 100);
     }
 }
 
