@@ -63,7 +63,7 @@ void ParentalGate::tick() {
     // Whole seconds are enough for a restart to keep the lock.
     if (static_cast<int>(std::ceil(lockLeft_)) != storedSeconds_) store();
     if (lockLeft_ <= 0 && open_ && lockedCard_) {
-        draw();
+        drawQuestion();
         engine_.trace("gate open " + tag_);
     }
 }
@@ -82,11 +82,11 @@ void ParentalGate::ask(std::string tag, std::function<void()> passed) {
         engine_.trace("gate locked " + tag_);
         return;
     }
-    draw();
+    drawQuestion();
     engine_.trace("gate open " + tag_);
 }
 
-void ParentalGate::draw() {
+void ParentalGate::drawQuestion() {
     lockedCard_ = false;
     // Three different digits in order, the keys shuffled: new every time. The
     // frame of the ask is mixed in, so a real start (where it varies) does not

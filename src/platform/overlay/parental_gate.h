@@ -80,7 +80,7 @@ public:
 
 private:
     void end(const char* how);
-    void draw();
+    void drawQuestion();  // new numbers and keys
     void load() const;
     void store();
     void tick();
