@@ -16,6 +16,7 @@ void registerFlow(ComponentRegistry& r) {
     r.add<s1>();
     r.add<ConcentAndPolicy>();
     r.add<ExitDialog>();
+    r.add<ClosesOnBack>();
     r.add<BgSoundController>();
     r.add<SoundSettings>();
     r.add<s7>();

@@ -74,8 +74,26 @@ TEST(Menu, NoticeAndReadyStatesWithTheBackKey) {
     EXPECT_EQ(g->app().orientation(), ScreenOrientation::landscapeLeft);
     EXPECT_EQ(g->store().getInt("Concent", -1), 0);
 
-    // The back key works before OK; "no" gives every menu button back.
+    // The back key leaves the consent question waiting and closes the notice as
+    // its OK does; only then does it open the dialog. "no" gives every menu button back.
     GameObject* dialog = g.find("ExitDialog");
+    const Vec3 closed = dialog->transform().position();
+    g.backKey();
+    g.run(0.4f);
+    EXPECT_TRUE(active(g, "ConsentPanel"));
+    EXPECT_EQ(dialog->transform().position(), closed);
+    g.press("acceptbtn");
+    g.run(0.2f);
+    g.backKey();
+    g.run(0.2f);
+    EXPECT_FALSE(active(g, "PrivacyPanel"));
+    EXPECT_EQ(dialog->transform().position(), closed);
+    EXPECT_TRUE(buttonOn(g, "Play"));
+    EXPECT_TRUE(buttonOn(g, "privacybtn"));
+    g.run(1.5f);
+    EXPECT_EQ(g->store().getInt("Concent", -1), 1);
+    EXPECT_TRUE(SimulatedAdNetwork::of(g.engine())->screen().banner);
+
     g.backKey();
     g.run(0.4f);
     EXPECT_EQ(dialog->transform().position(), (Vec3{0, 0, 0}));
@@ -85,23 +103,11 @@ TEST(Menu, NoticeAndReadyStatesWithTheBackKey) {
     EXPECT_EQ(dialog->transform().position(), (Vec3{0, 0, 0}));
     g.press("nobtn");
     g.run(0.5f);
-    EXPECT_EQ(dialog->transform().position(), (Vec3{14, 0, 0})) << "back where the scene placed it";
+    EXPECT_EQ(dialog->transform().position(), closed) << "back where the scene placed it";
     EXPECT_TRUE(buttonOn(g, "Play"));
     EXPECT_TRUE(buttonOn(g, "rate"));
 
-    // Ready: consent answered, then OK.
-    g.press("acceptbtn");
-    g.run(0.2f);
-    g.press("okbtn");
-    g.run(0.2f);
-    EXPECT_FALSE(active(g, "PrivacyPanel"));
-    EXPECT_TRUE(buttonOn(g, "Play"));
-    EXPECT_TRUE(buttonOn(g, "privacybtn"));
-    g.run(1.5f);
-    EXPECT_EQ(g->store().getInt("Concent", -1), 1);
-    EXPECT_TRUE(SimulatedAdNetwork::of(g.engine())->screen().banner);
-
-    // The notice again: banner hidden, buttons off, the back key ignored.
+    // The notice again: banner hidden, buttons off; the back key closes it, not opens the dialog.
     g.run(3);  // let the logo slide finish so the menu buttons sit in place
     g.press("privacybtn");
     g.run(0.5f);
@@ -111,17 +117,21 @@ TEST(Menu, NoticeAndReadyStatesWithTheBackKey) {
     EXPECT_FALSE(SimulatedAdNetwork::of(g.engine())->screen().banner);
     g.backKey();
     g.run(0.4f);
-    EXPECT_EQ(dialog->transform().position(), (Vec3{14, 0, 0})) << "back where the scene placed it";
+    EXPECT_EQ(dialog->transform().position(), closed);
+    EXPECT_FALSE(active(g, "PrivacyPanel"));
+    g.press("privacybtn");
+    g.run(0.5f);
     g.press("okbtn");
     g.run(1.5f);
     EXPECT_TRUE(SimulatedAdNetwork::of(g.engine())->screen().banner) << "OK shows the hidden banner again";
     EXPECT_TRUE(ExitDialog::exitcheck);
 
-    // "yes" quits.
+    // "yes" quits, held.
     g.backKey();
     g.run(0.4f);
-    g.press("yesbtn");
-    g.run(0.4f);
+    Vec3 yes = g.find("yesbtn")->transform().position();
+    g.down(yes.x, yes.y);
+    g.run(1.2f);
     EXPECT_TRUE(g->app().quitRequested());
 }
 

@@ -91,6 +91,15 @@ void gate(const ParentalGate& g, const Strings& strings, Builder& b, Vec2 screen
     b.box(l.dim, {0, 0, 0, 0.55f});
     b.box(l.card, kCream, "sprites/ui/gate_card.png");
     b.textIn(overlayText(strings, "gate.title"), l.title, kInk);
+    if (g.showsCountdown()) {
+        // Locked after a wrong answer: the time left where the keys would be, and no keys.
+        b.textIn(overlayText(strings, "gate.wait"), l.prompt, kInk);
+        ScreenRect grid{{l.keys[4].center}, {l.keys[5].center.x + l.keys[5].half.x - l.keys[4].center.x,
+                                              l.keys[4].half.y * 1.2f}};
+        b.textIn(g.countdown(), grid, kInk);
+        b.box(l.close, {1, 0.35f, 0.31f, 1}, "sprites/ui/close.png");
+        return;
+    }
     b.textIn(g.prompt(), l.prompt, kInk);
     for (size_t i = 0; i < 9; ++i) {
         int digit = g.keys()[i];

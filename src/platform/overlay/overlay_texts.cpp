@@ -9,6 +9,7 @@ namespace hh {
 namespace {
 constexpr std::pair<std::string_view, std::string_view> kTexts[] = {
     {"gate.title", "For grown-ups"},
+    {"gate.wait", "Try again in"},
     {"number.1", "one"},
     {"number.2", "two"},
     {"number.3", "three"},

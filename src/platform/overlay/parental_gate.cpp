@@ -1,11 +1,72 @@
 #include "platform/overlay/parental_gate.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 #include "platform/core/engine.h"
 #include "platform/overlay/overlay_texts.h"
+#include "platform/services/kv_store.h"
 
 namespace hh {
+
+float ParentalGate::lockoutFor(int n) {
+    if (n <= 0) return 0;
+    return n >= 6 ? 300.f : 10.f * static_cast<float>(1 << (n - 1));
+}
+
+void ParentalGate::load() const {
+    if (loaded_) return;
+    loaded_ = true;
+    KeyValueStore& s = engine_.store();
+    wrong_ = std::clamp(s.getInt(kWrongKey, 0), 0, 1000);
+    // A stored lock longer than any lockout was not written by us: the longest.
+    int left = s.getInt(kLockKey, 0);
+    lockLeft_ = left <= 0 ? 0.f : std::min(static_cast<float>(left), lockoutFor(6));
+    storedSeconds_ = static_cast<int>(std::ceil(lockLeft_));
+}
+
+bool ParentalGate::isLocked() const { return lockSecondsLeft() > 0; }
+float ParentalGate::lockSecondsLeft() const {
+    load();
+    return lockLeft_;
+}
+int ParentalGate::wrongAnswers() const {
+    load();
+    return wrong_;
+}
+
+std::string ParentalGate::countdown() const {
+    int s = static_cast<int>(std::ceil(lockSecondsLeft()));
+    std::string secs = std::to_string(s % 60);
+    return std::to_string(s / 60) + ":" + (secs.size() < 2 ? "0" : "") + secs;
+}
+
+void ParentalGate::store() {
+    KeyValueStore& s = engine_.store();
+    storedSeconds_ = static_cast<int>(std::ceil(lockLeft_));
+    if (s.getInt(kLockKey, 0) != storedSeconds_) s.setInt(kLockKey, storedSeconds_);
+    if (s.getInt(kWrongKey, 0) != wrong_) s.setInt(kWrongKey, wrong_);
+}
+
+void ParentalGate::unlock() {
+    load();
+    wrong_ = 0;
+    lockLeft_ = 0;
+    store();
+}
+
+void ParentalGate::tick() {
+    load();
+    if (lockLeft_ <= 0) return;
+    lockLeft_ = std::max(0.f, lockLeft_ - engine_.time().unscaledDeltaTime);
+    // Whole seconds are enough for a restart to keep the lock.
+    if (static_cast<int>(std::ceil(lockLeft_)) != storedSeconds_) store();
+    if (lockLeft_ <= 0 && open_ && lockedCard_) {
+        drawQuestion();
+        engine_.trace("gate open " + tag_);
+    }
+}
 
 void ParentalGate::ask(std::string tag, std::function<void()> passed) {
     if (open_) end("close");
@@ -13,6 +74,20 @@ void ParentalGate::ask(std::string tag, std::function<void()> passed) {
         if (passed) passed();
         return;
     }
+    tag_ = std::move(tag);
+    passed_ = std::move(passed);
+    open_ = true;
+    if (isLocked()) {
+        lockedCard_ = true;
+        engine_.trace("gate locked " + tag_);
+        return;
+    }
+    drawQuestion();
+    engine_.trace("gate open " + tag_);
+}
+
+void ParentalGate::drawQuestion() {
+    lockedCard_ = false;
     // Three different digits in order, the keys shuffled: new every time. The
     // frame of the ask is mixed in, so a real start (where it varies) does not
     // repeat the last start's questions, while a fixed-input run stays the same.
@@ -25,19 +100,20 @@ void ParentalGate::ask(std::string tag, std::function<void()> passed) {
         wanted_[i] = pool[i];
     }
     answered_ = 0;
-    tag_ = std::move(tag);
-    passed_ = std::move(passed);
-    open_ = true;
-    engine_.trace("gate open " + tag_);
 }
 
 void ParentalGate::pressKey(int digit) {
-    if (!open_) return;
+    if (!open_ || lockedCard_) return;
     if (digit != wanted_[static_cast<size_t>(answered_)]) {
+        load();
+        ++wrong_;
+        lockLeft_ = lockoutFor(wrong_);
+        store();
         end("wrong");
         return;
     }
     if (++answered_ < 3) return;
+    unlock();
     auto passed = std::move(passed_);
     end("pass");
     if (passed) passed();
@@ -49,6 +125,7 @@ void ParentalGate::close() {
 
 void ParentalGate::end(const char* how) {
     open_ = false;
+    lockedCard_ = false;
     passed_ = nullptr;
     engine_.trace(std::string("gate ") + how + " " + tag_);
 }
@@ -87,6 +164,7 @@ ParentalGate::Layout ParentalGate::layout(Vec2 screen) {
 }
 
 void ParentalGate::takePresses(std::vector<InputEvent>& events, Vec2 screen) {
+    tick();
     if (events.empty()) return;
     // The back key closes the gate instead of reaching the game behind it.
     if (open_) {
@@ -102,15 +180,18 @@ void ParentalGate::takePresses(std::vector<InputEvent>& events, Vec2 screen) {
     Layout l = layout(screen);
     capture_.filter(events, [&](Vec2 p) {
         if (!open_) return false;
-        if (l.close.contains(p)) {
+        // The keys' touch areas reach into the gaps between them; none overlaps the close button's.
+        std::array<ScreenRect, 10> buttons;
+        std::copy(l.keys.begin(), l.keys.end(), buttons.begin());
+        buttons[9] = l.close;
+        int hit = nearestTouched(lockedCard_ ? std::span<const ScreenRect>(&buttons[9], 1)
+                                             : std::span<const ScreenRect>(buttons), p, screen);
+        if (lockedCard_ && hit == 0) hit = 9;
+        if (hit == 9) {
             close();
-            return true;
+        } else if (hit >= 0) {
+            pressKey(keys_[static_cast<size_t>(hit)]);
         }
-        for (size_t i = 0; i < 9; ++i)
-            if (l.keys[i].contains(p)) {
-                pressKey(keys_[i]);
-                return true;
-            }
         return true;  // the rest of the card and the dimmed game behind it
     });
 }
@@ -119,6 +200,7 @@ std::optional<Vec2> ParentalGate::button(std::string_view name, Vec2 screen) con
     if (!open_) return std::nullopt;
     Layout l = layout(screen);
     if (name == "gate-close") return l.close.center;
+    if (lockedCard_) return std::nullopt;
     if (name.size() == 6 && name.substr(0, 5) == "gate-" && name[5] >= '1' && name[5] <= '9') {
         int digit = name[5] - '0';
         for (size_t i = 0; i < 9; ++i)

@@ -21,6 +21,33 @@ struct ScreenRect {
 /// on (a phone in landscape) is 6.5 cm, so this is at least 1 cm everywhere.
 inline float screenCentimetre(Vec2 screen) { return std::min(screen.x, screen.y) / 6.5f; }
 
+/// Shortest side of a touch area: 1 cm on a 5.5-inch phone (188 px at
+/// 2400 × 1080), as a share of the screen's short side.
+constexpr float kMinTouchShare = 0.174f;
+
+/// The area that takes a press for a button drawn as `drawn`: the picture,
+/// grown about its centre to the shortest side where it is smaller.
+inline ScreenRect touchArea(const ScreenRect& drawn, Vec2 screen) {
+    float half = kMinTouchShare * std::min(screen.x, screen.y) / 2;
+    return {drawn.center, {std::max(drawn.half.x, half), std::max(drawn.half.y, half)}};
+}
+
+/// Of the touch areas of `drawn` that hold `p`, the one whose centre is
+/// nearest (overlapping areas split between their buttons); -1 for none.
+template <class Rects> int nearestTouched(const Rects& drawn, Vec2 p, Vec2 screen) {
+    int best = -1;
+    float bestD = 0;
+    int i = 0;
+    for (const ScreenRect& r : drawn) {
+        if (touchArea(r, screen).contains(p)) {
+            float dx = p.x - r.center.x, dy = p.y - r.center.y, d = dx * dx + dy * dy;
+            if (best < 0 || d < bestD) best = i, bestD = d;
+        }
+        ++i;
+    }
+    return best;
+}
+
 /// Takes presses out of a frame's events before the game sees them: a press
 /// that begins where `take` says yes, and the rest of that press with it.
 class PressCapture {

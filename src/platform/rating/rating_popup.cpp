@@ -1,5 +1,7 @@
 #include "platform/rating/rating_popup.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/overlay/parental_gate.h"
 #include "platform/services/app_services.h"
@@ -62,18 +64,28 @@ RatingPopup::Layout RatingPopup::layout(Vec2 screen) {
 void RatingPopup::takePresses(std::vector<InputEvent>& events, Vec2 screen) {
     if (events.empty()) return;
     bool on = visible();
-    Layout l = layout(screen);
-    capture_.filter(events, [&](Vec2 p) {
-        if (!on || !l.card.contains(p)) return false;
-        if (l.close.contains(p)) {
+    // The back key closes the popup instead of reaching the game behind it.
+    if (on) {
+        auto isBack = [](const InputEvent& ev) { return ev.kind == InputEvent::Kind::back; };
+        if (std::any_of(events.begin(), events.end(), isBack)) {
+            events.erase(std::remove_if(events.begin(), events.end(), isBack), events.end());
             close();
-            return true;
+            on = false;
         }
-        for (size_t i = 0; i < 5; ++i)
-            if (l.stars[i].contains(p)) {
-                pressStar(static_cast<int>(i) + 1);
-                return true;
-            }
+    }
+    Layout l = layout(screen);
+    std::array<ScreenRect, 6> buttons;
+    std::copy(l.stars.begin(), l.stars.end(), buttons.begin());
+    buttons[5] = l.close;
+    capture_.filter(events, [&](Vec2 p) {
+        if (!on) return false;
+        // Touch areas may reach past the card; the close button's overlaps the last star's.
+        int hit = nearestTouched(buttons, p, screen);
+        if (hit < 0 && !l.card.contains(p)) return false;
+        if (hit == 5)
+            close();
+        else if (hit >= 0)
+            pressStar(hit + 1);
         return true;
     });
 }

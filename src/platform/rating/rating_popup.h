@@ -1,8 +1,8 @@
 // The rating popup: a small panel of ours over the scene with five stars to
 // press and a close button. A star goes through the parental gate before the
 // store page opens; untouched, the panel closes by itself after `showSeconds`
-// of real time. It takes only the presses on its card; the scene goes on
-// beside it. Also counts the custom events the game reports.
+// of real time. It takes only the presses on its card and its buttons' touch
+// areas; the scene goes on beside it. The back key closes it. Also counts the custom events the game reports.
 //
 // Trace: "rating show", "rating star N", "rating close", "rating event ...".
 #pragma once

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "platform/core/engine.h"
 #include "platform/overlay/overlay_items.h"
+#include "platform/services/kv_store.h"
+#include "support/headless_game.h"
 
 namespace hh {
 namespace {
@@ -22,6 +25,7 @@ TEST(ParentalGate, OfAllOrderingsOfThreeDifferentDigitsExactlyOnePasses) {
                 if (a == b || b == c || a == c) continue;
                 ++tries;
                 bool through = false;
+                g.unlock();  // the lockout after a wrong answer has tests of its own
                 g.ask("test", [&] { through = true; });
                 // The same question for every try: the numbers are drawn anew on each ask.
                 const_cast<std::array<int, 3>&>(g.wanted()) = {7, 2, 5};
@@ -42,6 +46,7 @@ TEST(ParentalGate, EachAskDrawsNewWordsAndKeysAndAWrongPressOrCloseEndsIt) {
     std::set<std::array<int, 3>> questions;
     std::set<std::array<int, 9>> pads;
     for (int i = 0; i < 20; ++i) {
+        g.unlock();
         g.ask("x", [] { FAIL() << "no answer was given"; });
         auto w = g.wanted();
         EXPECT_TRUE(w[0] != w[1] && w[1] != w[2] && w[0] != w[2]);
@@ -55,6 +60,7 @@ TEST(ParentalGate, EachAskDrawsNewWordsAndKeysAndAWrongPressOrCloseEndsIt) {
     }
     EXPECT_GT(questions.size(), 15u);
     EXPECT_GT(pads.size(), 15u);
+    g.unlock();
     g.ask("x", nullptr);
     const_cast<std::array<int, 3>&>(g.wanted()) = {7, 2, 5};
     EXPECT_EQ(g.prompt(), "seven, two, five");
@@ -117,6 +123,135 @@ TEST(ParentalGate, KeysAndCloseAreAtLeastOneCentimetreAndFitEveryScreen) {
             for (size_t j = i + 1; j < 9; ++j) EXPECT_FALSE(l.keys[i].contains(l.keys[j].center));
         }
     }
+}
+
+}  // namespace
+}  // namespace hh
+
+namespace hh {
+namespace {
+
+void wrongAnswer(Engine& e) {
+    e.gate().ask("x", nullptr);
+    ASSERT_FALSE(e.gate().showsCountdown());
+    e.gate().pressKey(e.gate().wanted()[0] % 9 + 1);
+}
+
+void runFor(Engine& e, float seconds) {
+    for (float t = 0; t < seconds - 1e-4f; t += 0.1f) e.frame(0.1f);
+}
+
+TEST(GateLockout, EachWrongAnswerLocksLongerUpToFiveMinutes) {
+    Engine e;
+    const float kLocks[] = {10, 20, 40, 80, 160, 300, 300};
+    for (float lock : kLocks) {
+        SCOPED_TRACE(lock);
+        wrongAnswer(e);
+        EXPECT_FLOAT_EQ(e.gate().lockSecondsLeft(), lock);
+        runFor(e, lock - 0.5f);
+        e.gate().ask("x", nullptr);
+        EXPECT_TRUE(e.gate().showsCountdown()) << "still locked just before the end";
+        e.gate().close();
+        runFor(e, 0.6f);
+        EXPECT_FALSE(e.gate().isLocked());
+    }
+    EXPECT_EQ(e.gate().wrongAnswers(), 7);
+
+    // A right answer starts the schedule again.
+    e.gate().ask("x", nullptr);
+    for (int k = 0; k < 3; ++k) e.gate().pressKey(e.gate().wanted()[static_cast<size_t>(k)]);
+    EXPECT_EQ(e.gate().wrongAnswers(), 0);
+    wrongAnswer(e);
+    EXPECT_FLOAT_EQ(e.gate().lockSecondsLeft(), 10);
+}
+
+TEST(GateLockout, CloseAndBackAreNotWrongAnswers) {
+    Engine e;
+    e.gate().ask("x", nullptr);
+    e.gate().pressKey(e.gate().wanted()[0]);
+    e.gate().close();
+    e.gate().ask("x", nullptr);
+    e.frame(kDt, {{InputEvent::Kind::back, 0, PointerPhase::began, {}}});
+    EXPECT_FALSE(e.gate().isOpen());
+    EXPECT_FALSE(e.gate().isLocked());
+    EXPECT_EQ(e.gate().wrongAnswers(), 0);
+}
+
+TEST(GateLockout, LockedTheCardCountsDownWithNoKeysThenTheKeysCome) {
+    Engine e;
+    std::vector<std::string> trace;
+    e.addTraceListener([&](std::string_view ev) { trace.emplace_back(ev); });
+    wrongAnswer(e);
+    int passed = 0;
+    e.gate().ask("rate", [&] { ++passed; });
+    EXPECT_EQ(trace.back(), "gate locked rate");
+    EXPECT_TRUE(e.gate().isOpen());
+    EXPECT_EQ(e.gate().countdown(), "0:10");
+
+    auto drawn = [&] {
+        std::vector<DrawItem> items;
+        appendOverlayItems(e, AdsScreen{}, currentView(e, e.screenSize()), e.screenSize(), items);
+        std::vector<std::string> texts;
+        for (const DrawItem& d : items)
+            if (d.kind == DrawItem::Kind::text) texts.emplace_back(d.text);
+        return texts;
+    };
+    auto texts = drawn();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "0:10"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Try again in"), texts.end());
+    for (int d = 1; d <= 9; ++d) {
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), std::to_string(d)), texts.end()) << "no key " << d;
+        EXPECT_FALSE(overlayButton(e, "gate-" + std::to_string(d), e.screenSize()));
+    }
+    EXPECT_FALSE(overlayButton(e, "gate-next", e.screenSize()));
+
+    // A child's presses all over the card change nothing.
+    Vec2 screen = e.screenSize();
+    for (float x = 0.3f; x < 0.71f; x += 0.1f)
+        for (float y = 0.2f; y < 0.71f; y += 0.1f) {
+            Vec2 p{x * screen.x, y * screen.y};
+            e.frame(kDt, {{InputEvent::Kind::pointer, 0, PointerPhase::began, p}});
+            e.frame(kDt, {{InputEvent::Kind::pointer, 0, PointerPhase::ended, p}});
+        }
+    EXPECT_EQ(e.gate().wrongAnswers(), 1);
+    EXPECT_TRUE(e.gate().showsCountdown());
+    runFor(e, 3.5f);
+    EXPECT_EQ(e.gate().countdown(), "0:06");
+
+    runFor(e, 7);
+    EXPECT_FALSE(e.gate().showsCountdown());
+    ASSERT_TRUE(e.gate().isOpen()) << "the count ended with the card up: the keys come";
+    EXPECT_EQ(trace.back(), "gate open rate");
+    for (int k = 0; k < 3; ++k) e.gate().pressKey(e.gate().wanted()[static_cast<size_t>(k)]);
+    EXPECT_EQ(passed, 1);
+}
+
+TEST(GateLockout, ARestartKeepsTheLockAndTheCount) {
+    std::string dir = test::makeTempDir("hh-gate");
+    {
+        Engine e;
+        e.setStore(std::make_unique<KeyValueStore>(dir + "/settings.json", &e.log()));
+        wrongAnswer(e);
+        e.gate().ask("x", nullptr);
+        e.gate().pressKey(e.gate().wanted()[0] % 9 + 1);  // locked: no keys, no second wrong answer
+        e.gate().close();
+        runFor(e, 4);
+        EXPECT_NEAR(e.gate().lockSecondsLeft(), 6, 0.01f);
+        e.store().flush();
+    }
+    {
+        Engine e;
+        e.setStore(std::make_unique<KeyValueStore>(dir + "/settings.json", &e.log()));
+        EXPECT_TRUE(e.gate().isLocked());
+        EXPECT_NEAR(e.gate().lockSecondsLeft(), 6, 1.01f) << "kept in whole seconds";
+        EXPECT_EQ(e.gate().wrongAnswers(), 1);
+        runFor(e, 7.1f);
+        wrongAnswer(e);
+        EXPECT_FLOAT_EQ(e.gate().lockSecondsLeft(), 20) << "the second wrong answer in a row, across the restart";
+        e.store().flush();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace
