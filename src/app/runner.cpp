@@ -7,6 +7,7 @@
 #include "app/driver.h"
 #include "app/screenshots.h"
 #include "platform/overlay/overlay_items.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/render/sprites.h"
 
 namespace hh {
@@ -339,10 +340,10 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
             }
             if (!ok) return pointerFailed();
         } else if (op == "answer-gate") {
-            // The three right keys, one press each, as a grown-up gives them;
+            // The right keys, one press each, as a grown-up gives them;
             // a press just before (on its release) may still be opening it.
             for (int f = 0; f < 10 && !overlayButton(e, "gate-next", e.screenSize()); ++f) drive.frame();
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < ParentalGate::kDigits; ++k) {
                 Vec3 p;
                 if (!at("gate-next", p)) return fail("no parental gate is open");
                 if (!drive.tap({p.x, p.y})) return pointerFailed();

@@ -15,7 +15,7 @@
 //   dump NAME | expect-scene NAME | screenshot NAME (DIR/NAME.png with --screenshot-dir)
 // Times (wait, drag, until-* limits) are at most 86400 s of game time and
 // frames at most 10000000; a line may hold no control characters.
-//   answer-gate (the parental gate's three keys, in order)
+//   answer-gate (the parental gate's keys, in order)
 // The engine's own panels' buttons are pressed by name too: gate-1..gate-9,
 // gate-next, gate-close, rating-star-1..rating-star-5, rating-close.
 // until-log waits for a line written after it starts; quote a TEXT that ends

@@ -186,7 +186,7 @@ TEST(MobAdsNetwork, RateUsOpensTheDetailsLinkWithTheIdentifierEncoded) {
     w.e.app().settings.applicationIdentifier = "com.x&y=z";
     w.ads->RateUs();
     EXPECT_TRUE(urls.empty()) << "behind the parental gate";
-    for (int k = 0; k < 3; ++k) w.e.gate().pressKey(w.e.gate().wanted()[static_cast<size_t>(k)]);
+    for (int k = 0; k < ParentalGate::kDigits; ++k) w.e.gate().pressKey(w.e.gate().wanted()[static_cast<size_t>(k)]);
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0], "market://details?id=com.x%26y%3Dz");
 }

@@ -78,7 +78,7 @@ TEST(PanelTouchAreas, GateKeysAndCloseTakeAPressAnywhereOnTheirArea) {
         for (size_t i = 0; i < 9; ++i)
             for (Vec2 p : edges(l.keys[i].center, screen)) {
                 g.ask("x", nullptr);
-                const_cast<std::array<int, 3>&>(g.wanted())[0] = g.keys()[i];
+                const_cast<std::array<int, ParentalGate::kDigits>&>(g.wanted())[0] = g.keys()[i];
                 press(e, p);
                 EXPECT_EQ(g.answered(), 1) << "key " << i << " at " << p.x << "," << p.y;
                 g.close();

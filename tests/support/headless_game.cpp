@@ -1,4 +1,5 @@
 #include "support/headless_game.h"
+#include "platform/overlay/parental_gate.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -151,7 +152,7 @@ void HeadlessGame::press(std::string_view objectName) {
 }
 
 void HeadlessGame::answerGate() {
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < ParentalGate::kDigits; ++k) {
         press("gate-next");
         frames(1);
     }

@@ -88,14 +88,14 @@ void ParentalGate::ask(std::string tag, std::function<void()> passed) {
 
 void ParentalGate::drawQuestion() {
     lockedCard_ = false;
-    // Three different digits in order, the keys shuffled: new every time. The
+    // Four different digits in order, the keys shuffled: new every time. The
     // frame of the ask is mixed in, so a real start (where it varies) does not
     // repeat the last start's questions, while a fixed-input run stays the same.
     Random rnd(static_cast<uint32_t>(engine_.random().range(0, 1 << 30)) ^
                static_cast<uint32_t>(static_cast<uint64_t>(engine_.time().frameCount) * 2654435761u));
     for (int i = 8; i > 0; --i) std::swap(keys_[static_cast<size_t>(i)], keys_[static_cast<size_t>(rnd.range(0, i + 1))]);
     std::array<int, 9> pool{1, 2, 3, 4, 5, 6, 7, 8, 9};
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(kDigits); ++i) {
         std::swap(pool[i], pool[i + static_cast<size_t>(rnd.range(0, static_cast<int>(9 - i)))]);
         wanted_[i] = pool[i];
     }
@@ -112,7 +112,7 @@ void ParentalGate::pressKey(int digit) {
         end("wrong");
         return;
     }
-    if (++answered_ < 3) return;
+    if (++answered_ < kDigits) return;
     unlock();
     auto passed = std::move(passed_);
     end("pass");
@@ -132,7 +132,7 @@ void ParentalGate::end(const char* how) {
 
 std::string ParentalGate::prompt() const {
     std::string s;
-    for (size_t i = 0; i < 3; ++i) s += (i ? ", " : "") + overlayText(engine_.strings(), "number." + std::to_string(wanted_[i]));
+    for (size_t i = 0; i < static_cast<size_t>(kDigits); ++i) s += (i ? ", " : "") + overlayText(engine_.strings(), "number." + std::to_string(wanted_[i]));
     return s;
 }
 

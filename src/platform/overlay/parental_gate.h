@@ -1,6 +1,6 @@
 // The parental gate: a small panel in front of every way out of the game. It
-// asks a grown-up to press three numbers, written as words ("seven, two,
-// five"), in order, among the digits 1 to 9 in a random arrangement. A wrong
+// asks a grown-up to press four numbers, written as words ("seven, two,
+// five, one"), in order, among the digits 1 to 9 in a random arrangement. A wrong
 // press or the close button ends it and nothing opens; the numbers are drawn
 // again for every ask. While open it lies over everything but a full-screen ad
 // and takes every press, so nothing behind it responds.
@@ -56,13 +56,16 @@ public:
     void pressKey(int digit);
     void close();
 
-    /// The three digits to press, in order.
-    const std::array<int, 3>& wanted() const { return wanted_; }
+    /// How many digits an answer has: four, so that random pressing at the
+    /// lockout's pace passes well under once in fifty hours.
+    static constexpr int kDigits = 4;
+    /// The digits to press, in order.
+    const std::array<int, kDigits>& wanted() const { return wanted_; }
     /// How many of them were pressed so far.
     int answered() const { return answered_; }
     /// The digit on each of the nine keys, row by row from the top left.
     const std::array<int, 9>& keys() const { return keys_; }
-    /// The numbers as words, "seven, two, five".
+    /// The numbers as words, "seven, two, five, one".
     std::string prompt() const;
 
     struct Layout {
@@ -92,7 +95,7 @@ private:
     bool open_ = false;
     std::string tag_;
     std::function<void()> passed_;
-    std::array<int, 3> wanted_{};
+    std::array<int, kDigits> wanted_{};
     std::array<int, 9> keys_{1, 2, 3, 4, 5, 6, 7, 8, 9};
     int answered_ = 0;
     PressCapture capture_;

@@ -19,22 +19,24 @@ TEST(ParentalGate, OfAllOrderingsOfThreeDifferentDigitsExactlyOnePasses) {
     Engine e;
     ParentalGate& g = e.gate();
     int passed = 0, tries = 0;
+    using Answer = std::array<int, ParentalGate::kDigits>;
     for (int a = 1; a <= 9; ++a)
         for (int b = 1; b <= 9; ++b)
-            for (int c = 1; c <= 9; ++c) {
-                if (a == b || b == c || a == c) continue;
-                ++tries;
-                bool through = false;
-                g.unlock();  // the lockout after a wrong answer has tests of its own
-                g.ask("test", [&] { through = true; });
-                // The same question for every try: the numbers are drawn anew on each ask.
-                const_cast<std::array<int, 3>&>(g.wanted()) = {7, 2, 5};
-                for (int d : {a, b, c}) g.pressKey(d);
-                passed += through;
-                if (through) { EXPECT_EQ((std::array<int, 3>{a, b, c}), (std::array<int, 3>{7, 2, 5})); }
-                EXPECT_FALSE(g.isOpen());
-            }
-    EXPECT_EQ(tries, 504);
+            for (int c = 1; c <= 9; ++c)
+                for (int d = 1; d <= 9; ++d) {
+                    if (a == b || b == c || a == c || d == a || d == b || d == c) continue;
+                    ++tries;
+                    bool through = false;
+                    g.unlock();  // the lockout after a wrong answer has tests of its own
+                    g.ask("test", [&] { through = true; });
+                    // The same question for every try: the numbers are drawn anew on each ask.
+                    const_cast<Answer&>(g.wanted()) = {7, 2, 5, 1};
+                    for (int k : {a, b, c, d}) g.pressKey(k);
+                    passed += through;
+                    if (through) { EXPECT_EQ((Answer{a, b, c, d}), (Answer{7, 2, 5, 1})); }
+                    EXPECT_FALSE(g.isOpen());
+                }
+    EXPECT_EQ(tries, 3024);
     EXPECT_EQ(passed, 1);
 }
 
@@ -43,13 +45,13 @@ TEST(ParentalGate, EachAskDrawsNewWordsAndKeysAndAWrongPressOrCloseEndsIt) {
     std::vector<std::string> trace;
     e.addTraceListener([&](std::string_view ev) { trace.emplace_back(ev); });
     ParentalGate& g = e.gate();
-    std::set<std::array<int, 3>> questions;
+    std::set<std::array<int, ParentalGate::kDigits>> questions;
     std::set<std::array<int, 9>> pads;
     for (int i = 0; i < 20; ++i) {
         g.unlock();
         g.ask("x", [] { FAIL() << "no answer was given"; });
         auto w = g.wanted();
-        EXPECT_TRUE(w[0] != w[1] && w[1] != w[2] && w[0] != w[2]);
+        EXPECT_EQ(std::set<int>(w.begin(), w.end()).size(), w.size());
         std::array<int, 9> sorted = g.keys();
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(sorted, (std::array<int, 9>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -62,8 +64,8 @@ TEST(ParentalGate, EachAskDrawsNewWordsAndKeysAndAWrongPressOrCloseEndsIt) {
     EXPECT_GT(pads.size(), 15u);
     g.unlock();
     g.ask("x", nullptr);
-    const_cast<std::array<int, 3>&>(g.wanted()) = {7, 2, 5};
-    EXPECT_EQ(g.prompt(), "seven, two, five");
+    const_cast<std::array<int, ParentalGate::kDigits>&>(g.wanted()) = {7, 2, 5, 1};
+    EXPECT_EQ(g.prompt(), "seven, two, five, one");
     g.pressKey(7);
     g.pressKey(2);
     EXPECT_TRUE(g.isOpen());
@@ -88,7 +90,7 @@ TEST(ParentalGate, BlocksEveryPressOnTheGameWhileOpenAndIsOffBySetting) {
     e.gate().ask("x", [&] { ++through; });
     EXPECT_FALSE(press({5, 5})) << "a corner of the dimmed game";
     EXPECT_TRUE(e.gate().isOpen());
-    for (int k = 0; k < 3; ++k) press(*overlayButton(e, "gate-next", e.screenSize()));
+    for (int k = 0; k < ParentalGate::kDigits; ++k) press(*overlayButton(e, "gate-next", e.screenSize()));
     EXPECT_EQ(through, 1);
     EXPECT_TRUE(press({5, 5}));
 
@@ -159,7 +161,7 @@ TEST(GateLockout, EachWrongAnswerLocksLongerUpToFiveMinutes) {
 
     // A right answer starts the schedule again.
     e.gate().ask("x", nullptr);
-    for (int k = 0; k < 3; ++k) e.gate().pressKey(e.gate().wanted()[static_cast<size_t>(k)]);
+    for (int k = 0; k < ParentalGate::kDigits; ++k) e.gate().pressKey(e.gate().wanted()[static_cast<size_t>(k)]);
     EXPECT_EQ(e.gate().wrongAnswers(), 0);
     wrongAnswer(e);
     EXPECT_FLOAT_EQ(e.gate().lockSecondsLeft(), 10);
@@ -222,7 +224,7 @@ TEST(GateLockout, LockedTheCardCountsDownWithNoKeysThenTheKeysCome) {
     EXPECT_FALSE(e.gate().showsCountdown());
     ASSERT_TRUE(e.gate().isOpen()) << "the count ended with the card up: the keys come";
     EXPECT_EQ(trace.back(), "gate open rate");
-    for (int k = 0; k < 3; ++k) e.gate().pressKey(e.gate().wanted()[static_cast<size_t>(k)]);
+    for (int k = 0; k < ParentalGate::kDigits; ++k) e.gate().pressKey(e.gate().wanted()[static_cast<size_t>(k)]);
     EXPECT_EQ(passed, 1);
 }
 

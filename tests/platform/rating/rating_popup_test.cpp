@@ -72,7 +72,7 @@ TEST(RatingPopup, AStarAsksTheGateAndOnlyARightAnswerOpensTheStore) {
         ASSERT_TRUE(w.e.gate().isOpen());
         EXPECT_TRUE(w.urls.empty());
         if (right) {
-            for (int k = 0; k < 3; ++k) w.press(w.button("gate-next"));
+            for (int k = 0; k < ParentalGate::kDigits; ++k) w.press(w.button("gate-next"));
         } else {
             int wrong = w.e.gate().wanted()[0] % 9 + 1;
             w.press(w.button(("gate-" + std::to_string(wrong)).c_str()));
