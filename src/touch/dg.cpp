@@ -13,6 +13,7 @@
 #include "scenes/s6.h"
 #include "touch/collision_script.h"
 #include "touch/drop_rules.h"
+#include "platform/input/touch_area.h"
 
 namespace hh {
 
@@ -43,13 +44,14 @@ void dg::awake() {
         const SpriteDef* d = sr->def();
         size = sr->mode() == DrawMode::simple && d ? d->size : sr->size;
     }
-    // A child's finger needs at least 1 cm, even on a 7-inch tablet (16:10, 9.4 cm tall).
+    // Large enough for a child's finger at every screen shape, even while its
+    // attention effect squeezes it.
     if (Camera* cam = engine().mainCamera()) {
-        float perCm = 2 * cam->halfExtents({1600, 1000}).y / 9.4f;
+        float side = minimumTouchSide(*cam) / kPulseLeast;
         Vec3 s = transform().lossyScale();
-        auto atLeast = [perCm](float local, float scaleAxis) {
+        auto atLeast = [side](float local, float scaleAxis) {
             float sc = std::fabs(scaleAxis) > 1e-6f ? std::fabs(scaleAxis) : 1.f;
-            return std::max(local, perCm / sc);
+            return std::max(local, side / sc);
         };
         size = {atLeast(size.x, s.x), atLeast(size.y, s.y)};
     }
