@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(HomeAndRetry, FinaleLeave,
                          [](const auto& info) { return std::string(info.param.button); });
 
 // Every zone, settle point and target lies in view; what leaves goes behind
-// the foreground (the hedge, the lawn, the shelf).
+// the foreground (the tree, the lawn, the shed).
 TEST_F(FinaleScene, LayoutKeepsTargetsInViewAndExitsHidden) {
     ASSERT_TRUE(g.load("Scene6"));
     Camera* cam = g->mainCamera();
@@ -257,9 +257,13 @@ TEST_F(FinaleScene, LayoutKeepsTargetsInViewAndExitsHidden) {
                c.y + d->size.y / 2 > y + h / 2;
     };
     // The brush leaves at any height it may finish wall 2 at.
-    for (float y : {-2.7f, 0.f, 3.17f}) EXPECT_TRUE(covers("hedge", 6.06f, y, 0.8f, 1.6f)) << y;
+    // The tree's trunk is 0.44 of its width.
+    const float trunk = 0.44f * obj("tree")->getComponent<ToolkitSprite>()->def()->size.x;
+    for (float y : {-2.7f, 0.f, 3.17f}) EXPECT_TRUE(covers("tree", 6.06f, y, 0.8f, 1.6f)) << y;
+    EXPECT_GT(trunk, 0.8f);
+    EXPECT_NEAR(at("tree").x, 6.06f, trunk / 2 - 0.4f);
     EXPECT_TRUE(covers("ground", -1.29f, -4.3f, 2.0f, 1.2f));
-    for (int k = 1; k <= 9; ++k) EXPECT_TRUE(covers("shelf", kTrayOut, at(num("btn", k)).y, 1.5f, 1.4f)) << k;
+    for (int k = 1; k <= 9; ++k) EXPECT_TRUE(covers("shed", kTrayOut, at(num("btn", k)).y, 1.5f, 1.4f)) << k;
 }
 
 // The same play as a script of the headless runner (tests/e2e/scene6.txt).
