@@ -44,12 +44,7 @@ bool inMenuDialog(const GameObject& o) {
     return false;
 }
 
-// The hammer's box is also what strikes the nail: grown, it strikes from too
-// far. It keeps its size until strikes have a box of their own.
-bool exempt(const GameObject& o, const std::string& scene) { return scene == "Scene5" && o.name() == "hammer"; }
-
 bool isTarget(const GameObject& o, const std::string& scene) {
-    if (exempt(o, scene)) return false;
     if (scene == "Scene2" && o.name().rfind("item", 0) == 0) return false;  // the loader's loads are no touch targets
     if (scene == "Scene1" && inMenuDialog(o)) return false;
     return o.getComponent<PressButton>() || isDraggable(o);
@@ -164,7 +159,7 @@ TEST(TapTarget, EveryLiveTouchAreaKeepsTheSizeThroughTheWholeGame) {
                 if (o->pendingDestroy() || !o->activeInHierarchy() || !box || !box->enabled()) continue;
                 auto* b = o->getComponent<PressButton>();
                 if (!(b && b->enabled()) && !o->getComponent("dg")) continue;
-                if ((g.scene() == "Scene1" && inMenuDialog(*o)) || exempt(*o, g.scene())) continue;
+                if (g.scene() == "Scene1" && inMenuDialog(*o)) continue;
                 Vec3 sc = o->transform().lossyScale();
                 float side = std::min(std::fabs(box->size.x * sc.x), std::fabs(box->size.y * sc.y)) * pxPerUnit;
                 // A button popping in is small for a moment, as its picture is: it counts once it
@@ -181,7 +176,7 @@ TEST(TapTarget, EveryLiveTouchAreaKeepsTheSizeThroughTheWholeGame) {
         ASSERT_EQ(status, Autoplay::Status::finished) << a.failure();
         for (const char* live : {"Scene1/Play", "Minigame/SingleTap", "Minigame/DoubelTap", "Scene2/arr1", "Scene2/next",
                                  "Scene3/sandspoon", "Scene3/b1", "Scene5/arr1", "Scene5/arr4",
-                                 "Scene5/item1", "Scene5/roopp", "Scene4/paint", "Scene6/btn", "Scene6/paint",
+                                 "Scene5/item1", "Scene5/roopp", "Scene5/hammer", "Scene4/paint", "Scene6/btn", "Scene6/paint",
                                  "Scene6/item1", "Scene6/item9", "Scene6/home", "Scene6/retry", "Scene6/next"})
             EXPECT_TRUE(seen.count(live) && seen[live].settled) << live << " was never live";
         for (const auto& [what, t] : seen)
