@@ -128,7 +128,7 @@ TEST(TapTarget, EachTargetsCentreReachesItNotANeighbour) {
 
 // The whole chain played by autoplay: every button that takes presses and
 // every item that can be dragged, at every moment it can (pulsing, popping
-// in, on the finale), keeps the size.
+// in, on the finale), keeps the size, and a press on its centre is its own.
 TEST(TapTarget, EveryLiveTouchAreaKeepsTheSizeThroughTheWholeGame) {
     for (const Shape& shape : {kShapes[0], kShapes[1]}) {
         SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
@@ -140,10 +140,12 @@ TEST(TapTarget, EveryLiveTouchAreaKeepsTheSizeThroughTheWholeGame) {
         Autoplay a(g.engine(), {});
         const float needPx = kTouchShare * std::min(shape.w, shape.h);
         struct Track {
+            Vec3 at{1e9f, 0, 0};
             float last = 0, least = 0;
             bool settled = false;
         };
         std::map<std::string, Track> seen;  // "scene/name" -> px
+        std::set<std::string> swallowed;
         std::vector<InputEvent> events;
         Autoplay::Status status = Autoplay::Status::playing;
         for (int f = 0; f < 1200 * 60 && status == Autoplay::Status::playing; ++f) {
@@ -171,9 +173,41 @@ TEST(TapTarget, EveryLiveTouchAreaKeepsTheSizeThroughTheWholeGame) {
                 }
                 if (t.settled) t.least = std::min(t.least, side);
                 t.last = side;
+                // A press on its centre is its own: no other box a finger can use takes it.
+                Vec3 c = o->transform().transformPoint(box->center);
+                if (auto hit = physics::pick(g.engine(), Ray{{c.x, c.y, cam->transform().position().z}, {0, 0, 1}})) {
+                    GameObject* got = &hit->collider->gameObject();
+                    auto* gb = got->getComponent<PressButton>();
+                    Vec3 gp = got->transform().position(), op = o->transform().position();
+                    bool stacked = std::fabs(gp.x - op.x) < 1e-3f && std::fabs(gp.y - op.y) < 1e-3f;  // parked together
+                    if (got != o && !stacked && ((gb && gb->enabled()) || got->getComponent("dg")))
+                        swallowed.insert(g.scene() + ": " + got->name() + " takes presses on " + o->name());
+                }
+                // Over its whole area, no box that nothing uses on its own layer takes a press
+                // (a box in front, a panel or a guard, may: it means to). Only where it rests:
+                // on its way in it passes other things.
+                Vec3 now = o->transform().position();
+                bool resting = (t.at - now).sqrMagnitude() < 1e-8f;
+                t.at = now;
+                if (f % 30 || !resting) continue;
+                auto own = [&](Vec3 w) { return physics::raycast(*box, Ray{{w.x, w.y, cam->transform().position().z}, {0, 0, 1}}); };
+                for (float u : {-0.45f, 0.f, 0.45f})
+                    for (float v : {-0.45f, 0.f, 0.45f}) {
+                        Vec3 w = o->transform().transformPoint(
+                            {box->center.x + u * box->size.x, box->center.y + v * box->size.y, 0});
+                        auto mine = own(w);
+                        auto hit = physics::pick(g.engine(), Ray{{w.x, w.y, cam->transform().position().z}, {0, 0, 1}});
+                        if (!mine || !hit || &hit->collider->gameObject() == o) continue;
+                        GameObject* got = &hit->collider->gameObject();
+                        auto* gb = got->getComponent<PressButton>();
+                        bool live = (gb && gb->enabled()) || got->getComponent("dg");
+                        if (!live && hit->distance > *mine - physics::kSameLayer)
+                            swallowed.insert(g.scene() + ": unused " + got->name() + " takes presses on " + o->name());
+                    }
             }
         }
         ASSERT_EQ(status, Autoplay::Status::finished) << a.failure();
+        for (const auto& what : swallowed) ADD_FAILURE() << what;
         for (const char* live : {"Scene1/Play", "Minigame/SingleTap", "Minigame/DoubelTap", "Scene2/arr1", "Scene2/next",
                                  "Scene3/sandspoon", "Scene3/b1", "Scene5/arr1", "Scene5/arr4",
                                  "Scene5/item1", "Scene5/roopp", "Scene5/hammer", "Scene4/paint", "Scene6/btn", "Scene6/paint",
