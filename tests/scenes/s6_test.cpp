@@ -282,12 +282,19 @@ TEST_F(FinaleScene, TheSpareItemBehindTheShedCannotBeTakenWhileTheNinthTrayIsOut
     Vec3 rest = at("item8");
     Vec2 lo, hi;
     item8->getComponent<BoxCollider>()->worldBounds(lo, hi);
-    for (Vec2 p : {Vec2{rest.x, rest.y}, Vec2{hi.x - 0.1f, rest.y}, Vec2{hi.x - 0.1f, hi.y - 0.1f}, Vec2{lo.x + 0.1f, lo.y + 0.1f}}) {
-        g.down(p.x, p.y);
-        for (int i = 1; i <= 30; ++i) g.move(p.x + (1.9f - p.x) * i / 30.f, p.y + (2.55f - p.y) * i / 30.f);
-        g.up();
-        EXPECT_EQ(at("item8"), rest) << "a touch at " << p.x << ", " << p.y << " took the hidden item";
+    // Both trays pulse (their jelly effect squeezes them to 0.85 at most), each in its own time.
+    for (Vec3 squeeze : {Vec3{1, 1, 1}, Vec3{0.85f, 1, 1}, Vec3{1, 0.85f, 1}}) {
+        obj("btn9")->transform().setLocalScale(squeeze);
+        for (float u : {0.02f, 0.5f, 0.98f})
+            for (float v : {0.02f, 0.5f, 0.98f}) {
+                Vec2 p{lo.x + (hi.x - lo.x) * u, lo.y + (hi.y - lo.y) * v};
+                g.down(p.x, p.y);
+                for (int i = 1; i <= 10; ++i) g.move(p.x + (1.9f - p.x) * i / 10.f, p.y + (2.55f - p.y) * i / 10.f);
+                g.up();
+                EXPECT_EQ(at("item8"), rest) << "a touch at " << p.x << ", " << p.y << " took the hidden item";
+            }
     }
+    obj("btn9")->transform().setLocalScale({1, 1, 1});
     EXPECT_EQ(g.log().count("Chummi Number 8"), 0u);
     // The ninth item's own area is whole: a touch anywhere on it picks it up.
     obj("item9")->addComponent<dg>();
