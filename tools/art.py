@@ -558,6 +558,67 @@ def tree(p, name):
         p.circle(x - rr * 0.35, y - rr * 0.35, rr * 0.2, fill=WHITE, stroke=None, opacity=0.35)
 
 
+def oak(p, name):
+    """A broad tree standing on the ground: a thick trunk (almost half the
+    width, so whatever goes behind it is hidden) under a round crown over the
+    top 45 %; the trunk flares into roots at the bottom."""
+    W, H, sw = p.W, p.H, p.sw
+    crown = H * 0.45
+    tw = W * 0.44
+    x0 = (W - tw) / 2
+    p.path(f"M{x0:.1f},{crown * 0.7:.1f} L{x0 + tw:.1f},{crown * 0.7:.1f} "
+           f"L{x0 + tw:.1f},{H - sw * 3:.1f} Q{x0 + tw + W * 0.06:.1f},{H - sw / 2:.1f} {x0 + tw + W * 0.12:.1f},{H - sw / 2:.1f} "
+           f"L{x0 - W * 0.12:.1f},{H - sw / 2:.1f} Q{x0 - W * 0.06:.1f},{H - sw / 2:.1f} {x0:.1f},{H - sw * 3:.1f} Z",
+           fill=main("brown"))
+    p.rect(x0 + tw * 0.62, crown, tw * 0.14, H - crown - sw * 6, tw * 0.07, fill=shade("brown"), stroke=None)
+    p.ellipse(x0 + tw * 0.35, crown + (H - crown) * 0.4, tw * 0.1, tw * 0.14, fill=shade("brown"), sw=sw * 0.5)
+    r = W * 0.27
+    blobs = [(W * 0.5, r + sw, r), (W * 0.27, crown * 0.42, r), (W * 0.73, crown * 0.42, r),
+             (W * 0.5, crown * 0.5, r * 1.1), (W * 0.3, crown - r, r * 0.95), (W * 0.7, crown - r, r * 0.95),
+             (W * 0.5, crown - r * 0.8, r)]
+    blobs = [(x, y, min(rr, x - sw, W - x - sw)) for x, y, rr in blobs]
+    for stroke, w in ((INK, sw * 2), (None, 0)):
+        for x, y, rr in blobs:
+            p.circle(x, y, rr, fill=main("green"), stroke=stroke, sw=w)
+    for x, y, rr in blobs[1::2]:
+        p.circle(x - rr * 0.35, y - rr * 0.35, rr * 0.22, fill=WHITE, stroke=None, opacity=0.3)
+    for x, y in ((0.35, 0.25), (0.62, 0.55), (0.45, 0.8)):
+        p.circle(W * x, crown * y, W * 0.04, fill=main("red"), sw=sw * 0.5)
+
+
+def shed(p, name):
+    """A tall garden shed standing on the ground: wooden planks, a pitched
+    roof, a door and a small window."""
+    W, H, sw = p.W, p.H, p.sw
+    eave = H * 0.12
+    p.rect(sw / 2, eave, W - sw, H - eave - sw / 2, 4, fill=main("wood"))
+    for k in range(1, 6):
+        x = W * k / 6
+        p.line(x, eave + sw, x, H - sw, stroke=shade("wood"), sw=sw * 0.6)
+    p.poly([(0, eave + sw), (W / 2, sw / 2), (W, eave + sw)], fill=main("red"))
+    p.rect(sw / 2, eave, W - sw, sw * 1.6, 2, fill=shade("red"))
+    dw, dh = W * 0.46, H * 0.36
+    p.rect(W / 2 - dw / 2, H - sw / 2 - dh, dw, dh, 4, fill=main("brown"))
+    p.circle(W / 2 + dw * 0.3, H - dh * 0.5, W * 0.03, fill=main("yellow"), sw=sw * 0.5)
+    window_at(p, W / 2, eave + H * 0.14, W * 0.4, H * 0.1)
+
+
+def garage(p, name):
+    """A depot the lorries drive into: a flat-roofed building standing on the
+    ground with a wide dark door opening on its right, where the road runs."""
+    W, H, sw = p.W, p.H, p.sw
+    roof = H * 0.1
+    p.rect(sw / 2, roof, W - sw, H - roof - sw / 2, 4, fill=main("cream"))
+    p.rect(sw / 2, sw / 2, W - sw, roof + sw, 4, fill=main("blue"))
+    dx, dw, dh = W * 0.36, W * 0.58, H * 0.62
+    p.rect(dx, H - sw / 2 - dh, dw, dh, 6, fill=main("dark"))
+    for k in range(1, 5):
+        y = H - dh + dh * k / 5 - sw
+        p.line(dx + sw, y, dx + dw - sw, y, stroke=shade("dark"), sw=sw * 0.6)
+    window_at(p, W * 0.18, H * 0.45, W * 0.18, H * 0.18)
+    p.rect(dx, H - sw / 2 - dh - H * 0.1, dw, H * 0.07, 3, fill=main("yellow"))
+
+
 def hedge(p, name):
     """A tall clipped hedge at the edge of the scene: green, with leafy bumps along its sides."""
     W, H, sw = p.W, p.H, p.sw
@@ -1138,6 +1199,9 @@ RULES = [
     (r"^bush$", bush),
     (r"^tree$", tree),
     (r"^hedge$", hedge),
+    (r"^oak$", oak),
+    (r"^shed$", shed),
+    (r"^garage$", garage),
     (r"^grass$", grass),
     (r"^(dim|darkness|adshade|shade)$", flat),
     (r"^glow", glow),

@@ -1,10 +1,13 @@
 #include "flow/s1.h"
 
+#include <algorithm>
+
 #include "ads/mob_ads_network.h"
 #include "flow/choreography.h"
 #include "flow/exit_dialog.h"
 #include "flow/sound_settings.h"
 #include "platform/audio/audio.h"
+#include "platform/input/touch_area.h"
 #include "platform/overlay/parental_gate.h"
 #include "platform/physics/collider.h"
 #include "platform/services/app_services.h"
@@ -59,7 +62,12 @@ void s1::rateusscale() {
 void s1::btneffect() {
     GameObject* p = need("Play");
     attach(*this, p, "ButtonEffect");
-    if (auto* box = needOn<BoxCollider>(p)) box->size = {1.31f, 1.31f, 0};
+    // The box settles at 1.31, unless a finger needs more at the screen shapes we play on.
+    if (auto* box = needOn<BoxCollider>(p)) {
+        float side = 1.31f;
+        if (Camera* cam = engine().mainCamera()) side = std::max(side, minimumTouchSide(*cam));
+        box->size = {side, side, 0};
+    }
 }
 
 void s1::okBtn() {

@@ -1,10 +1,12 @@
 #include "scenes/s6.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/mob_ads_network.h"
 #include "flow/choreography.h"
 #include "flow/game_manager.h"
+#include "platform/input/touch_area.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
@@ -31,12 +33,18 @@ void removeCollider(const Script& s, GameObject* obj) {
 }
 
 // The final buttons get their collider back only when they become live,
-// sized to the sprite they show.
+// sized to the sprite they show and never below a finger's size.
 void addSpriteCollider(const Script& s, GameObject* obj) {
     if (!obj) return;
     auto* box = obj->addComponent<BoxCollider>();
+    Vec2 size{1, 1};
     if (auto* sprite = s.needOn<ToolkitSprite>(obj))
-        if (const SpriteDef* d = sprite->def()) box->size = {d->size.x, d->size.y, 0.2f};
+        if (const SpriteDef* d = sprite->def()) size = d->size;
+    if (Camera* cam = s.engine().mainCamera()) {
+        float side = minimumTouchSide(*cam);
+        size = {std::max(size.x, side), std::max(size.y, side)};
+    }
+    box->size = {size.x, size.y, 0.2f};
 }
 }  // namespace
 

@@ -103,12 +103,12 @@ void CollisionScript::gripperContact(BoxCollider& load) {
 }
 
 // Scene2: the gripper (on "minipart1"); Scene5: the hammer, whose strike spots
-// each hold their nail indicator as first child.
+// each show their nail and hold the ring around it as first child.
 HH_LOOKUPS(CollisionScript, object("Scene2").in("Scene2"), object("t1").in("Scene2"), object("t2").in("Scene2"),
            object("lift").in("Scene2"),
            object("arr1").with<ToolkitSprite, PressButton>().in("Scene2"), sound("trucksound").in("Scene2"),
            voiceCues().in("Scene2"), sprites("dr", 1, 7).in("Scene2"), object("Scene5").in("Scene5"),
-           components<BoxCollider>("hrcol", 1, 4).in("Scene5"), objects("nail", 1, 4).in("Scene5"),
+           components<BoxCollider>("hrcol", 1, 4).in("Scene5"), objects("ring", 1, 4).in("Scene5"),
            sprites("dr", 1, 4).in("Scene5"))
 HH_MESSAGES(CollisionScript)
 HH_FIELDS(CollisionScript)

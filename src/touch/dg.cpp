@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow/choreography.h"
+#include "platform/input/touch_area.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
@@ -42,13 +43,14 @@ void dg::awake() {
         const SpriteDef* d = sr->def();
         size = sr->mode() == DrawMode::simple && d ? d->size : sr->size;
     }
-    // A child's finger needs at least 1 cm, even on a 7-inch tablet (16:10, 9.4 cm tall).
+    // Large enough for a child's finger at every screen shape, even while its
+    // attention effect squeezes it.
     if (Camera* cam = engine().mainCamera()) {
-        float perCm = 2 * cam->halfExtents({1600, 1000}).y / 9.4f;
+        float side = minimumTouchSide(*cam) / kPulseLeast;
         Vec3 s = transform().lossyScale();
-        auto atLeast = [perCm](float local, float scaleAxis) {
+        auto atLeast = [side](float local, float scaleAxis) {
             float sc = std::fabs(scaleAxis) > 1e-6f ? std::fabs(scaleAxis) : 1.f;
-            return std::max(local, perCm / sc);
+            return std::max(local, side / sc);
         };
         size = {atLeast(size.x, s.x), atLeast(size.y, s.y)};
     }

@@ -8,7 +8,6 @@ namespace hh {
 
 namespace {
 constexpr float kNoLimit = 100000000.f;
-constexpr float kOcclusionMargin = 0.01f;
 
 // One linear scale change on real time. The first call sets the start value;
 // every later call adds the frame's real time; true once it stands at `to`.
@@ -105,12 +104,14 @@ bool PressButton::hitsButton(Vec2 screen, float* distance) const {
 }
 
 bool PressButton::pressable(Vec2 screen) const {
-    float d = 0;
-    if (!hitsButton(screen, &d)) return false;
+    if (!hitsButton(screen)) return false;
+    // Something in front covers it, or a neighbour's touch area reaches over
+    // it and that neighbour's centre is nearer: the touch is theirs.
     Camera* cam = camera();
     Vec3 w = cam->screenToWorld({screen.x, screen.y, 0}, engine().screenSize());
     Ray ray{{w.x, w.y, cam->transform().position().z}, {0, 0, 1}};
-    return !physics::raycastAll(engine(), ray, d - kOcclusionMargin);
+    auto hit = physics::pick(engine(), ray);
+    return hit && &hit->collider->gameObject() == &gameObject();
 }
 
 void PressButton::update() {

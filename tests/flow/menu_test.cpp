@@ -1,11 +1,14 @@
 // The first scene as the player meets it: logo, menu, consent, exit dialog, music.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ads/mob_ads_network.h"
 #include "flow/bg_sound_controller.h"
 #include "flow/exit_dialog.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/audio/audio.h"
+#include "platform/input/touch_area.h"
 #include "platform/physics/collider.h"
 #include "support/headless_game.h"
 
@@ -56,7 +59,9 @@ TEST(Logo, TheChainEndsWithTheMenuAtTheOriginAndThePopInRunningAgain) {
     EXPECT_EQ(countComponents(play, "ButtonEffect"), 2) << "the pop-in ran at start and after the logo";
     auto* box = play->getComponent<BoxCollider>();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->size, (Vec3{1.31f, 1.31f, 0}));
+    // Settled at 1.31, or larger where a finger needs more (0.174 of the short side at 4:3).
+    float side = std::max(1.31f, minimumTouchSide(*g->mainCamera()));
+    EXPECT_EQ(box->size, (Vec3{side, side, 0}));
     EXPECT_EQ(g.find("rate")->transform().localScale(), (Vec3{1, 1, 1}));
 }
 

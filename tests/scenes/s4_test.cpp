@@ -87,7 +87,7 @@ TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
     float leaveY = at("paint").y;
     g.up();
 
-    // The brush leaves to the right at its height, behind the hedge; the finish follows.
+    // The brush leaves to the right at its height, behind the tree; the finish follows.
     g.run(1.05f);
     EXPECT_NEAR(at("paint").x, 6.06f, 1e-4f);
     EXPECT_NEAR(at("paint").y, leaveY, 1e-4f);
@@ -99,13 +99,15 @@ TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
     EXPECT_TRUE(heard("task4"));
     EXPECT_EQ(voiceCues(), 1) << "the brush's arrivals play no voice cue";
 
-    // Hidden: the hedge covers the brush wherever it left.
-    Vec3 hedge = at("hedge");
-    const SpriteDef* t = obj("hedge")->getComponent<ToolkitSprite>()->def();
+    // Hidden: the tree's trunk (0.44 of its width) and crown cover the brush wherever it left.
+    Vec3 tree = at("tree");
+    const SpriteDef* t = obj("tree")->getComponent<ToolkitSprite>()->def();
     const SpriteDef* b = obj("paint")->getComponent<SpriteRenderer>()->def();
-    EXPECT_LT(hedge.x - t->size.x / 2, 6.06f - b->size.x / 2);
-    EXPECT_GT(hedge.x + t->size.x / 2, 6.06f + b->size.x / 2);
-    EXPECT_GT(obj("hedge")->getComponent<ToolkitSprite>()->sortingOrder, 51);
+    EXPECT_LT(tree.x - 0.22f * t->size.x, 6.06f - b->size.x / 2);
+    EXPECT_GT(tree.x + 0.22f * t->size.x, 6.06f + b->size.x / 2);
+    EXPECT_LT(tree.y - t->size.y / 2, -1.9f - b->size.y / 2);
+    EXPECT_GT(tree.y + t->size.y / 2, 1.76f + b->size.y / 2);
+    EXPECT_GT(obj("tree")->getComponent<ToolkitSprite>()->sortingOrder, 51);
 
     expectNoErrorLines();
 

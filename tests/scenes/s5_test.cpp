@@ -126,7 +126,7 @@ TEST_F(CraneScene, RopeTenItemsFourStrikesThenOnToScene4) {
         ASSERT_EQ(CollisionScript::ArrowCheck, k + 1);
         EXPECT_FLOAT_EQ(at("hammer").x, strike[k].x);
         EXPECT_FLOAT_EQ(at("hammer").y, strike[k].y);
-        EXPECT_EQ(obj(named("nail", k))->transform().localPosition().x, 100.f);
+        EXPECT_EQ(obj(named("ring", k))->transform().localPosition().x, 100.f);
         EXPECT_TRUE(heard("hammersound"));
 
         // It strikes for 2 s, then tilts back and is called in again.
@@ -137,6 +137,20 @@ TEST_F(CraneScene, RopeTenItemsFourStrikesThenOnToScene4) {
         EXPECT_NEAR(obj("hammer")->transform().localEulerAngles().z, 343.f, 1e-3f);
     }
     EXPECT_EQ(CollisionScript::ArrowCheck, 5);
+    // The job looks finished: every nail stands where it was struck, no dashed ring is left in view.
+    Vec2 half = g->mainCamera()->halfExtents(g->screenSize());
+    for (GameObject* o : g->objects()) {
+        auto* ts = o->getComponent<ToolkitSprite>();
+        if (!ts || ts->sprite != "nail spot" || !o->activeInHierarchy() || ts->color.a <= 0) continue;
+        Vec3 p = o->transform().position();
+        EXPECT_FALSE(std::fabs(p.x) < half.x + 1 && std::fabs(p.y) < half.y + 1) << o->name() << " still shows its ring";
+    }
+    for (int k = 1; k <= 4; ++k) {
+        GameObject* nail = obj(named("hrcol", k));
+        EXPECT_EQ(nail->getComponent<ToolkitSprite>()->sprite, "nail");
+        EXPECT_FLOAT_EQ(nail->getComponent<ToolkitSprite>()->color.a, 1.f);
+        EXPECT_LT(std::fabs(at(named("hrcol", k)).x), half.x);
+    }
 
     // The hammer goes back to its shelf and the scene finishes.
     g.run(1.05f);

@@ -14,6 +14,7 @@
 #include "support/headless_game.h"
 #include "support/scene_probe.h"
 #include "touch/collision_script.h"
+#include "touch/dg.h"
 
 namespace hh {
 namespace {
@@ -236,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(HomeAndRetry, FinaleLeave,
                          [](const auto& info) { return std::string(info.param.button); });
 
 // Every zone, settle point and target lies in view; what leaves goes behind
-// the foreground (the hedge, the lawn, the shelf).
+// the foreground (the tree, the lawn, the shed).
 TEST_F(FinaleScene, LayoutKeepsTargetsInViewAndExitsHidden) {
     ASSERT_TRUE(g.load("Scene6"));
     Camera* cam = g->mainCamera();
@@ -257,9 +258,55 @@ TEST_F(FinaleScene, LayoutKeepsTargetsInViewAndExitsHidden) {
                c.y + d->size.y / 2 > y + h / 2;
     };
     // The brush leaves at any height it may finish wall 2 at.
-    for (float y : {-2.7f, 0.f, 3.17f}) EXPECT_TRUE(covers("hedge", 6.06f, y, 0.8f, 1.6f)) << y;
+    // The tree's trunk is 0.44 of its width.
+    const float trunk = 0.44f * obj("tree")->getComponent<ToolkitSprite>()->def()->size.x;
+    for (float y : {-2.7f, 0.f, 3.17f}) EXPECT_TRUE(covers("tree", 6.06f, y, 0.8f, 1.6f)) << y;
+    EXPECT_GT(trunk, 0.8f);
+    EXPECT_NEAR(at("tree").x, 6.06f, trunk / 2 - 0.4f);
     EXPECT_TRUE(covers("ground", -1.29f, -4.3f, 2.0f, 1.2f));
-    for (int k = 1; k <= 9; ++k) EXPECT_TRUE(covers("shelf", kTrayOut, at(num("btn", k)).y, 1.5f, 1.4f)) << k;
+    for (int k = 1; k <= 9; ++k) EXPECT_TRUE(covers("shed", kTrayOut, at(num("btn", k)).y, 1.5f, 1.4f)) << k;
+}
+
+// While the ninth tray is out, the script also makes the placed (hidden)
+// "item8" draggable again, behind the shed. The guard the ninth tray carries
+// keeps every touch on it away, even where its large touch area reaches past
+// the shed; the ninth item itself takes touches all over its own area.
+TEST_F(FinaleScene, TheSpareItemBehindTheShedCannotBeTakenWhileTheNinthTrayIsOut) {
+    ASSERT_TRUE(g.load("Scene6"));
+    g.run(8);  // past the ad break, whose shade takes every touch
+    obj("btn9")->transform().setPosition({kTrayIn, 1.8f, 0});
+    GameObject* item8 = obj("item8");
+    item8->getComponent<ToolkitSprite>()->color.a = 0;  // placed earlier
+    item8->addComponent<dg>();
+    g.frames(2);
+    Vec3 rest = at("item8");
+    Vec2 lo, hi;
+    item8->getComponent<BoxCollider>()->worldBounds(lo, hi);
+    // Both trays pulse (their jelly effect squeezes them to 0.85 at most), each in its own time.
+    for (Vec3 squeeze : {Vec3{1, 1, 1}, Vec3{0.85f, 1, 1}, Vec3{1, 0.85f, 1}}) {
+        obj("btn9")->transform().setLocalScale(squeeze);
+        for (float u : {0.02f, 0.5f, 0.98f})
+            for (float v : {0.02f, 0.5f, 0.98f}) {
+                Vec2 p{lo.x + (hi.x - lo.x) * u, lo.y + (hi.y - lo.y) * v};
+                g.down(p.x, p.y);
+                for (int i = 1; i <= 10; ++i) g.move(p.x + (1.9f - p.x) * i / 10.f, p.y + (2.55f - p.y) * i / 10.f);
+                g.up();
+                EXPECT_EQ(at("item8"), rest) << "a touch at " << p.x << ", " << p.y << " took the hidden item";
+            }
+    }
+    obj("btn9")->transform().setLocalScale({1, 1, 1});
+    EXPECT_EQ(g.log().count("Chummi Number 8"), 0u);
+    // The ninth item's own area is whole: a touch anywhere on it picks it up.
+    obj("item9")->addComponent<dg>();
+    g.frames(2);
+    obj("item9")->getComponent<BoxCollider>()->worldBounds(lo, hi);
+    for (Vec2 p : {Vec2{lo.x + 0.05f, lo.y + 0.05f}, Vec2{hi.x - 0.05f, lo.y + 0.05f}}) {
+        Vec3 before = at("item9");
+        g.down(p.x, p.y);
+        g.move(p.x + 0.5f, p.y + 0.5f);
+        EXPECT_NEAR(at("item9").x, before.x + 0.5f, 1e-3f) << p.x << ", " << p.y;
+        g.up();
+    }
 }
 
 // The same play as a script of the headless runner (tests/e2e/scene6.txt).

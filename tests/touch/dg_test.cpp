@@ -8,6 +8,7 @@
 #include "scenes/s4.h"
 #include "scenes/s6.h"
 #include "touch/drop_rules.h"
+#include "touch/press_button.h"
 #include "touch_scene.h"
 
 namespace hh::touchtest {
@@ -45,6 +46,37 @@ TEST_F(Dg, ReleaseEvenOnTheTargetPutsTheItemBack) {
     EXPECT_FLOAT_EQ(alpha("b1"), 1);
     EXPECT_TRUE(calls().empty());
     EXPECT_NE(b1->getComponent<dg>(), nullptr);
+}
+
+// A draggable item beside a button, their touch areas overlapping: a touch
+// nearer the item's centre picks the item up and presses nothing, one nearer
+// the button's presses it and leaves the item alone.
+TEST_F(Dg, AnItemAndAButtonWhoseAreasOverlapShareTouchesByTheNearerCentre) {
+    auto build = [](Engine& en) {
+        GameObject* item = TouchScene::sprite(en, "b1", {0, 0, 0}, 1, 10);
+        item->addComponent<BoxCollider>()->size = {2, 2, 0.2f};
+        item->addComponent<dg>();
+        TouchScene::sprite(en, "brick1", {4, 3, 0}, 0);
+        GameObject* button = TouchScene::sprite(en, "next", {1.5f, 0, 0});
+        button->addComponent<BoxCollider>()->size = {2, 2, 0.2f};
+        auto* pb = button->addComponent<PressButton>();
+        pb->targetObject = en.find("Scene3");
+        pb->TouchUp = "spoonmovein";
+        pb->targetScale = 1;
+    };
+    struct Case {
+        float x;
+        bool item;
+    };
+    for (const Case& k : {Case{0.9f, false}, Case{0.6f, true}}) {
+        load(2, build);
+        finger(PointerPhase::began, {k.x, 0.2f, 0});
+        finger(PointerPhase::moved, {k.x, 0.5f, 0});
+        EXPECT_EQ(e.find("b1")->transform().position().z, k.item ? -1.f : 0.f) << k.x;  // held and dragged
+        finger(PointerPhase::ended, {k.x, 0.5f, 0});
+        hold(30);
+        EXPECT_EQ(calls(), k.item ? std::vector<std::string>{} : std::vector<std::string>{"spoonmovein"}) << k.x;
+    }
 }
 
 TEST_F(Dg, DraggedOffItsTargetAndReleasedTheItemGoesBackToWhereItWasPickedUp) {

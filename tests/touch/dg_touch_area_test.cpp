@@ -9,12 +9,12 @@
 namespace hh {
 namespace {
 
-TEST(DgTouchArea, ASmallItemGetsAtLeastOneCentimetreOnASmallTablet) {
+TEST(DgTouchArea, ASmallItemGetsAtLeastOneCentimetreOnAPhoneAtEveryShape) {
     Engine e;
     GameObject* cam = e.createObject("Main Camera");
     cam->setTag("MainCamera");
     cam->addComponent<Camera>()->orthographicSize = 5;
-    e.sprites().add({"test", {{"tiny", {0.5f, 2.f}, "", {}}}});
+    e.sprites().add({"test", {{"tiny", {0.5f, 3.5f}, "", {}}}});
     GameObject* item = e.createObject("item");
     item->transform().setLocalScale({0.5f, 1, 1});
     auto* sprite = item->addComponent<ToolkitSprite>();
@@ -23,10 +23,10 @@ TEST(DgTouchArea, ASmallItemGetsAtLeastOneCentimetreOnASmallTablet) {
     item->addComponent<dg>();
     auto* box = item->getComponent<BoxCollider>();
     ASSERT_NE(box, nullptr);
-    // 7-inch 16:10 tablet: 9.4 cm show 2 * 5 * (16/9) / (16/10) world units.
-    float perCm = 2 * 5 * (16.f / 9.f) / 1.6f / 9.4f;
+    // 0.174 of the short side at 4:3, the shape that shows the most height: 2 * 5 * (16/9) / (4/3) units.
+    float perCm = 0.174f * 2 * 5 * (16.f / 9.f) / (4.f / 3.f) / 0.85f;  // and room for the pulse
     EXPECT_NEAR(box->size.x * 0.5f, perCm, 1e-4f);  // widened, through the item's scale
-    EXPECT_FLOAT_EQ(box->size.y, 2.f);              // already big enough: the sprite's size
+    EXPECT_FLOAT_EQ(box->size.y, 3.5f);              // already big enough: the sprite's size
 }
 
 }  // namespace

@@ -190,7 +190,8 @@ TEST_F(ButtonScene, AColliderInFrontBlocksBeyondTheMargin) {
         GameObject* blocker = e.createObject("panel");
         auto* box = blocker->addComponent<BoxCollider>();
         box->size = {4, 4, 0.2f};
-        blocker->transform().setPosition({0, 0, -gap});
+        // Its centre lies farther from the touch than the button's, so on one layer the button wins.
+        blocker->transform().setPosition({1, 0, -gap});
         touch(PointerPhase::began);
         touch(PointerPhase::ended);
         frames(30);
@@ -200,6 +201,36 @@ TEST_F(ButtonScene, AColliderInFrontBlocksBeyondTheMargin) {
             EXPECT_EQ(calls(), (std::vector<std::string>{"machinedown 0", "machineup"})) << "gap " << gap;
         e.destroy(blocker);
         e.frame(kFrame);
+    }
+}
+
+// Two crane arrows side by side, each touch area reaching over the other's:
+// a touch presses exactly one, the one whose centre is nearer.
+TEST_F(ButtonScene, OverlappingNeighboursTakeOnlyTheTouchesNearerTheirCentre) {
+    pb->targetScale = 1;
+    pb->ObjectNumber = 3;
+    button->getComponent<BoxCollider>()->size = {2, 2, 0.2f};
+    GameObject* right = e.createObject("arrow4");
+    right->transform().setPosition({1.2f, 0, 0});
+    auto* other = right->addComponent<PressButton>();
+    other->targetObject = &target->gameObject();
+    other->TouchDown = "machinedown";
+    other->TouchUp = "machineup";
+    other->ObjectNumber = 4;
+    other->targetScale = 1;
+    right->addComponent<BoxCollider>()->size = {2, 2, 0.2f};
+    e.frame(kFrame);
+    struct Case {
+        float x;
+        const char* pressed;
+    };
+    for (const Case& k : {Case{0.5f, "machinedown 3"}, Case{0.7f, "machinedown 4"}, Case{-0.9f, "machinedown 3"},
+                          Case{2.1f, "machinedown 4"}}) {
+        target->calls.clear();
+        touch(PointerPhase::began, {k.x, 0.3f, 0});
+        touch(PointerPhase::ended, {k.x, 0.3f, 0});
+        frames(30);
+        EXPECT_EQ(calls(), (std::vector<std::string>{k.pressed, "machineup"})) << "touch at x " << k.x;
     }
 }
 

@@ -330,7 +330,7 @@ void Engine::runPointer() {
             Vec2 m = input_.mousePosition();
             Vec3 w = cam->screenToWorld({m.x, m.y, 0}, screen_);
             Ray ray{{w.x, w.y, cam->transform().position().z}, {0, 0, 1}};
-            if (auto hit = physics::raycastAll(*this, ray)) {
+            if (auto hit = physics::pick(*this, ray)) {
                 pointerTarget_ = ObjectRef(&hit->collider->gameObject());
                 sendAll(pointerTarget_.get(), &Component::onMouseDown);
             }

@@ -58,6 +58,37 @@ std::optional<RaycastHit> raycastAll(Engine& engine, const Ray& ray, float maxDi
     return best;
 }
 
+std::optional<RaycastHit> pick(Engine& engine, const Ray& ray) {
+    struct Hit {
+        BoxCollider* collider;
+        float distance;
+        float centre;  // squared distance in xy from the touch to the box's centre
+    };
+    std::vector<Hit> hits;
+    for (GameObject* o : engine.objects()) {
+        if (!(o->componentRoles() & kRoleTriggers)) continue;
+        if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
+        for (BoxCollider* c : o->getComponents<BoxCollider>()) {
+            auto d = raycast(*c, ray);
+            if (!d) continue;
+            Vec3 m = c->transform().transformPoint({c->center.x, c->center.y, 0});
+            float dx = m.x - ray.origin.x, dy = m.y - ray.origin.y;
+            hits.push_back({c, *d, dx * dx + dy * dy});
+        }
+    }
+    if (hits.empty()) return std::nullopt;
+    float front = hits.front().distance;
+    for (const Hit& h : hits) front = std::min(front, h.distance);
+    const Hit* best = nullptr;
+    for (const Hit& h : hits) {
+        if (h.distance >= front + kSameLayer) continue;
+        // Strict comparisons keep the first made among equals.
+        if (!best || h.centre < best->centre || (h.centre == best->centre && h.distance < best->distance))
+            best = &h;
+    }
+    return RaycastHit{best->collider, best->distance};
+}
+
 }  // namespace physics
 
 namespace {

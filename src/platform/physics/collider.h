@@ -63,6 +63,14 @@ namespace physics {
 std::optional<float> raycast(const BoxCollider& c, const Ray& ray, float maxDistance = 1e30f);
 /// Nearest enabled collider of the scene hit within maxDistance.
 std::optional<RaycastHit> raycastAll(Engine& engine, const Ray& ray, float maxDistance = 1e30f);
+
+/// Depth within which boxes count as one layer for `pick`.
+constexpr float kSameLayer = 0.01f;
+/// The box a touch along the ray goes to. Touch areas larger than their
+/// pictures overlap: of the boxes hit on the front layer (less than
+/// kSameLayer behind the nearest), the one whose centre is nearest the touch
+/// wins; a tie goes to the nearer in depth, then to the one made first.
+std::optional<RaycastHit> pick(Engine& engine, const Ray& ray);
 }  // namespace physics
 
 }  // namespace hh

@@ -48,6 +48,46 @@ TEST(Raycast, ARayThroughSeveralBoxesReportsTheNearest) {
     }
 }
 
+// Touch areas larger than their pictures overlap: a touch goes to the box on
+// the front layer whose centre is nearer, and never to two.
+TEST(Pick, OverlappingBoxesGiveTheTouchToTheNearerCentre) {
+    struct Box {
+        const char* name;
+        Vec3 at;
+        Vec2 size;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Box> boxes;  // in creation order
+        Vec2 touch;
+        const char* gets;  // "" = nothing
+    };
+    const Case cases[] = {
+        {"left of the middle", {{"a", {0, 0, 0}, {2, 2}}, {"b", {1.5f, 0, 0}, {2, 2}}}, {0.7f, 0}, "a"},
+        {"right of the middle", {{"a", {0, 0, 0}, {2, 2}}, {"b", {1.5f, 0, 0}, {2, 2}}}, {0.8f, 0}, "b"},
+        {"the same seen the other way", {{"b", {1.5f, 0, 0}, {2, 2}}, {"a", {0, 0, 0}, {2, 2}}}, {0.7f, 0}, "a"},
+        {"a tie goes to the first made", {{"a", {0, 0, 0}, {2, 2}}, {"b", {1.5f, 0, 0}, {2, 2}}}, {0.75f, 0}, "a"},
+        {"a big box around a small one", {{"big", {0, 0, 0}, {6, 6}}, {"small", {2, 2, 0}, {1, 1}}}, {2.2f, 2.2f}, "small"},
+        {"in front wins whatever its centre", {{"back", {0, 0, 0}, {2, 2}}, {"front", {1.5f, 0, -1}, {2, 2}}}, {0.6f, 0},
+         "front"},
+        {"less than the layer's depth apart is one layer",
+         {{"a", {0, 0, 0.005f}, {2, 2}}, {"b", {1.5f, 0, 0}, {2, 2}}}, {0.6f, 0}, "a"},
+        {"only where a box is", {{"a", {0, 0, 0}, {2, 2}}, {"b", {1.5f, 0, 0}, {2, 2}}}, {3, 0}, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Engine e;
+        for (const Box& b : k.boxes) box(e, b.name, b.at)->getComponent<BoxCollider>()->size = {b.size.x, b.size.y, 0.2f};
+        auto hit = physics::pick(e, Ray{{k.touch.x, k.touch.y, -10}, {0, 0, 1}});
+        if (!*k.gets) {
+            EXPECT_FALSE(hit);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider->gameObject().name(), k.gets);
+    }
+}
+
 class TriggerLog : public Component {
     HH_COMPONENT(TriggerLog)
 public:
