@@ -4,18 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/services/log.h"
+
 namespace hh {
 
 using nlohmann::json;
 
 std::string inQuotes(std::string_view s) {
     constexpr size_t kMax = 80, kHead = 40, kTail = 36;
-    auto clean = [](std::string_view part) {
-        std::string out;
-        out.reserve(part.size());
-        for (unsigned char c : part) out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-        return out;
-    };
+    auto clean = [](std::string_view part) { return printable(part); };
     if (s.size() <= kMax) return "\"" + clean(s) + "\"";
     // Cut on character boundaries: never inside a UTF-8 sequence.
     size_t head = kHead, tail = s.size() - kTail;
