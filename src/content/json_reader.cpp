@@ -61,6 +61,8 @@ public:
         return put(json(v));
     }
     bool string(string_t& v) override {
+        // A NUL would end the text early wherever it is passed on as a C string.
+        if (v.find('\0') != std::string::npos) return fail("a NUL byte in the text " + inQuotes(v));
         if (!frames_.empty()) {
             Frame& f = frames_.back();
             bool named = (f.role == Role::object || f.role == Role::sprite) && f.key == "name";
@@ -74,6 +76,9 @@ public:
     bool key(string_t& k) override {
         Frame& f = frames_.back();
         f.key = k;
+        if (k.find('\0') != std::string::npos) return fail("a NUL byte in the key " + inQuotes(k));
+        // The last one would silently win: the file says two things at once.
+        if (f.node->contains(k)) return fail("the key " + inQuotes(k) + " appears twice");
         slot_ = &(*f.node)[k];
         return true;
     }
