@@ -93,6 +93,7 @@ int runScripted(const Options& o, std::shared_ptr<const Content> content) {
         if (!sink->open) return;
         std::string line = traceLine(sink->engine, event);
         std::fwrite(line.data(), 1, line.size(), out);
+        std::fflush(out);  // whoever follows the trace sees each event as it happens
     };
     hooks.log = consoleLog(o.verbose);
     auto game = std::make_unique<Game>(std::move(content), o, std::move(hooks));

@@ -1,5 +1,6 @@
 #include "content/json_reader.h"
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -99,7 +100,7 @@ public:
             size_t last = reason.find("; last read:");
             if (last != std::string::npos) reason = reason.substr(0, last);
             if (reason.size() > 160) reason = reason.substr(0, 160) + "...";
-            why = "not valid JSON (" + lineColumn(position) + "): " + reason;
+            why = "not valid JSON (" + lineColumn(tokenStart(position)) + "): " + reason;
             if (!lastToken.empty()) why += "; last read: " + inQuotes(lastToken);
         }
         where();
@@ -113,6 +114,28 @@ private:
         why = std::move(w);
         where();
         return false;
+    }
+
+    // The parser stops on the last character of the token it could not
+    // take; a person looks for where that token begins.
+    size_t tokenStart(size_t position) const {
+        if (position == 0 || position > text_.size()) return position;
+        size_t i = position - 1;  // the last character read
+        auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-'; };
+        if (text_[i] == '"') {
+            size_t j = i;
+            while (j > 0) {
+                --j;
+                if (text_[j] != '"') continue;
+                size_t slashes = 0;
+                while (j > slashes && text_[j - 1 - slashes] == '\\') ++slashes;
+                if (slashes % 2 == 0) return j + 1;
+            }
+            return position;
+        }
+        if (!word(text_[i])) return position;
+        while (i > 0 && word(text_[i - 1])) --i;
+        return i + 1;
     }
 
     std::string lineColumn(size_t position) const {

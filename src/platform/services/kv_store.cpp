@@ -333,9 +333,15 @@ StoreMedium::Write KeyValueStore::commit(const Changes& changes) {
 // a burst of changes during a slow write costs one more write, not many.
 void KeyValueStore::writerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
+    bool lastTry = false;
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
-        if (pending_.empty()) break;  // stopping, and nothing is left to write
+        if (pending_.empty()) {
+            // Stopping. Changes whose write failed get one last try, so a
+            // passing fault (a copy holding the lock) costs nothing.
+            if (unsaved_.empty() || lastTry) break;
+            lastTry = true;
+        }
         auto changes = std::move(pending_);
         pending_.clear();
         writing_ = true;
