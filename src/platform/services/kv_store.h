@@ -70,7 +70,9 @@ class KeyValueStore {
 public:
     KeyValueStore() = default;
     /// Opens the store file at `path` (missing: empty store). A corrupt file is
-    /// reported once on `log` and treated as empty until the next change.
+    /// reported once on `log`, treated as empty, and kept aside by the first
+    /// change. Each change is merged into what is stored then, key by key, so
+    /// two copies of the game on one folder keep each other's changes.
     KeyValueStore(std::string path, Log* log);
     KeyValueStore(std::unique_ptr<StoreMedium> medium, Log* log);
     ~KeyValueStore();
