@@ -80,7 +80,7 @@ std::string range(const NumericFlag& b) {
 template <class Set>
 Flag numericFlag(const char* name, const char* arg, const std::string& help, Set set) {
     const NumericFlag& b = bounds(name);
-    return {name, arg, help + " (" + range(b) + ")", [&b, set](Options& o, const std::string& v, std::string& why) {
+    return {name, arg, help + ", " + range(b), [&b, set](Options& o, const std::string& v, std::string& why) {
                 double n;
                 if (!inBounds(b, v, n)) {
                     why = std::string(b.whole ? "a whole number " : "a number ") + range(b);

@@ -31,7 +31,6 @@ ScreenshotWriter::ScreenshotWriter(Engine& engine, std::string assetsDir, std::s
             failure_ = "the screenshot folder " + dir_ + " is not a folder";
         }
     }
-    if (!ready_) engine_.log().error(failure_);
 #if defined(HH_HAVE_SDL)
     // Pictures are the size of the view the run plays in.
     Vec2 size = engine_.screenSize();
@@ -49,7 +48,6 @@ bool ScreenshotWriter::save(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
         name == "." || name == "..") {
         failure_ = "screenshot name " + quotedText(name) + " is not a plain file name";
-        engine_.log().error(failure_);
         return false;
     }
 #if defined(HH_HAVE_SDL)
@@ -68,7 +66,6 @@ bool ScreenshotWriter::save(const std::string& name) {
 #else
     failure_ = "this build draws no screenshots";
 #endif
-    engine_.log().error(failure_);
     return false;
 }
 

@@ -13,8 +13,8 @@ class ScreenshotWriter {
 public:
     ScreenshotWriter(Engine& engine, std::string assetsDir, std::string dir);
     ~ScreenshotWriter();
-    /// False (and one error line) when the picture cannot be written;
-    /// `failure()` then says why, from the call that failed.
+    /// False when the picture cannot be written; `failure()` then says why,
+    /// from the call that failed (the caller reports it: the run fails).
     bool save(const std::string& name);
     /// Whether the folder is there to write into; else `failure()` says why.
     /// Only the last folder of the path is made: a mistyped parent is an
