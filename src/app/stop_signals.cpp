@@ -1,11 +1,7 @@
 #include "app/stop_signals.h"
 
-#include <csignal>
+#include <csignal>  // with sigaction: POSIX
 #include <initializer_list>
-
-#if !defined(__EMSCRIPTEN__)
-#include <signal.h>
-#endif
 
 namespace hh {
 
