@@ -1,5 +1,6 @@
 // Any bytes as the settings file: the store opens it without a crash, keeps
-// only 32-bit integers, and what it would write back reads back the same.
+// only 32-bit integers, and what it would write back reads back the same;
+// a change is merged into what is stored, losing no other key.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,8 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     ParsedStore first = parseStore(text);
-    if (first.ok) {
+    // What is longer than the limit is never written, so it needs no reading back.
+    if (first.ok && storeText(first.values).size() <= kMaxStoreBytes) {
         ParsedStore again = parseStore(storeText(first.values));
         if (!again.ok || !again.badKeys.empty() || again.values != first.values) __builtin_trap();
     }
@@ -39,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [key, value] : first.values)
         if (store.getInt(key, value ^ 1) != value) __builtin_trap();
     store.setInt("ConsentSet", 1);
+    auto expected = first.values;
+    expected["ConsentSet"] = 1;
+    if (storeText(expected).size() > kMaxStoreBytes) return 0;
     ParsedStore written = parseStore(bytes->text_);
-    if (!written.ok || written.values.at("ConsentSet") != 1) __builtin_trap();
+    if (!written.ok || written.values != expected) __builtin_trap();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/runner.h"
 #include "app/session.h"
+#include "app/stop_signals.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/core/files.h"
 
@@ -24,7 +25,7 @@ namespace hh {
 namespace {
 
 int usageError(const std::string& why) {
-    std::fprintf(stderr, "hammerhouse: %s\n%s", why.c_str(), usageText().c_str());
+    std::fprintf(stderr, "hammerhouse: %s\n%s", printable(why).c_str(), usageText().c_str());
     return 2;
 }
 
@@ -38,7 +39,7 @@ void listScenes(const std::string& assetsDir) {
     const auto& list = gameBuildList();
     for (size_t i = 0; i < list.size(); ++i) {
         bool present = pathExists(assetsDir + "/scenes/" + list[i] + ".json");
-        std::printf("%zu %s%s\n", i, list[i].c_str(), present ? "" : " (no file yet)");
+        std::printf("%zu %s%s\n", i, printable(list[i]).c_str(), present ? "" : " (no file yet)");
     }
 }
 
@@ -47,36 +48,36 @@ void listScenes(const std::string& assetsDir) {
 Log::Listener consoleLog(bool verbose) {
     return [verbose](LogLevel level, std::string_view text) {
         if (level == LogLevel::error)
-            std::fprintf(stderr, "error: %.*s\n", static_cast<int>(text.size()), text.data());
+            std::fprintf(stderr, "error: %s\n", printable(text).c_str());
         else if (verbose && level == LogLevel::info)
-            std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+            std::fprintf(stderr, "%s\n", printable(text).c_str());
     };
 }
 
 int runScripted(const Options& o, std::shared_ptr<const Content> content) {
     // A directory opens as a stream on Linux and reads as an empty script.
     if (!isRegularFile(o.script)) {
-        std::fprintf(stderr, "hammerhouse: cannot read script %s: %s\n", o.script.c_str(),
+        std::fprintf(stderr, "hammerhouse: cannot read script %s: %s\n", printable(o.script).c_str(),
                      pathExists(o.script) ? "not a file" : "no such file");
         return 2;
     }
     std::string script;
     if (!readWholeFile(o.script, script)) {
-        std::fprintf(stderr, "hammerhouse: cannot read script %s\n", o.script.c_str());
+        std::fprintf(stderr, "hammerhouse: cannot read script %s\n", printable(o.script).c_str());
         return 2;
     }
     std::vector<ScriptCommand> commands;
     std::string error;
     if (!parseScript(script, *content, commands, error)) {
-        std::fprintf(stderr, "hammerhouse: %s: %s\n", o.script.c_str(), error.c_str());
+        std::fprintf(stderr, "hammerhouse: %s: %s\n", printable(o.script).c_str(), printable(error).c_str());
         return 2;
     }
 
     FILE* out = stdout;
     if (!o.trace.empty()) {
-        out = std::fopen(o.trace.c_str(), "wb");
+        out = std::fopen(printable(o.trace).c_str(), "wb");
         if (!out) {
-            std::fprintf(stderr, "hammerhouse: cannot write trace %s\n", o.trace.c_str());
+            std::fprintf(stderr, "hammerhouse: cannot write trace %s\n", printable(o.trace).c_str());
             return 2;
         }
     }
@@ -92,6 +93,7 @@ int runScripted(const Options& o, std::shared_ptr<const Content> content) {
         if (!sink->open) return;
         std::string line = traceLine(sink->engine, event);
         std::fwrite(line.data(), 1, line.size(), out);
+        std::fflush(out);  // whoever follows the trace sees each event as it happens
     };
     hooks.log = consoleLog(o.verbose);
     auto game = std::make_unique<Game>(std::move(content), o, std::move(hooks));
@@ -100,11 +102,11 @@ int runScripted(const Options& o, std::shared_ptr<const Content> content) {
     int code = 0;
     std::string failure;
     if (!game->start(o.scene, error)) {
-        std::fprintf(stderr, "hammerhouse: %s\n", error.c_str());
+        std::fprintf(stderr, "hammerhouse: %s\n", printable(error).c_str());
         code = 2;
     } else {
         code = runScript(*game, commands, failure);
-        if (code != 0) std::fprintf(stderr, "hammerhouse: %s: %s\n", o.script.c_str(), failure.c_str());
+        if (code != 0) std::fprintf(stderr, "hammerhouse: %s: %s\n", printable(o.script).c_str(), printable(failure).c_str());
     }
     sink->open = false;
     game.reset();
@@ -112,7 +114,7 @@ int runScripted(const Options& o, std::shared_ptr<const Content> content) {
     if (out != stdout && std::fclose(out) != 0) written = false;
     if (!written) {
         std::fprintf(stderr, "hammerhouse: cannot write the trace%s%s\n", o.trace.empty() ? "" : " ",
-                     o.trace.c_str());
+                     printable(o.trace).c_str());
         if (code == 0) code = 2;
     }
     return code;
@@ -135,7 +137,7 @@ std::unique_ptr<Backend> openWindow(const Options& o, const std::string& assetsD
     std::string why;
     auto window = SdlWindow::open(wo, engine.log(), why);
     if (!window) {
-        std::fprintf(stderr, "hammerhouse: no window (%s); running headless\n", why.c_str());
+        std::fprintf(stderr, "hammerhouse: no window (%s); running headless\n", printable(why).c_str());
         return nullptr;
     }
     engine.setAudioDevice(makeSdlAudio(assetsDir, engine.log()));
@@ -166,7 +168,7 @@ int runInteractive(const Options& o, std::shared_ptr<const Content> content) {
     game.engine().setScreenSize(backend->screenSize());
     std::string error;
     if (!game.start(o.scene, error)) {
-        std::fprintf(stderr, "hammerhouse: %s\n", error.c_str());
+        std::fprintf(stderr, "hammerhouse: %s\n", printable(error).c_str());
         return 2;
     }
     SessionLoop session(game);
@@ -174,9 +176,7 @@ int runInteractive(const Options& o, std::shared_ptr<const Content> content) {
     return session.exitCode();
 }
 
-}  // namespace
-
-int runApp(int argc, char** argv) {
+int runGame(int argc, char** argv) {
 #ifdef HH_WINDOW_BACKEND
     if (sdlGlProbeAsked()) return sdlGlProbe();
 #endif
@@ -196,16 +196,26 @@ int runApp(int argc, char** argv) {
     // The game does not start on broken content.
     auto content = loadContent(assets, error);
     if (!content) {
-        std::fprintf(stderr, "hammerhouse: %s\n", error.c_str());
+        std::fprintf(stderr, "hammerhouse: %s\n", printable(error).c_str());
         return 2;
     }
     if (!content->scene(o.scene)) {
-        std::fprintf(stderr, "hammerhouse: no scene \"%s\" (no file scenes/%s.json)\n", o.scene.c_str(),
-                     o.scene.c_str());
+        std::fprintf(stderr, "hammerhouse: no scene \"%s\" (no file scenes/%s.json)\n", printable(o.scene).c_str(),
+                     printable(o.scene).c_str());
         return 2;
     }
     if (o.monkey) return runMonkey(o, content);
     return o.script.empty() ? runInteractive(o, std::move(content)) : runScripted(o, std::move(content));
+}
+
+}  // namespace
+
+int runApp(int argc, char** argv) {
+    catchStopSignals();
+    int code = runGame(argc, argv);
+    // Everything is taken down by now, the settings written.
+    endByStopSignal();
+    return code;
 }
 
 }  // namespace hh

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/stop_signals.h"
 #include "platform/overlay/overlay_items.h"
 #include "platform/render/sprites.h"
 
@@ -17,6 +18,7 @@ long long InputDriver::framesFor(double seconds) const {
 }
 
 void InputDriver::frame() {
+    if (stopSignal()) return;  // the run is being ended; nothing more plays
     if (stopOnQuit_ && engine_.app().quitRequested()) return;
     std::vector<InputEvent> events;
     events.swap(queued_);
@@ -24,7 +26,10 @@ void InputDriver::frame() {
 }
 
 void InputDriver::frames(long long n) {
-    for (long long i = 0; i < n; ++i) frame();
+    for (long long i = 0; i < n && !stopSignal(); ++i) {
+        if (stopOnQuit_ && engine_.app().quitRequested()) break;
+        frame();
+    }
 }
 
 bool InputDriver::toScreen(Vec3 world, Vec2& screen) const {

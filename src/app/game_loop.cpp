@@ -1,12 +1,14 @@
 #include "app/game_loop.h"
 
+#include "app/stop_signals.h"
+
 
 namespace hh {
 
 long runGameLoop(Engine& engine, Backend& backend, const LoopHooks& hooks) {
     long frames = 0;
     std::vector<InputEvent> events;
-    while (hooks.maxFrames < 0 || frames < hooks.maxFrames) {
+    while ((hooks.maxFrames < 0 || frames < hooks.maxFrames) && !stopSignal()) {
         events.clear();
         if (!backend.pollEvents(events)) break;
         if (hooks.input) hooks.input(events);

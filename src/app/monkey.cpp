@@ -1,5 +1,7 @@
 #include "app/monkey.h"
 
+#include "app/stop_signals.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -105,14 +107,14 @@ int runMonkey(const Options& options, const std::shared_ptr<const Content>& cont
             if (level != LogLevel::error) return;
             ++errors;
             lastError = std::string(text.substr(0, 200));
-            std::fprintf(stderr, "error: %s\n", lastError.c_str());
+            std::fprintf(stderr, "error: %s\n", printable(lastError).c_str());
         };
         Game game(content, options, std::move(hooks));
         Engine& e = game.engine();
         e.app().opener = nullptr;  // addresses are traced, not opened
         std::string error;
         if (!game.start(restarts == 0 ? options.scene : "Scene1", error)) {
-            std::fprintf(stderr, "hammerhouse: %s\n", error.c_str());
+            std::fprintf(stderr, "hammerhouse: %s\n", printable(error).c_str());
             return 2;
         }
         Autoplay::Settings settings;
@@ -121,6 +123,7 @@ int runMonkey(const Options& options, const std::shared_ptr<const Content>& cont
         unsigned long load = 0, finishing = 0;
         std::string stormEnd, scene;
         while (!e.app().quitRequested()) {
+            if (stopSignal()) return 1;  // taking the game down writes its settings
             if (e.sceneLoads() != load) {
                 load = e.sceneLoads();
                 ++scenes;
@@ -128,10 +131,10 @@ int runMonkey(const Options& options, const std::shared_ptr<const Content>& cont
                     gameTime += e.time().time;
                     std::printf("monkey: %ld events, %ld scenes, %ld restarts, %.0f s of game time; after the storm "
                                 "autoplay finished \"%s\"\n",
-                                monkey.given(), scenes, restarts, gameTime, stormEnd.c_str());
+                                monkey.given(), scenes, restarts, gameTime, printable(stormEnd).c_str());
                     if (errors) {
                         std::fprintf(stderr, "hammerhouse: monkey: %ld error lines, the last: %s\n", errors,
-                                     lastError.c_str());
+                                     printable(lastError).c_str());
                         return 1;
                     }
                     return 0;
@@ -156,7 +159,7 @@ int runMonkey(const Options& options, const std::shared_ptr<const Content>& cont
                 }
                 if (autoplay.step(input) == Autoplay::Status::failed) {
                     std::fprintf(stderr, "hammerhouse: monkey (seed %u, after %ld events): autoplay: %s\n",
-                                 options.seed, monkey.given(), autoplay.failure().c_str());
+                                 options.seed, monkey.given(), printable(autoplay.failure()).c_str());
                     return 1;
                 }
             }

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <functional>
 
 #include "platform/core/files.h"
+#include "platform/services/log.h"
 #include "platform/services/time.h"
 
 namespace hh {
@@ -15,11 +17,30 @@ namespace {
 struct Flag {
     const char* name;
     const char* arg;  // nullptr: takes no value
-    const char* help;
+    std::string help;
     std::function<bool(Options&, const std::string&, std::string&)> set;
 };
 
 constexpr long long kMinScreen = 16, kMaxScreen = 8192;
+
+// The numeric flags, each with its bounds: a new one is a row here and a
+// row in the table below made by intFlag or realFlag, and the bounds show in
+// its help, its error and the tests that hold every row at and past them.
+const std::vector<NumericFlag> kNumeric = {
+    {"--seed", 0, 4294967295.0, true},
+    // Shorter frames would let "wait" and autoplay run for ever; the engine
+    // clamps longer ones, which would make "wait" lie.
+    {"--dt", 0.001, 0.1, false},
+    {"--monkey", 1, 100000000, true},
+    {"--loop", 0, 1000000, true},
+    {"--mistakes", 0, 1, false},
+};
+
+const NumericFlag& bounds(const char* name) {
+    for (const auto& n : kNumeric)
+        if (n.name == name) return n;
+    std::abort();  // a numeric flag without its row
+}
 
 bool toInt(const std::string& s, long long lo, long long hi, long long& out) {
     if (s.empty()) return false;
@@ -29,6 +50,46 @@ bool toInt(const std::string& s, long long lo, long long hi, long long& out) {
     if (errno || *end || v < lo || v > hi) return false;
     out = v;
     return true;
+}
+
+// The value of a numeric flag: a whole number (or a decimal one) within its bounds, nothing after it.
+bool inBounds(const NumericFlag& b, const std::string& s, double& out) {
+    if (s.empty() || s.find_first_of(" \t\n") != std::string::npos) return false;
+    if (b.whole) {
+        long long v;
+        if (s[0] == '+' || !toInt(s, static_cast<long long>(b.lo), static_cast<long long>(b.hi), v)) return false;
+        out = static_cast<double>(v);
+        return true;
+    }
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno || *end || !std::isfinite(v) || v < b.lo || v > b.hi) return false;
+    out = v;
+    return true;
+}
+
+std::string range(const NumericFlag& b) {
+    auto text = [](double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.10g", v);
+        return std::string(buf);
+    };
+    return "from " + text(b.lo) + " to " + text(b.hi);
+}
+
+template <class Set>
+Flag numericFlag(const char* name, const char* arg, const std::string& help, Set set) {
+    const NumericFlag& b = bounds(name);
+    return {name, arg, help + ", " + range(b), [&b, set](Options& o, const std::string& v, std::string& why) {
+                double n;
+                if (!inBounds(b, v, n)) {
+                    why = std::string(b.whole ? "a whole number " : "a number ") + range(b);
+                    return false;
+                }
+                set(o, n);
+                return true;
+            }};
 }
 
 const std::vector<Flag>& flags() {
@@ -48,22 +109,10 @@ const std::vector<Flag>& flags() {
              o.assetsDir = v;
              return !v.empty();
          }},
-        {"--seed", "N", "seed of the random source (default 1)",
-         [](Options& o, const std::string& v, std::string&) {
-             long long n;
-             if (!toInt(v, 0, 4294967295LL, n)) return false;
-             o.seed = static_cast<uint32_t>(n);
-             return true;
-         }},
-        {"--dt", "SECONDS", "fixed frame time, at most 0.1 (default 1/60)",
-         [](Options& o, const std::string& v, std::string&) {
-             char* end = nullptr;
-             float f = std::strtof(v.c_str(), &end);
-             // The engine clamps longer frames, which would make "wait" lie.
-             if (v.empty() || *end || !std::isfinite(f) || f <= 0 || f > Time::kMaxFrame) return false;
-             o.dt = f;
-             return true;
-         }},
+        numericFlag("--seed", "N", "seed of the random source (default 1)",
+                    [](Options& o, double n) { o.seed = static_cast<uint32_t>(n); }),
+        numericFlag("--dt", "SECONDS", "fixed frame time in seconds (default 1/60)",
+                    [](Options& o, double n) { o.dt = static_cast<float>(n); }),
         {"--verbose", nullptr, "print info log lines (errors always print)",
          [](Options& o, const std::string&, std::string&) { return o.verbose = true; }},
         {"--list-scenes", nullptr, "print the build list and exit",
@@ -82,13 +131,8 @@ const std::vector<Flag>& flags() {
              o.trace = v;
              return !v.empty();
          }},
-        {"--monkey", "N", "N random input events through the chain, then autoplay finishes the scene",
-         [](Options& o, const std::string& v, std::string&) {
-             long long n;
-             if (!toInt(v, 1, 100000000, n)) return false;
-             o.monkey = static_cast<long>(n);
-             return true;
-         }},
+        numericFlag("--monkey", "N", "N random input events through the chain, then autoplay finishes the scene",
+                    [](Options& o, double n) { o.monkey = static_cast<long>(n); }),
         {"--ads", "fill|nofill|offline", "how the simulated ad network answers (default fill)",
          [](Options& o, const std::string& v, std::string&) {
              o.ads = v;
@@ -101,23 +145,12 @@ const std::vector<Flag>& flags() {
          }},
         {"--autoplay", nullptr, "the game plays itself through the whole chain",
          [](Options& o, const std::string&, std::string&) { return o.autoplay = true; }},
-        {"--loop", "N", "autoplay rounds (0 = forever; default 1)",
-         [](Options& o, const std::string& v, std::string&) {
-             long long n;
-             if (!toInt(v, 0, 1000000, n)) return false;
-             o.loop = static_cast<int>(n);
-             return true;
-         }},
-        {"--mistakes", "P",
-         "autoplay as a small child in the minigame: each press 0.3-2.0 s late, "
-         "the other jump with probability P (0 to 1; random by --seed)",
-         [](Options& o, const std::string& v, std::string&) {
-             char* end = nullptr;
-             float f = std::strtof(v.c_str(), &end);
-             if (v.empty() || *end || !std::isfinite(f) || f < 0 || f > 1) return false;
-             o.mistakes = f;
-             return true;
-         }},
+        numericFlag("--loop", "N", "autoplay rounds (0 = forever; default 1)",
+                    [](Options& o, double n) { o.loop = static_cast<int>(n); }),
+        numericFlag("--mistakes", "P",
+                    "autoplay as a small child in the minigame: each press 0.3-2.0 s late, "
+                    "the other jump with probability P (random by --seed)",
+                    [](Options& o, double p) { o.mistakes = static_cast<float>(p); }),
         {"--screenshot-dir", "DIR", "write screenshots into this folder",
          [](Options& o, const std::string& v, std::string&) {
              o.screenshotDir = v;
@@ -149,6 +182,8 @@ const std::vector<Flag>& flags() {
 
 }  // namespace
 
+const std::vector<NumericFlag>& numericFlags() { return kNumeric; }
+
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i], value;
@@ -162,7 +197,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         for (const auto& f : flags())
             if (name == f.name) flag = &f;
         if (!flag) {
-            error = "unknown argument \"" + args[i] + "\"";
+            error = "unknown argument " + quotedText(args[i]);
             return false;
         }
         if (flag->arg) {
@@ -179,7 +214,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         }
         std::string why;
         if (!flag->set(out, value, why)) {
-            error = "bad value \"" + value + "\" for " + name + " (expected " + flag->arg + ")";
+            error = "bad value " + quotedText(value) + " for " + name + " (expected " + flag->arg +
+                    (why.empty() ? "" : ", " + why) + ")";
             return false;
         }
     }

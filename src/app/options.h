@@ -41,6 +41,15 @@ struct Options {
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 
+/// A flag that takes a number, with its bounds (both allowed).
+struct NumericFlag {
+    std::string name;
+    double lo, hi;
+    bool whole;  ///< whole numbers only
+};
+/// Every numeric flag; `--screen` (16 to 8192 each way) is the one outside it.
+const std::vector<NumericFlag>& numericFlags();
+
 /// The usage text, one line per flag.
 std::string usageText();
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/driver.h"
+#include "app/stop_signals.h"
 #include "app/screenshots.h"
 #include "platform/overlay/overlay_items.h"
 #include "platform/overlay/parental_gate.h"
@@ -29,11 +30,12 @@ bool number(const std::string& s, double& out) {
 }
 
 // Script text quoted in an error, cut to a readable length.
+// Control bytes show as escapes, so the error stays one line on the terminal.
 std::string shortQuote(const std::string& s) {
-    if (s.size() <= kMaxQuoted) return "\"" + s + "\"";
+    if (s.size() <= kMaxQuoted) return quotedText(s);
     size_t cut = kMaxQuoted;
     while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
-    return "\"" + s.substr(0, cut) + "...\" (" + std::to_string(s.size()) + " bytes)";
+    return "\"" + printable(s.substr(0, cut)) + "...\" (" + std::to_string(s.size()) + " bytes)";
 }
 
 bool hasControl(const std::string& s) {
@@ -265,6 +267,10 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
     std::unique_ptr<ScreenshotWriter> shots;
     if (!game.options().screenshotDir.empty())
         shots = std::make_unique<ScreenshotWriter>(e, game.content().assetsDir(), game.options().screenshotDir);
+    if (shots && !shots->ready()) {
+        failure = shots->failure();
+        return 2;
+    }
 
     // Log lines written while an until-log runs.
     auto watched = std::make_shared<std::string>();
@@ -275,7 +281,7 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
 
     for (const ScriptCommand& c : commands) {
         // A game that quit runs no further; the trace ends with its "quit".
-        if (e.app().quitRequested()) break;
+        if (e.app().quitRequested() || stopSignal()) break;
         auto fail = [&](const std::string& why) {
             failure = "line " + std::to_string(c.line) + ": " + c.op + ": " + why;
             return 1;
@@ -307,11 +313,12 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
             *seen = false;
             long long f = 0;
             auto done = [&] { return isScene ? e.activeSceneName() == c.names[0] : *seen; };
-            while (!done() && f < maxFrames && !e.app().quitRequested()) {
+            while (!done() && f < maxFrames && !e.app().quitRequested() && !stopSignal()) {
                 drive.frame();
                 ++f;
             }
             watched->clear();
+            if (stopSignal()) break;
             if (!done())
                 return fail(shortQuote(c.names[0]) + " " +
                             (e.app().quitRequested() ? "did not come before the game quit"
@@ -353,7 +360,7 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
             drive.backKey();
         } else if (op == "screenshot") {
             // Without --screenshot-dir the command draws nothing and is no failure.
-            if (shots && !shots->save(c.names[0])) return fail("cannot write " + shortQuote(c.names[0]));
+            if (shots && !shots->save(c.names[0])) return fail(shots->failure());
         } else if (op == "load") {
             if (!e.loadSceneNow(c.names[0])) return fail("cannot load " + shortQuote(c.names[0]));
         } else if (op == "set-int") {

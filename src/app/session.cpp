@@ -19,8 +19,16 @@ void setUpSession(Game& game) {
 
 SessionLoop::SessionLoop(Game& game) : game_(game) {
     const Options& o = game.options();
-    if (!o.screenshotDir.empty())
+    if (!o.screenshotDir.empty()) {
         shots_ = std::make_unique<ScreenshotWriter>(game.engine(), game.content().assetsDir(), o.screenshotDir);
+        // A picture job that can write no picture fails at once, not after playing through.
+        if (!shots_->ready()) {
+            std::fprintf(stderr, "hammerhouse: %s\n", printable(shots_->failure()).c_str());
+            exitCode_ = 2;
+            over_ = true;
+            return;
+        }
+    }
     if (!o.autoplay) return;
     Autoplay::Settings s;
     s.rounds = o.loop;
@@ -28,7 +36,7 @@ SessionLoop::SessionLoop(Game& game) : game_(game) {
     s.seed = o.seed;
     autoplay_ = std::make_unique<Autoplay>(game.engine(), s);
     autoplay_->onScene = [](const std::string& scene, double t) {
-        std::printf("autoplay: %s at %.3f s\n", scene.c_str(), t);
+        std::printf("autoplay: %s at %.3f s\n", printable(scene).c_str(), t);
         std::fflush(stdout);
     };
 }
@@ -45,7 +53,7 @@ LoopHooks SessionLoop::hooks() {
                     over_ = true;
                     break;
                 case Autoplay::Status::failed:
-                    std::fprintf(stderr, "hammerhouse: autoplay: %s\n", autoplay_->failure().c_str());
+                    std::fprintf(stderr, "hammerhouse: autoplay: %s\n", printable(autoplay_->failure()).c_str());
                     exitCode_ = 1;
                     over_ = true;
                     break;
@@ -56,6 +64,7 @@ LoopHooks SessionLoop::hooks() {
         afterFrame();
         return over_;
     };
+    if (over_) h.maxFrames = 0;  // nothing to play for
     return h;
 }
 
@@ -75,12 +84,22 @@ void SessionLoop::afterFrame() {
     static constexpr Moment kMoments[] = {{3, ""}, {12, "-play"}};
     if (over_ && shotsTaken_ == 0) {  // the last scene, reached as the run ends
         shotsTaken_ = 2;
-        if (shots_->save(scene_)) std::printf("screenshot: %s/%s.png\n", shots_->dir().c_str(), scene_.c_str());
+        saved(scene_);
         return;
     }
     if (shotsTaken_ >= 2 || e.time().time - sceneStart_ < kMoments[shotsTaken_].at) return;
     std::string name = scene_ + kMoments[shotsTaken_++].suffix;
-    if (shots_->save(name)) std::printf("screenshot: %s/%s.png\n", shots_->dir().c_str(), name.c_str());
+    saved(name);
+}
+
+void SessionLoop::saved(const std::string& name) {
+    if (shots_->save(name)) {
+        std::printf("screenshot: %s/%s.png\n", printable(shots_->dir()).c_str(), printable(name).c_str());
+        return;
+    }
+    std::fprintf(stderr, "hammerhouse: %s\n", printable(shots_->failure()).c_str());
+    exitCode_ = 1;
+    over_ = true;
 }
 
 }  // namespace hh

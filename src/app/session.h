@@ -25,11 +25,13 @@ public:
     explicit SessionLoop(Game& game);
     ~SessionLoop();
     LoopHooks hooks();
-    /// 0, or 1 when autoplay did not get through.
+    /// 0; 1 when autoplay did not get through or a picture could not be
+    /// written; 2 when the picture folder cannot be made.
     int exitCode() const { return exitCode_; }
 
 private:
     void afterFrame();
+    void saved(const std::string& name);  // writes the picture; a failure ends the run with 1
     Game& game_;
     std::unique_ptr<Autoplay> autoplay_;
     std::unique_ptr<ScreenshotWriter> shots_;

@@ -13,6 +13,8 @@
 #include "content/json_reader.h"
 #include "platform/core/engine.h"
 #include "platform/core/lookups.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics2d.h"
 
 namespace hh {
 
@@ -38,6 +40,20 @@ bool numbers(const json& j, size_t minN, size_t maxN, float* out) {
     }
     return true;
 }
+
+// Farther out nothing is ever seen or reached: a typo, not a place.
+constexpr float kMaxPosition = 100000;
+bool placeable(const float* f, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!(std::fabs(f[i]) <= kMaxPosition)) return false;
+    return true;
+}
+bool positive(const float* f, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!(f[i] > 0) || !std::isfinite(f[i])) return false;
+    return true;
+}
+const char* const kFarAway = "a position within -100000 to 100000 on each axis";
 
 bool integer(const json& j, int& out) {
     if (j.is_number_unsigned()) {
@@ -270,6 +286,7 @@ bool parseObject(const json& j, const std::string& parentPath, ParseCtx& ctx, Ob
         } else if (key == "position") {
             f[2] = 0;
             if (!numbers(v, 2, 3, f)) return ctx.fail(path, key, "expected [x, y] or [x, y, z]");
+            if (!placeable(f, 3)) return ctx.fail(path, key, kFarAway);
             out.position = {f[0], f[1], f[2]};
         } else if (key == "rotation") {
             if (!v.is_number()) return ctx.fail(path, key, "expected degrees about z");
@@ -359,6 +376,25 @@ std::string checkAssetNames(const Component& c, const SpriteLibrary& sprites, co
     return "";
 }
 
+// A box of no size is never hit nor touched: the scene could never be finished.
+std::string checkSizes(const Component& c, std::string& field) {
+    auto refuse = [&field](const char* name, const char* why) {
+        field = name;
+        return std::string(why);
+    };
+    const char* const small = "a size above 0 on each axis";
+    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+        const float size[] = {b->size.x, b->size.y, b->size.z}, at[] = {b->center.x, b->center.y, b->center.z};
+        if (!positive(size, 3)) return refuse("size", small);
+        if (!placeable(at, 3)) return refuse("center", kFarAway);
+    } else if (auto* b2 = dynamic_cast<const Collider2D*>(&c)) {
+        const float size[] = {b2->size.x, b2->size.y}, at[] = {b2->offset.x, b2->offset.y};
+        if (!positive(size, 2)) return refuse("size", small);
+        if (!placeable(at, 2)) return refuse("offset", kFarAway);
+    }
+    return "";
+}
+
 // Creates each component as a load would read it and keeps it as the
 // prototype a build copies. Done once per file: where references point is
 // found per scene.
@@ -384,6 +420,7 @@ bool prepareComponents(ObjectData& o, const std::string& parent, const Component
                 return false;
             }
         std::string field, why = checkAssetNames(*c, sprites, clips, field);
+        if (why.empty()) why = checkSizes(*c, field);
         if (!why.empty()) {
             error = contentError(o.file, path, cd.type + "." + field, why);
             return false;
@@ -502,6 +539,7 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
                     v.get<float>();
             } else if (k == "position") {
                 if (!numbers(v, 3, 3, f)) return fieldError("camera.position", "expected [x, y, z]");
+                if (!placeable(f, 3)) return fieldError("camera.position", kFarAway);
                 out.camera.position = {f[0], f[1], f[2]};
             } else if (k == "background") {
                 if (!numbers(v, 3, 4, f))
@@ -764,6 +802,7 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
                 if (k == "name") {
                 } else if (k == "size") {
                     if (!numbers(*it, 2, 2, f)) return bad(at + k, "expected [width, height]");
+                    if (!positive(f, 2)) return bad(at + k, "a width and height above 0");
                     d.size = {f[0], f[1]};
                 } else if (k == "image") {
                     if (!it->is_string()) return bad(at + k, "expected a file name");

@@ -1,8 +1,11 @@
 #include "content/json_reader.h"
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <vector>
+
+#include "platform/services/log.h"
 
 namespace hh {
 
@@ -10,12 +13,7 @@ using nlohmann::json;
 
 std::string inQuotes(std::string_view s) {
     constexpr size_t kMax = 80, kHead = 40, kTail = 36;
-    auto clean = [](std::string_view part) {
-        std::string out;
-        out.reserve(part.size());
-        for (unsigned char c : part) out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-        return out;
-    };
+    auto clean = [](std::string_view part) { return printable(part); };
     if (s.size() <= kMax) return "\"" + clean(s) + "\"";
     // Cut on character boundaries: never inside a UTF-8 sequence.
     size_t head = kHead, tail = s.size() - kTail;
@@ -64,6 +62,8 @@ public:
         return put(json(v));
     }
     bool string(string_t& v) override {
+        // A NUL would end the text early wherever it is passed on as a C string.
+        if (v.find('\0') != std::string::npos) return fail("a NUL byte in the text " + inQuotes(v));
         if (!frames_.empty()) {
             Frame& f = frames_.back();
             bool named = (f.role == Role::object || f.role == Role::sprite) && f.key == "name";
@@ -77,6 +77,9 @@ public:
     bool key(string_t& k) override {
         Frame& f = frames_.back();
         f.key = k;
+        if (k.find('\0') != std::string::npos) return fail("a NUL byte in the key " + inQuotes(k));
+        // The last one would silently win: the file says two things at once.
+        if (f.node->contains(k)) return fail("the key " + inQuotes(k) + " appears twice");
         slot_ = &(*f.node)[k];
         return true;
     }
@@ -97,7 +100,7 @@ public:
             size_t last = reason.find("; last read:");
             if (last != std::string::npos) reason = reason.substr(0, last);
             if (reason.size() > 160) reason = reason.substr(0, 160) + "...";
-            why = "not valid JSON (" + lineColumn(position) + "): " + reason;
+            why = "not valid JSON (" + lineColumn(tokenStart(position)) + "): " + reason;
             if (!lastToken.empty()) why += "; last read: " + inQuotes(lastToken);
         }
         where();
@@ -111,6 +114,28 @@ private:
         why = std::move(w);
         where();
         return false;
+    }
+
+    // The parser stops on the last character of the token it could not
+    // take; a person looks for where that token begins.
+    size_t tokenStart(size_t position) const {
+        if (position == 0 || position > text_.size()) return position;
+        size_t i = position - 1;  // the last character read
+        auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-'; };
+        if (text_[i] == '"') {
+            size_t j = i;
+            while (j > 0) {
+                --j;
+                if (text_[j] != '"') continue;
+                size_t slashes = 0;
+                while (j > slashes && text_[j - 1 - slashes] == '\\') ++slashes;
+                if (slashes % 2 == 0) return j + 1;
+            }
+            return position;
+        }
+        if (!word(text_[i])) return position;
+        while (i > 0 && word(text_[i - 1])) --i;
+        return i + 1;
     }
 
     std::string lineColumn(size_t position) const {

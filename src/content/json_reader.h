@@ -18,7 +18,7 @@ constexpr int kMaxDepth = 64;
 bool readJson(const std::string& text, const std::string& file, ContentFile kind, nlohmann::json& out,
               std::string& error);
 
-/// `s` in double quotes, control characters shown as '?', and cut in the
+/// `s` in double quotes, control characters shown as escapes, and cut in the
 /// middle when long, so a message stays one readable line.
 std::string inQuotes(std::string_view s);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -73,6 +74,51 @@ TEST(Options, BadArgumentsAreRejectedWithAReason) {
         EXPECT_FALSE(parseOptions(args, o, error)) << args[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+// Every numeric flag takes its exact bounds and refuses the value just past
+// each, naming the bounds; a new flag made with the table is held here too.
+TEST(Options, EveryNumericFlagTakesItsBoundsAndRefusesOnePast) {
+    auto text = [](double v) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", v);
+        return std::string(buf);
+    };
+    ASSERT_FALSE(numericFlags().empty());
+    for (const NumericFlag& f : numericFlags()) {
+        SCOPED_TRACE(f.name);
+        const double step = f.whole ? 1 : (f.lo > 0 ? f.lo : f.hi) * 1e-6;
+        // --monkey needs --headless to parse at all, --mistakes --autoplay.
+        std::vector<std::string> base = {"--headless"};
+        if (std::string(f.name) == "--mistakes") base.push_back("--autoplay");
+        auto parse = [&](const std::string& v, std::string& error) {
+            Options o;
+            std::vector<std::string> args = base;
+            args.insert(args.end(), {f.name, v});
+            return parseOptions(args, o, error);
+        };
+        std::string error;
+        EXPECT_TRUE(parse(text(f.lo), error)) << error;
+        EXPECT_TRUE(parse(text(f.hi), error)) << error;
+        for (double past : {f.lo - step, f.hi + step}) {
+            EXPECT_FALSE(parse(text(past), error)) << text(past);
+            EXPECT_NE(error.find("from " + text(f.lo).substr(0, 5)), std::string::npos) << error;
+        }
+    }
+    // --dt in particular: 1/1000 to 1/10 s, nothing that would never end or jump.
+    for (const char* bad : {"1e-30", "0.000999", "0.1000001", "0", "-0.01", "inf", "nan", "1/60", " 0.01"}) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(parseOptions({"--dt", bad}, o, error)) << bad;
+    }
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parseOptions({"--dt", "0.001"}, o, error)) << error;
+    EXPECT_FLOAT_EQ(o.dt, 0.001f);
+    // --screen: 16 to 8192 each way.
+    for (const char* good : {"16x16", "8192x8192"}) EXPECT_TRUE(parseOptions({"--screen", good}, o, error)) << good;
+    for (const char* bad : {"15x16", "16x15", "8193x100", "100x8193"})
+        EXPECT_FALSE(parseOptions({"--screen", bad}, o, error)) << bad;
 }
 
 TEST(Options, DataFolderFollowsXdgThenHome) {

@@ -180,6 +180,28 @@ TEST(Runner, FailuresAndTheirExitCodes) {
     }
 }
 
+// Each of the runner's limits holds at its exact value and refuses just past it.
+TEST(Runner, EveryLimitTakesItsBoundAndRefusesOnePast) {
+    const std::pair<const char*, const char*> lines[] = {
+        {"wait 86400", "wait 86400.001"},
+        {"drag 0 0 1 1 86400", "drag 0 0 1 1 86400.001"},
+        {"drag-to box 1 1 86400", "drag-to box 1 1 86400.001"},
+        {"until-scene Scene1 86400", "until-scene Scene1 86400.001"},
+        {"until-log text 86400", "until-log text 86400.001"},
+        {"frames 10000000", "frames 10000001"},
+        {"set-int K 2147483647", "set-int K 2147483648"},
+        {"set-int K -2147483648", "set-int K -2147483649"},
+        {"tap 3e38 0", "tap 3.1e38 0"},
+    };
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    for (const auto& [at, past] : lines) {
+        EXPECT_TRUE(parseScript(std::string(at) + "\n", *testContent(), cmds, error)) << at << ": " << error;
+        EXPECT_FALSE(parseScript(std::string(past) + "\n", *testContent(), cmds, error)) << past;
+        EXPECT_NE(error.find("line 1:"), std::string::npos) << error;
+    }
+}
+
 TEST(Runner, AHugeArgumentGivesAShortError) {
     std::vector<ScriptCommand> cmds;
     std::string error;

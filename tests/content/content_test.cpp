@@ -211,6 +211,73 @@ TEST(ContentLoader, BrokenFilesNameFileObjectAndField) {
     }
 }
 
+// Content that would start but could never be finished, or that says two
+// things at once, is refused at start like any other bad content.
+TEST(ContentLoader, LooseContentIsRefusedNamingFileObjectAndField) {
+    auto box = [](const std::string& fields) {
+        return sceneWith(R"([{"name": "a", "components": [{"type": "BoxCollider", )" + fields + "}]}]");
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> mentions;
+    };
+    const std::vector<Case> cases = {
+        {"duplicate object key", sceneWith(R"([{"name": "a", "position": [0, 0], "position": [1, 1]}])"),
+         {"T.json", "object \"a\"", "field \"position\"", "appears twice"}},
+        {"duplicate component field", box(R"("size": [1, 1, 1], "size": [2, 2, 2])"),
+         {"object \"a\"", "field \"BoxCollider.size\"", "appears twice"}},
+        {"duplicate key at the top", R"({"name": "T", "objects": [], "name": "T"})",
+         {"T.json", "field \"name\"", "appears twice"}},
+        {"NUL in a name", sceneWith(R"([{"name": "a\u0000b"}])"), {"field \"name\"", "NUL", "\"a\\x00b\""}},
+        {"NUL in a text field",
+         sceneWith(R"([{"name": "a", "components": [{"type": "AllKinds", "s": "x\u0000"}]}])"),
+         {"object \"a\"", "AllKinds.s", "NUL"}},
+        {"NUL in a path", R"({"name": "T", "include": ["x\u0000.json"]})", {"field \"include\"", "NUL"}},
+        {"NUL in a key", sceneWith(R"([{"name": "a", "k\u0000": 1}])"), {"object \"a\"", "NUL"}},
+        {"collider of size 0", box(R"("size": [0, 0, 0])"), {"object \"a\"", "BoxCollider.size", "above 0"}},
+        {"collider flat on one axis", box(R"("size": [1, 0, 1])"), {"BoxCollider.size", "above 0"}},
+        {"collider of negative size", box(R"("size": [1, -1e38, 1])"), {"BoxCollider.size", "above 0"}},
+        {"collider far off", box(R"("center": [100000.5, 0, 0])"), {"BoxCollider.center", "-100000 to 100000"}},
+        {"2D collider of size 0",
+         sceneWith(R"([{"name": "a", "components": [{"type": "BoxCollider2D", "size": [0, 1]}]}])"),
+         {"object \"a\"", "BoxCollider2D.size", "above 0"}},
+        {"position far off", sceneWith(R"([{"name": "a", "children": [{"name": "Play", "position": [4.29e9, 0]}]}])"),
+         {"T.json", "object \"a/Play\"", "field \"position\"", "-100000 to 100000"}},
+        {"position far off, negative", sceneWith(R"([{"name": "a", "position": [0, 0, -100000.01]}])"),
+         {"object \"a\"", "field \"position\"", "-100000 to 100000"}},
+        {"camera far off", R"({"name": "T", "camera": {"position": [0, 1e6, -10]}})",
+         {"T.json", "field \"camera.position\"", "-100000 to 100000"}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto content = test::contentFromText({c.text}, error, testRegistry());
+        EXPECT_EQ(content, nullptr) << c.what;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": one line: " << error;
+        for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << c.what << ": " << error;
+    }
+    // The bounds themselves are fine.
+    std::string error;
+    EXPECT_NE(test::contentFromText({sceneWith(R"([{"name": "a", "position": [100000, -100000, 0],
+        "components": [{"type": "BoxCollider", "size": [1e-3, 1e-3, 1e-3]}]}])")}, error, testRegistry()),
+              nullptr)
+        << error;
+}
+
+// A syntax error is placed exactly: lines count from 1, and so do columns.
+TEST(ContentLoader, ASyntaxErrorNamesItsLineAndColumn) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"name\": \"T\",\n  \"objects\": [\n    {\"name\": \"a\",, }\n  ]}", "line 3, column 18"},
+        {"{\"name\": \"T\" \"objects\": []}", "line 1, column 14"},  // where the unexpected "objects" begins,
+        {"{\"name\": \"T\",\n\n\n", "line 4, column 1"},
+    };
+    for (const auto& [text, at] : cases) {
+        std::string error;
+        EXPECT_EQ(test::contentFromText({text}, error, testRegistry()), nullptr);
+        EXPECT_NE(error.find("not valid JSON (" + at + ")"), std::string::npos) << error;
+    }
+}
+
 TEST(ContentLoader, NestingUpToTheLimitLoads) {
     std::string error;
     auto content = test::contentFromText({sceneWith(nestedObjects(64))}, error, testRegistry());

@@ -1,9 +1,7 @@
 #include "support/script_run.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +9,7 @@
 #include "app/game.h"
 #include "app/runner.h"
 #include "support/headless_game.h"
+#include "support/process.h"
 
 namespace hh::test {
 
@@ -67,13 +66,21 @@ std::string writeFile(const std::string& dir, const std::string& name, const std
 }
 
 CommandResult runHammerhouse(const std::string& args) {
-    std::string dir = makeTempDir("hh-cmd");
-    std::string cmd = std::string(HH_HAMMERHOUSE_EXE) + " " + args + " >" + dir + "/out 2>" + dir + "/err";
-    int status = std::system(cmd.c_str());
-    CommandResult p{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir + "/out"),
-                    readFile(dir + "/err")};
-    fs::remove_all(dir);
-    return p;
+    std::vector<std::string> argv{HH_HAMMERHOUSE_EXE};
+    for (size_t i = 0; i < args.size();) {
+        size_t end = args.find(' ', i);
+        if (end == std::string::npos) end = args.size();
+        if (end > i) argv.push_back(args.substr(i, end - i));
+        i = end + 1;
+    }
+    return runHammerhouse(argv);
+}
+
+CommandResult runHammerhouse(const std::vector<std::string>& argv, double limitSeconds) {
+    ProcessResult p = runProcess(argv, limitSeconds);
+    // A run that had to be killed fails the test that started it, saying so.
+    EXPECT_FALSE(p.timedOut) << "hammerhouse " << p.how();
+    return {p.timedOut || p.signal ? -1 : p.code, std::move(p.out), std::move(p.err)};
 }
 
 }  // namespace hh::test

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/content.h"
 
@@ -25,9 +26,12 @@ struct CommandResult {
     std::string out, err;
 };
 
-/// Runs the built hammerhouse program with `args` (passed through /bin/sh:
-/// quote paths with spaces yourself).
+/// Runs the built hammerhouse program with `args` split at spaces (no shell:
+/// nothing is quoted), killed and failed after kProgramLimit seconds.
 CommandResult runHammerhouse(const std::string& args);
+/// The same with each argument given alone; argv[0] is the program's path
+/// (HH_HAMMERHOUSE_EXE).
+CommandResult runHammerhouse(const std::vector<std::string>& argv, double limitSeconds = 120);
 
 std::string readFile(const std::string& path);
 /// Writes `text` to dir/name (making folders) and returns the path.

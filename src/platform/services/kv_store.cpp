@@ -1,5 +1,7 @@
 #include "platform/services/kv_store.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -16,30 +18,153 @@ std::string quoted(const std::string& key) {
 }
 }  // namespace
 
-// The text is a JSON object of integers. A text that is not an object makes
-// the whole store unusable; a value that is not a 32-bit integer is dropped
-// alone, so one bad entry does not cost the child every other setting.
+namespace {
+
+// A strict JSON reader for the store's one shape, an object of values: a
+// value that is not a 32-bit integer (1.5, "yes", 1e400, 2147483648) is
+// dropped alone, so one bad entry does not cost the child every other
+// setting; only a text that is not JSON at all is corrupt.
+class StoreScanner {
+public:
+    explicit StoreScanner(std::string_view t) : t_(t) {}
+
+    bool object(ParsedStore& p) {
+        space();
+        if (!take('{')) return false;
+        space();
+        if (take('}')) return end();
+        for (;;) {
+            std::string key;
+            if (!string(&key)) return false;
+            space();
+            if (!take(':')) return false;
+            space();
+            std::optional<int> n;
+            if (!value(0, &n)) return false;
+            if (n) {
+                p.values[key] = *n;
+                std::erase(p.badKeys, key);
+            } else {
+                p.values.erase(key);
+                if (std::find(p.badKeys.begin(), p.badKeys.end(), key) == p.badKeys.end()) p.badKeys.push_back(key);
+            }
+            space();
+            if (take('}')) return end();
+            if (!take(',')) return false;
+            space();
+        }
+    }
+
+private:
+    static constexpr int kMaxNesting = 64;
+
+    bool end() {
+        space();
+        return i_ == t_.size();
+    }
+    void space() {
+        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r')) ++i_;
+    }
+    bool take(char c) {
+        if (i_ >= t_.size() || t_[i_] != c) return false;
+        ++i_;
+        return true;
+    }
+    // Finds the string's end; the JSON library decodes it (escapes, UTF-8).
+    bool string(std::string* out) {
+        size_t from = i_;
+        if (!take('"')) return false;
+        for (;;) {
+            if (i_ >= t_.size()) return false;
+            char c = t_[i_++];
+            if (c == '"') break;
+            if (c == '\\') ++i_;
+        }
+        if (i_ > t_.size()) return false;
+        nlohmann::json s = nlohmann::json::parse(t_.data() + from, t_.data() + i_, nullptr, false);
+        if (!s.is_string()) return false;
+        if (out) *out = s.get<std::string>();
+        return true;
+    }
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+    bool digits() {
+        size_t from = i_;
+        while (i_ < t_.size() && digit(t_[i_])) ++i_;
+        return i_ > from;
+    }
+    bool number(std::optional<int>* asInt) {
+        size_t from = i_;
+        take('-');
+        if (take('0')) {
+        } else if (!digits()) {
+            return false;
+        }
+        bool whole = true;
+        if (take('.')) {
+            whole = false;
+            if (!digits()) return false;
+        }
+        if (take('e') || take('E')) {
+            whole = false;
+            if (!take('+')) take('-');
+            if (!digits()) return false;
+        }
+        if (whole && asInt) {
+            int64_t n = 0;
+            auto [p, ec] = std::from_chars(t_.data() + from, t_.data() + i_, n);
+            if (ec == std::errc() && p == t_.data() + i_ && n >= INT32_MIN && n <= INT32_MAX)
+                *asInt = static_cast<int>(n);
+        }
+        return true;
+    }
+    bool word(std::string_view w) {
+        if (t_.substr(i_, w.size()) != w) return false;
+        i_ += w.size();
+        return true;
+    }
+    bool value(int depth, std::optional<int>* asInt) {
+        if (i_ >= t_.size()) return false;
+        char c = t_[i_];
+        if (c == '"') return string(nullptr);
+        if (c == '-' || digit(c)) return number(asInt);
+        if (c == 't') return word("true");
+        if (c == 'f') return word("false");
+        if (c == 'n') return word("null");
+        if (c != '{' && c != '[') return false;
+        if (depth >= kMaxNesting) return false;
+        const char close = c == '{' ? '}' : ']';
+        ++i_;
+        space();
+        if (take(close)) return true;
+        for (;;) {
+            if (close == '}') {
+                if (!string(nullptr)) return false;
+                space();
+                if (!take(':')) return false;
+                space();
+            }
+            if (!value(depth + 1, nullptr)) return false;
+            space();
+            if (take(close)) return true;
+            if (!take(',')) return false;
+            space();
+        }
+    }
+
+    std::string_view t_;
+    size_t i_ = 0;
+};
+
+}  // namespace
+
 ParsedStore parseStore(std::string_view text) {
     ParsedStore p;
-    nlohmann::json j = nlohmann::json::parse(text.data(), text.data() + text.size(), nullptr, false);
-    if (!j.is_object()) return p;
-    p.ok = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const nlohmann::json& v = *it;
-        bool fits = false;
-        int64_t n = 0;
-        if (v.is_number_unsigned()) {
-            uint64_t u = v.get<uint64_t>();
-            fits = u <= static_cast<uint64_t>(INT32_MAX);
-            n = static_cast<int64_t>(u);
-        } else if (v.is_number_integer()) {
-            n = v.get<int64_t>();
-            fits = n >= INT32_MIN && n <= INT32_MAX;
-        }
-        if (fits)
-            p.values[it.key()] = static_cast<int>(n);
-        else
-            p.badKeys.push_back(it.key());
+    if (text.size() > kMaxStoreBytes) return p;
+    StoreScanner scan(text);
+    p.ok = scan.object(p);
+    if (!p.ok) {
+        p.values.clear();
+        p.badKeys.clear();
     }
     return p;
 }
@@ -85,7 +210,9 @@ void KeyValueStore::open() {
         case State::ok: {
             ParsedStore p = parseStore(r.text);
             if (!p.ok) {
-                report(name + " is corrupt; settings start empty");
+                // Kept aside at the first change (NAME.corrupt), never lost by being written over.
+                report(name + (r.text.size() > kMaxStoreBytes ? " is larger than 64 KiB" : " is corrupt") +
+                       "; settings start empty, and the first change keeps the old file aside");
                 break;
             }
             values_ = std::move(p.values);
@@ -144,7 +271,7 @@ void KeyValueStore::changed(std::string_view key, std::optional<int> value) {
         wake_.notify_one();
         return;
     }
-    StoreMedium::Write w = medium_->write(storeText(values_));
+    StoreMedium::Write w = commit({{std::string(key), value}});
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stored(w);
@@ -152,24 +279,74 @@ void KeyValueStore::changed(std::string_view key, std::optional<int> value) {
     reportProblems();
 }
 
+// Under the medium's lock: what is stored now, with these changes (and any
+// whose write failed before) on top, key by key. Another copy of the game may
+// have changed other keys meanwhile; those are kept.
+StoreMedium::Write KeyValueStore::commit(const Changes& changes) {
+    for (const auto& [k, v] : changes) {
+        unsaved_[k] = v;
+        if (v)
+            written_[k] = *v;
+        else
+            written_.erase(k);
+    }
+    StoreMedium::Write w = medium_->lock();
+    if (!w.ok) return w;
+    using State = StoreMedium::Read::State;
+    StoreMedium::Read r = medium_->read();
+    std::map<std::string, int, std::less<>> now;
+    if (r.state == State::unreadable || r.state == State::notAFile) {
+        w = {false, "unreadable", r.why};
+    } else {
+        ParsedStore p;
+        if (r.state == State::ok) p = parseStore(r.text);
+        if (p.ok) {
+            now = std::move(p.values);
+            for (const auto& [k, v] : unsaved_) {
+                if (v)
+                    now[k] = *v;
+                else
+                    now.erase(k);
+            }
+        } else {
+            // Missing, or corrupt: this copy's own values are all there is.
+            now = written_;
+            if (r.state == State::ok) w = medium_->keepAside();
+        }
+    }
+    if (w.ok) {
+        std::string text = storeText(now);
+        if (text.size() > kMaxStoreBytes)
+            w = {false, "too large", "the settings would be larger than 64 KiB"};
+        else
+            w = medium_->write(text);
+    }
+    medium_->unlock();
+    if (w.ok) {
+        unsaved_.clear();
+        written_ = std::move(now);
+    }
+    return w;
+}
+
 // Takes every change recorded since the last write and writes them as one:
 // a burst of changes during a slow write costs one more write, not many.
 void KeyValueStore::writerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
+    bool lastTry = false;
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
-        if (pending_.empty()) break;  // stopping, and nothing is left to write
+        if (pending_.empty()) {
+            // Stopping. Changes whose write failed get one last try, so a
+            // passing fault (a copy holding the lock) costs nothing.
+            if (unsaved_.empty() || lastTry) break;
+            lastTry = true;
+        }
         auto changes = std::move(pending_);
         pending_.clear();
         writing_ = true;
         lock.unlock();
-        for (auto& [k, v] : changes) {
-            if (v)
-                written_[k] = *v;
-            else
-                written_.erase(k);
-        }
-        StoreMedium::Write w = medium_->write(storeText(written_));
+        StoreMedium::Write w = commit(changes);
         lock.lock();
         writing_ = false;
         stored(w);

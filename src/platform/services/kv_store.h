@@ -5,6 +5,7 @@
 // memory only.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -37,6 +38,14 @@ public:
     virtual ~StoreMedium() = default;
     virtual Read read() = 0;
     virtual Write write(const std::string& text) = 0;
+    /// Held around each read-merge-write: two copies of the game sharing the
+    /// medium then merge their changes key by key instead of each writing
+    /// its own stale set over the other's.
+    virtual Write lock() { return {}; }
+    virtual void unlock() {}
+    /// Moves a corrupt text aside (NAME.corrupt, replacing an older one)
+    /// before it is written over, so a person may still recover it.
+    virtual Write keepAside() { return {}; }
     /// Whether writes may run on a writer thread (a file) or must stay on the
     /// frame thread (the browser's storage, a build without threads).
     virtual bool background() const = 0;
@@ -44,10 +53,13 @@ public:
     virtual std::string name() const = 0;
 };
 
+/// A longer text is corrupt: nothing past this is read.
+constexpr size_t kMaxStoreBytes = 64 * 1024;
+
 /// What a store's text holds: the values that are 32-bit integers, and the keys
 /// whose values are not (each is treated as absent).
 struct ParsedStore {
-    bool ok = false;  // false: not a JSON object at all
+    bool ok = false;  // false: not a JSON object at all, or longer than kMaxStoreBytes
     std::map<std::string, int, std::less<>> values;
     std::vector<std::string> badKeys;
 };
@@ -58,7 +70,9 @@ class KeyValueStore {
 public:
     KeyValueStore() = default;
     /// Opens the store file at `path` (missing: empty store). A corrupt file is
-    /// reported once on `log` and treated as empty until the next change.
+    /// reported once on `log`, treated as empty, and kept aside by the first
+    /// change. Each change is merged into what is stored then, key by key, so
+    /// two copies of the game on one folder keep each other's changes.
     KeyValueStore(std::string path, Log* log);
     KeyValueStore(std::unique_ptr<StoreMedium> medium, Log* log);
     ~KeyValueStore();
@@ -83,6 +97,8 @@ private:
     void open();
     void changed(std::string_view key, std::optional<int> value);
     void writerLoop();
+    using Changes = std::map<std::string, std::optional<int>, std::less<>>;
+    StoreMedium::Write commit(const Changes& changes);  // writer thread, or frame thread when threadless
     void stored(const StoreMedium::Write& w);  // under mutex_
     void report(const std::string& line);
 
@@ -97,12 +113,13 @@ private:
     // Shared with the writer thread.
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    std::map<std::string, std::optional<int>, std::less<>> pending_;
+    Changes pending_;
     bool writing_ = false, stop_ = false;
     std::set<std::string> reportedKinds_;  // until a write succeeds again
     std::vector<std::pair<bool, std::string>> problems_;  // (error?, line)
     std::atomic<bool> hasProblems_{false};
-    std::map<std::string, int, std::less<>> written_;  // the writer's copy
+    std::map<std::string, int, std::less<>> written_;  // the writer's copy of every value
+    Changes unsaved_;  // the writer's: changes whose write failed, tried again with the next
     std::thread writer_;
 };
 

@@ -36,4 +36,12 @@ private:
     std::vector<Listener> listeners_;
 };
 
+/// Text from outside (a flag, a file name, a script line) made safe to echo:
+/// control bytes, C1 controls and bytes that are not UTF-8 become escapes
+/// (\n, \t, \x1b, \u009b), so the message stays one line and nothing in it
+/// reaches the terminal as a command.
+std::string printable(std::string_view text);
+/// printable(text) in double quotes.
+std::string quotedText(std::string_view text);
+
 }  // namespace hh

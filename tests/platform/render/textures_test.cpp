@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/render/textures.h"
 #include "platform/render/sprites.h"
 
 namespace hh {
@@ -125,6 +126,40 @@ TEST(Textures, ABackgroundLoadSwitchesOnceTheNextScenesImagesAreDecoded) {
     }
     EXPECT_EQ(f.e.activeSceneName(), "House");
     EXPECT_EQ(f.e.textures().liveCount(), 2u);
+}
+
+// An image let go while a worker decodes it keeps no pixels once that decode
+// ends: what the worker brings back belongs to no one.
+TEST(Textures, AnImageLetGoWhileItIsDecodedHoldsNoPixelsOnceTheDecodeEnds) {
+    TextureRegistry t;
+    std::atomic<bool> entered{false}, release{false};
+    t.setDecoder(
+        [&](const std::string& path, Image& out) {
+            if (path == "big.png") {
+                entered = true;
+                while (!release) std::this_thread::yield();
+                out.width = out.height = 64;
+            } else {
+                out.width = out.height = 1;
+            }
+            out.rgba.assign(static_cast<size_t>(out.width * out.height * 4), 255);
+            return true;
+        },
+        TextureRegistry::Decode::background);
+    const TextureId big = t.intern("big.png"), small = t.intern("small.png");
+    t.hold("scene", {big});
+    while (!entered) std::this_thread::yield();
+    t.drop("scene");
+    release = true;
+    // Asked for after the big one's decode has ended; ready once it is decoded too.
+    t.hold("next", {small});
+    for (int i = 0; i < 10000000 && !t.ready({small}); ++i) std::this_thread::yield();
+    ASSERT_TRUE(t.ready({small}));
+    EXPECT_FALSE(t.live(big));
+    EXPECT_EQ(t.decodedBytes(), 4u);  // the small image's pixels only
+    Image img;
+    EXPECT_FALSE(t.takeImage(big, img));
+    EXPECT_TRUE(img.rgba.empty());
 }
 
 }  // namespace

@@ -45,6 +45,13 @@ bool said(const Log& log, std::string_view part) {
     return false;
 }
 
+// Temporary files left in a folder (settings.json.tmp-XXXXXX).
+size_t temporaries(const std::string& dir) {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().rfind("settings.json.tmp", 0) == 0;
+    return n;
+}
+
 // Storage faults as the system reports them; root ignores permission bits, so
 // tests put the errors into the calls instead.
 struct FaultyCalls : FileCalls {
@@ -101,7 +108,7 @@ TEST_F(KeyValueStoreTest, ValuesSurviveRestartsAndDeletesToo) {
     EXPECT_FALSE(s.hasKey("Concent"));
     EXPECT_EQ(s.getInt("ConsentSet"), 1);
     EXPECT_EQ(errors(log), 0u);
-    EXPECT_FALSE(fs::exists(path + ".tmp"));  // the temporary file was renamed into place
+    EXPECT_EQ(temporaries(dir + "/nested/folder"), 0u);  // the temporary file was renamed into place
 }
 
 TEST_F(KeyValueStoreTest, CorruptFileIsReportedOnceTreatedAsEmptyAndKeptUntilTheNextChange) {
@@ -245,7 +252,9 @@ TEST_F(KeyValueStoreTest, StorageFaultsAreNamedOnceAndLoseNothing) {
         } else if (c.path.empty()) {
             EXPECT_EQ(test::readFile(path), before);
         }
-        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        if (c.path.empty()) {
+            EXPECT_EQ(temporaries(dir), 0u);
+        }
     }
 }
 
@@ -324,6 +333,148 @@ TEST_F(KeyValueStoreTest, AWriteThatFailsAsTheGameEndsIsStillReported) {
     }
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NE(seen[0].find("log error settings file /sys/settings.json cannot be saved"), std::string::npos) << seen[0];
+}
+
+// Links planted where the store writes or reads: the file they point to is
+// never written, and nothing is lost.
+TEST_F(KeyValueStoreTest, APlantedLinkIsNeverFollowed) {
+    struct Case {
+        const char* link;  // the name planted in the data folder
+        bool saved;        // whether the store still saves
+    };
+    const Case cases[] = {
+        {"settings.json.tmp", true},
+        {"settings.json.tmp-AAAAAA", true},  // the shape of the store's own names
+        {"settings.json.corrupt", true},
+        {"settings.json", false},  // said at open: not followed, not saved
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string victim = dir + "/victim", path = dir + "/settings.json";
+        std::ofstream(victim) << "root:x:0:0\n";
+        if (std::string(c.link) == "settings.json.corrupt") std::ofstream(path) << "{broken";
+        fs::create_symlink(victim, dir + "/" + c.link);
+        log.clear();
+        {
+            KeyValueStore s(path, &log);
+            EXPECT_EQ(said(log, "is a symbolic link"), !c.saved) << errorLines(log);
+            s.setInt("ConsentSet", 1);
+            s.flush();
+        }
+        EXPECT_EQ(test::readFile(victim), "root:x:0:0\n");
+        EXPECT_EQ(KeyValueStore(path, nullptr).getInt("ConsentSet", -1), c.saved ? 1 : -1);
+        if (c.saved) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        }
+    }
+}
+
+// Two copies of the game on one folder, each opened before the other wrote:
+// each change is merged into what is stored, key by key, so neither copy's
+// stale view wins over the other's changes.
+TEST_F(KeyValueStoreTest, TwoCopiesWritingInTurnKeepEachOthersChanges) {
+    const std::string path = dir + "/settings.json";
+    {
+        KeyValueStore first(path, &log);
+        KeyValueStore second(path, &log);
+        first.setInt("ConsentSet", 1);
+        first.flush();
+        second.setInt("Music", 0);
+        second.flush();
+        first.deleteKey("ConsentSet");
+        first.setInt("Sounds", 1);
+        first.flush();
+        second.setInt("Music", 1);
+        // Both at once, from their writer threads.
+        for (int i = 0; i < 100; ++i) {
+            first.setInt("a" + std::to_string(i), i);
+            second.setInt("b" + std::to_string(i), i);
+        }
+    }
+    KeyValueStore s(path, &log);
+    EXPECT_FALSE(s.hasKey("ConsentSet"));
+    EXPECT_EQ(s.getInt("Music", -1), 1);
+    EXPECT_EQ(s.getInt("Sounds", -1), 1);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(s.getInt("a" + std::to_string(i), -1), i);
+        ASSERT_EQ(s.getInt("b" + std::to_string(i), -1), i);
+    }
+    EXPECT_EQ(errors(log), 0u) << errorLines(log);
+    EXPECT_EQ(temporaries(dir), 0u);
+}
+
+// Sizes about the limit: up to 64 KiB is read, anything longer is corrupt
+// (read no further than the limit) and kept aside whole at the first change.
+TEST_F(KeyValueStoreTest, AFileLongerThanTheLimitIsCorruptAndKeptAside) {
+    const std::string path = dir + "/settings.json";
+    const std::string body = "{\"ConsentSet\": 1}";
+    struct Case {
+        size_t size;
+        bool read;
+    };
+    const Case cases[] = {{kMaxStoreBytes, true}, {kMaxStoreBytes + 1, false}, {400u << 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(path) << body << std::string(c.size > (1u << 20) ? 0 : c.size - body.size(), ' ');
+        if (c.size > (1u << 20)) fs::resize_file(path, c.size);  // sparse: 400 MB of NUL after the object
+        log.clear();
+        {
+            KeyValueStore s(path, &log);
+            EXPECT_EQ(s.getInt("ConsentSet", -1), c.read ? 1 : -1);
+            EXPECT_EQ(said(log, "is larger than 64 KiB"), !c.read) << errorLines(log);
+            s.setInt("Music", 1);
+        }
+        EXPECT_EQ(fs::exists(path + ".corrupt"), !c.read);
+        if (!c.read) {
+            EXPECT_EQ(fs::file_size(path + ".corrupt"), c.size);
+        }
+        EXPECT_EQ(KeyValueStore(path, nullptr).getInt("Music"), 1);
+    }
+}
+
+// A value that is not a 32-bit whole number drops its own key only.
+TEST_F(KeyValueStoreTest, ABadValueDropsOnlyItsKey) {
+    const std::string path = dir + "/settings.json";
+    for (const char* bad : {"1e400", "-1e400", "1.5", "1.0", "2147483648", "-2147483649", "99999999999999999999",
+                            "\"yes\"", "true", "null", "[1, 2]", "{\"a\": {\"b\": 1e999}}"}) {
+        SCOPED_TRACE(bad);
+        std::ofstream(path, std::ios::trunc) << "{\"ConsentSet\": 1, \"Music\": " << bad << ", \"Sounds\": 0}";
+        log.clear();
+        KeyValueStore s(path, &log);
+        EXPECT_EQ(errors(log), 1u) << errorLines(log);
+        EXPECT_TRUE(said(log, "\"Music\" is not a 32-bit whole number")) << errorLines(log);
+        EXPECT_FALSE(s.hasKey("Music"));
+        EXPECT_EQ(s.getInt("ConsentSet"), 1);
+        EXPECT_EQ(s.getInt("Sounds", -1), 0);
+    }
+    // Still corrupt: what is not JSON at all.
+    for (const char* broken : {"{\"Music\": 1,}", "{\"Music\": 01}", "{\"Music\": 1} x", "{\"Mu\x01sic\": 1}", "{\"a\": \"\xff\"}"}) {
+        std::ofstream(path, std::ios::trunc) << broken;
+        log.clear();
+        KeyValueStore s(path, &log);
+        EXPECT_TRUE(said(log, "is corrupt")) << broken;
+    }
+}
+
+// A corrupt file is moved aside before the first change replaces it; a
+// later corrupt file replaces the older one there (the newest is kept).
+TEST_F(KeyValueStoreTest, ACorruptFileIsKeptAsideBeforeItIsReplaced) {
+    const std::string path = dir + "/settings.json";
+    for (const char* broken : {"{\"ConsentSet\": 1", "\x01\x02garbage"}) {
+        SCOPED_TRACE(broken);
+        std::ofstream(path, std::ios::trunc) << broken;
+        {
+            KeyValueStore s(path, &log);
+            EXPECT_EQ(test::readFile(path), broken);  // reading alone changes nothing
+            s.setInt("Music", 0);
+        }
+        EXPECT_EQ(test::readFile(path + ".corrupt"), broken);
+        EXPECT_EQ(KeyValueStore(path, nullptr).getInt("Music", -1), 0);
+    }
 }
 
 TEST_F(KeyValueStoreTest, MissingFileIsAnEmptyStoreWithoutComplaint) {

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <vector>
 
 // Storage can be missing or refused (private modes, blocked site data): every
@@ -37,6 +38,20 @@ EM_JS(int, hh_storage_set, (const char* item, const char* text), {
     }
 });
 
+// Copies the item to ITEM.corrupt before it is written over; 0 done, 1 full, 2 refused.
+EM_JS(int, hh_storage_keep_aside, (const char* item), {
+    try {
+        var name = UTF8ToString(item);
+        var v = window.localStorage.getItem(name);
+        if (v !== null) window.localStorage.setItem(name + '.corrupt', v);
+        return 0;
+    } catch (e) {
+        var full = e && (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' ||
+                         e.code === 22 || e.code === 1014);
+        return full ? 1 : 2;
+    }
+});
+
 namespace hh {
 namespace {
 
@@ -52,11 +67,15 @@ public:
         int n = hh_storage_length(item_.c_str());
         if (n == -1) return r;
         if (n >= 0) {
-            std::vector<char> buf(static_cast<size_t>(n) + 1);
+            // One byte past the limit is enough to know the text is too long.
+            size_t want = std::min(static_cast<size_t>(n), kMaxStoreBytes + 1);
+            std::vector<char> buf(want + 1);
             int got = hh_storage_copy(item_.c_str(), buf.data(), static_cast<int>(buf.size()));
             if (got >= 0) {
                 r.state = Read::State::ok;
                 r.text.assign(buf.data(), static_cast<size_t>(got));
+                // The copy may stop short of a character cut at the limit: still too long.
+                if (static_cast<size_t>(n) > kMaxStoreBytes) r.text.resize(kMaxStoreBytes + 1, ' ');
                 return r;
             }
             if (got == -1) return r;
@@ -64,6 +83,14 @@ public:
         r.state = Read::State::unreadable;
         r.why = "cannot be read (the browser refuses it)";
         return r;
+    }
+
+    Write keepAside() override {
+        switch (hh_storage_keep_aside(item_.c_str())) {
+            case 0: return {};
+            case 1: return {false, "full", "the corrupt settings cannot be kept aside: the browser's storage is full"};
+            default: return {false, "refused", "the corrupt settings cannot be kept aside: the browser refuses it"};
+        }
     }
 
     Write write(const std::string& text) override {
