@@ -45,8 +45,14 @@ public:
     Vec2 screenSize() const;
     /// Draws the frame, unless it looks as the one on screen does.
     void present(Engine& engine, const ScreenOverlay& overlay);
-    /// Returns when the next frame is due at the display's rate (sooner on input).
+    /// Returns when the next frame is due at the display's rate, or at
+    /// kRestRate while resting (sooner on input).
     void waitForNextFrame();
+    /// Untouched this long, the window rests: it draws at most kRestRate frames a second.
+    static constexpr double kRestAfter = 10, kRestRate = 30;
+    /// A touch (or any input) now: the window draws at the display's rate again.
+    void touched();
+    bool resting() const;
     void setFullScreen(bool on);
     /// Pictures are still being prepared: later frames change by themselves.
     bool busy() const;
