@@ -53,6 +53,8 @@ public:
     /// A touch (or any input) now: the window draws at the display's rate again.
     void touched();
     bool resting() const;
+    /// The display's refresh, seconds.
+    double period() const;
     void setFullScreen(bool on);
     /// Pictures are still being prepared: later frames change by themselves.
     bool busy() const;

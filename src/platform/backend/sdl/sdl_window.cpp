@@ -333,6 +333,8 @@ void SdlWindow::waitForNextFrame() {
     if (wait > 0.001) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
 }
 
+double SdlWindow::period() const { return impl_->period; }
+
 void SdlWindow::touched() { impl_->lastTouch = now(); }
 
 bool SdlWindow::resting() const { return impl_->lastTouch >= 0 && now() - impl_->lastTouch >= kRestAfter; }
