@@ -10,6 +10,7 @@
 //   window_present                 every row (the waiting windows run side by side)
 //   window_present minigame [S]    S seconds of the minigame (default 60)
 //   window_present idle SCENE CONSENTED SETTLE SECONDS
+// HH_DEBUG=1 prints each slow interval of the minigame on stderr.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -53,7 +54,7 @@ std::string tempDir(const std::string& tag, bool consented) {
     return dir.string();
 }
 
-// Times each frame of the loop: when it started, when its picture was handed to the display.
+// Times each frame of the loop: when it started, when it was drawn, when it was shown.
 class TimedBackend : public hh::Backend {
 public:
     explicit TimedBackend(hh::SdlBackend& inner) : inner_(inner) {}
@@ -67,8 +68,11 @@ public:
         inner_.draw(engine);
         drawn_ = inner_.window().now();
     }
-    void present() override { inner_.present(); }
-    double start_ = 0, drawn_ = 0;
+    void present() override {
+        inner_.present();
+        shown_ = inner_.window().now();
+    }
+    double start_ = 0, drawn_ = 0, shown_ = 0;
 
 private:
     hh::SdlBackend& inner_;
@@ -119,24 +123,33 @@ int minigame(double seconds) {
     const double period = s.backend->window().period();
     std::vector<double> intervals;
     long slow = 0, slowOwn = 0, overran = 0;
-    double shown = 0, lastDrawn = -1;
+    double shown = 0, lastShown = -1;
+    bool leaving = false;
+    double lastStart = 0;
     hh::LoopHooks h = session.hooks();
     auto done = h.done;
     const double limit = s.backend->window().now() + seconds * 4 + 60;
     h.done = [&] {
         bool inGame = e.activeSceneName() == "Minigame";
-        if (inGame && lastDrawn >= 0) {
-            double interval = timed.drawn_ - lastDrawn, work = timed.drawn_ - timed.start_;
+        if (inGame && lastShown >= 0) {
+            double interval = timed.shown_ - lastShown, work = timed.drawn_ - timed.start_;
             intervals.push_back(interval);
             shown += interval;
             if (work > period) ++overran;
+            if (std::getenv("HH_DEBUG") && interval > 1.5 * period)
+                std::fprintf(stderr, "slow: %.1f ms interval, %.1f ms work, started %.1f ms after the last\n",
+                             interval * 1e3, work * 1e3, (timed.start_ - lastStart) * 1e3);
             if (interval > 1.5 * period) {
                 ++slow;
                 if (work > period) ++slowOwn;
             }
         }
-        lastDrawn = inGame ? timed.drawn_ : -1;
-        return shown >= seconds || timed.drawn_ > limit || done();
+        lastShown = inGame ? timed.shown_ : -1;
+        lastStart = timed.start_;
+        // Won: straight back to the minigame (the next scene's load is not its frames).
+        if (!inGame && !leaving) e.loadScene("Minigame");
+        leaving = !inGame;
+        return shown >= seconds || timed.shown_ > limit || done();
     };
     hh::runGameLoop(e, timed, h);
     std::filesystem::remove_all(o.dataDir);
@@ -252,6 +265,8 @@ int all() {
 
 int main(int argc, char** argv) {
 #if defined(HH_HAVE_SDL)
+    // The window asks a copy of this program which GL driver the display has.
+    if (hh::sdlGlProbeAsked()) return hh::sdlGlProbe();
     std::vector<std::string> a(argv + 1, argv + argc);
     if (a.empty()) return all();
     if (a[0] == "minigame") return minigame(a.size() > 1 ? std::atof(a[1].c_str()) : 60);
