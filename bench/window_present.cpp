@@ -239,10 +239,11 @@ int all() {
     const Case cases[] = {{"the consent question (first start)", "Scene1", "0"},
                           {"the menu with its privacy notice", "Scene1", "1"},
                           {"a construction scene waiting for its first press (Scene2)", "Scene2", "1"}};
+    // The minigame alone first: windows waiting beside it would take their share of the machine.
+    int code = minigame(60);
     std::vector<Child> rested, early;
     for (const Case& c : cases) rested.push_back(spawn({"idle", c.scene, c.consented, "12", "10"}));
     for (const Case& c : cases) early.push_back(spawn({"idle", c.scene, c.consented, "6", "10"}));
-    int code = minigame(60);
     for (size_t i = 0; i < std::size(cases); ++i) {
         float a = -1, fa = 0, b = -1, fb = 0;
         int ra = 0, rb = 0;
@@ -254,7 +255,7 @@ int all() {
             continue;
         }
         std::printf("| window left waiting under Xvfb, %s: CPU seconds per second over 10 s, resting (from 12 s) / "
-                    "from 6 s | %.3f (%.0f frames a second) / %.3f |\n",
+                    "from 6 s | %.3f (%.0f passes a second) / %.3f |\n",
                     cases[i].what, a, fa, b);
     }
     return code;

@@ -246,14 +246,17 @@ void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // A pointer passing over the window is no touch (nor another window closing under it).
         switch (e.type) {
             case SDL_KEYDOWN:
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEMOTION:
             case SDL_MOUSEBUTTONUP:
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: touched(); break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.state != 0) touched();
+                break;
             default: break;
         }
         switch (e.type) {
