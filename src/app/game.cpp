@@ -73,6 +73,10 @@ ScenePlan scenePlan(const Content& content, const Engine& engine, const std::str
     if (const SceneData* s = content.scene(scene)) {
         plan.orthographicSize = s->camera.orthographicSize;
         plan.designAspect = s->camera.designAspect;
+        for (const auto& inc : s->includes) {
+            planObjects(inc->objects, 1, content, engine, plan);
+            planObjects(inc->templates, 1, content, engine, plan);
+        }
         planObjects(s->objects, 1, content, engine, plan);
         planObjects(s->templates, 1, content, engine, plan);
     }

@@ -60,6 +60,7 @@ TEST(SdlAudio, ASceneSoundsAreMadeBeforeItShows) {
         ASSERT_EQ(dynamic_cast<SilentAudioDevice*>(&g->audio()), nullptr) << "the dummy device did not open";
         ASSERT_TRUE(g.load("Scene1"));
         g.frames(1);
+        g.clearRecords();
         g->loadScene("Scene2");
         int waited = 0;
         for (; waited < 3000 && g.scene() != "Scene2"; ++waited) {
@@ -67,10 +68,10 @@ TEST(SdlAudio, ASceneSoundsAreMadeBeforeItShows) {
             g.frames(1);
         }
         ASSERT_EQ(g.scene(), "Scene2");
-        g.clearRecords();
         g.run(12);
         EXPECT_FALSE(g.sounds().empty());
-        EXPECT_FALSE(g.log().contains("sound made as it started")) << "waited " << waited << " frames";
+        for (const auto& [level, line] : g.log().lines())
+            EXPECT_EQ(line.find("sound made as it started"), std::string::npos) << line << " (waited " << waited << " frames)";
 
         GameObject* o = g->createObject("stray");
         auto* a = o->addComponent<AudioSource>();
