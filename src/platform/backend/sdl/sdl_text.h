@@ -46,6 +46,7 @@ public:
     /// Lines asked for and not yet made.
     bool busy() const;
     size_t size() const { return cache_.size(); }
+    bool has(std::string_view line, int px) const { return cache_.count(Probe{line, px}) > 0; }
     bool failed() const { return failed_; }
 
 private:
