@@ -3,6 +3,8 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace hh {
 
@@ -29,6 +31,58 @@ std::vector<std::string> sceneCollections(const Content& content, const std::str
     return out;
 }
 
+namespace {
+void planObjects(const std::vector<ObjectData>& objects, float scaleY, const Content& content, const Engine& engine,
+                 ScenePlan& plan) {
+    for (const ObjectData& o : objects) {
+        float sy = scaleY * std::fabs(o.scale.y);
+        for (const ComponentData& c : o.components) {
+            auto music = c.fields.find("music");
+            bool isMusic = music != c.fields.end() && music->is_boolean() && music->get<bool>();
+            // Any text field that names a clip: an audio source's, a button's sounds.
+            for (const auto& [field, value] : c.fields.items()) {
+                if (!value.is_string()) continue;
+                const std::string& name = value.get_ref<const std::string&>();
+                if (name.empty() || !engine.clips().find(name)) continue;
+                bool already = std::any_of(plan.sounds.begin(), plan.sounds.end(),
+                                           [&](const ScenePlan::Sound& s) { return s.clip == name; });
+                if (!already) plan.sounds.push_back({name, isMusic && field == "clip"});
+            }
+            if (c.type != "TextMesh") continue;
+            auto key = c.fields.find("key");
+            auto text = c.fields.find("text");
+            auto size = c.fields.find("characterSize");
+            std::string shown = key != c.fields.end() && key->is_string() && !key->get_ref<const std::string&>().empty()
+                                    ? engine.strings().text(key->get_ref<const std::string&>())
+                                : text != c.fields.end() && text->is_string() ? text->get<std::string>()
+                                                                              : std::string();
+            float height = (size != c.fields.end() && size->is_number() ? size->get<float>() : 0.5f) * sy;
+            for (size_t start = 0; start <= shown.size();) {
+                size_t nl = std::min(shown.find('\n', start), shown.size());
+                if (nl > start) plan.texts.push_back({shown.substr(start, nl - start), height});
+                start = nl + 1;
+            }
+        }
+        planObjects(o.children, sy, content, engine, plan);
+    }
+}
+}  // namespace
+
+ScenePlan scenePlan(const Content& content, const Engine& engine, const std::string& scene) {
+    ScenePlan plan;
+    if (const SceneData* s = content.scene(scene)) {
+        plan.orthographicSize = s->camera.orthographicSize;
+        plan.designAspect = s->camera.designAspect;
+        for (const auto& inc : s->includes) {
+            planObjects(inc->objects, 1, content, engine, plan);
+            planObjects(inc->templates, 1, content, engine, plan);
+        }
+        planObjects(s->objects, 1, content, engine, plan);
+        planObjects(s->templates, 1, content, engine, plan);
+    }
+    return plan;
+}
+
 std::shared_ptr<const Content> loadContent(const std::string& assetsDir, std::string& error) {
     auto c = std::make_shared<Content>();
     if (!c->loadAssets(assetsDir, error)) return nullptr;
@@ -51,6 +105,13 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     std::string why;
     if (!e.strings().load(content_->assetsDir() + "/strings", lang, why)) e.log().error("texts: " + why);
     e.clips().setLanguage(e.strings().language());
+    // Content and language stay as they are for the session: a scene's plan is made once.
+    e.setScenePlanner([c = content_, &e, plans = std::map<std::string, std::shared_ptr<const ScenePlan>>()](
+                          const std::string& name) mutable {
+        auto& p = plans[name];
+        if (!p) p = std::make_shared<const ScenePlan>(scenePlan(*c, e, name));
+        return p;
+    });
     if (desktop) {
         e.app().opener = [&e](const std::string& address) {
             if (!desktopOpen(address)) e.log().error("cannot open " + address);

@@ -20,6 +20,11 @@ std::shared_ptr<const Content> loadContent(const std::string& assetsDir, std::st
 /// decoded before it is built.
 std::vector<std::string> sceneCollections(const Content& content, const std::string& scene);
 
+/// The sounds a scene's components name and the lines its text meshes show
+/// (in the engine's language), so that a backend gets them ready before it
+/// is built.
+ScenePlan scenePlan(const Content& content, const Engine& engine, const std::string& scene);
+
 class Game {
 public:
     struct Hooks {

@@ -22,7 +22,8 @@ void AudioSource::play() {
     length_ = c ? c->length : 0;
     // Switched off, a sound keeps its timing (scripts may wait for it) but is not heard.
     if (!audible()) return;
-    if (c) e.audio().play(voice_, *c, loop, volume);
+    if (c && music) e.audio().playMusic(voice_, *c, loop, volume);
+    else if (c) e.audio().play(voice_, *c, loop, volume);
     e.trace("sound " + gameObject().name());
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/component.h"
 
@@ -40,6 +41,22 @@ public:
     virtual ~AudioDevice() = default;
     virtual void play(uint64_t voice, const AudioClip& clip, bool loop, float volume) = 0;
     virtual void stop(uint64_t voice) = 0;
+    /// The background music: streamed where the device can.
+    virtual void playMusic(uint64_t voice, const AudioClip& clip, bool loop, float volume) {
+        play(voice, clip, loop, volume);
+    }
+    struct Prepared {
+        AudioClip clip;
+        bool music = false;
+    };
+    /// Gets these clips ready to start at once, off the frame thread (the
+    /// next scene's, while its load waits); what was prepared before and is
+    /// not named again may be let go once it no longer plays.
+    virtual void prepare(const std::vector<Prepared>& clips) { (void)clips; }
+    /// Whether this device gets clips ready ahead (else no list is made for it).
+    virtual bool prepares() const { return false; }
+    /// Everything the last prepare named is ready (or known to be unreadable).
+    virtual bool prepared() const { return true; }
 };
 
 /// Makes no sound; the default, and what headless runs use.

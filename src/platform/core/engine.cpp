@@ -390,7 +390,7 @@ void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
     if (pendingLoad_) {
         if (asyncDelay_ > 0) {
             --asyncDelay_;
-        } else if (nextSceneImagesReady(*pendingLoad_)) {
+        } else if (nextSceneReady(*pendingLoad_)) {
             std::string name = *pendingLoad_;
             pendingLoad_.reset();
             unloadScene();
@@ -497,6 +497,10 @@ void Engine::loadSceneAsync(std::string_view name) {
 }
 
 bool Engine::loadSceneNow(std::string_view name) {
+    // Nothing waits here (start-up, tests), but the work starts: a sound
+    // played before its decode is done waits for that decode only.
+    if (const ScenePlan* plan = planFor(std::string(name)))
+        for (auto& w : loadWaits_) w.second(*plan);
     flushDestroyed();
     unloadScene();
     return buildScene(std::string(name));
@@ -523,6 +527,41 @@ bool Engine::nextSceneImagesReady(const std::string& name) {
     std::vector<TextureId> ids = imagesOf(sceneCollections_(name));
     textures_.hold(kLoadingOwner, ids);
     return textures_.ready(ids);
+}
+
+// Null when nobody gets anything ready ahead (headless runs): no plan is made.
+const ScenePlan* Engine::planFor(const std::string& name) {
+    if (!planner_ || (loadWaits_.empty() && !audio_->prepares())) return nullptr;
+    if (planned_ != name) {
+        plan_ = planner_(name);
+        planned_ = name;
+        std::vector<AudioDevice::Prepared> sounds;
+        if (plan_)
+            for (const ScenePlan::Sound& s : plan_->sounds)
+                if (const AudioClip* c = clips_.find(s.clip)) sounds.push_back({*c, s.music});
+        audio_->prepare(sounds);
+    }
+    return plan_.get();
+}
+
+bool Engine::nextSceneReady(const std::string& name) {
+    bool ready = nextSceneImagesReady(name);
+    const ScenePlan* plan = planFor(name);
+    if (!plan) return ready;
+    ready = audio_->prepared() && ready;
+    // Every wait is asked each frame, so that all of them work at once.
+    for (auto& w : loadWaits_) ready = w.second(*plan) && ready;
+    return ready;
+}
+
+int Engine::addLoadWait(LoadWait w) {
+    loadWaits_.emplace_back(nextLoadWait_, std::move(w));
+    return nextLoadWait_++;
+}
+
+void Engine::removeLoadWait(int token) {
+    loadWaits_.erase(std::remove_if(loadWaits_.begin(), loadWaits_.end(), [&](const auto& w) { return w.first == token; }),
+                     loadWaits_.end());
 }
 
 std::vector<TextureId> Engine::imagesOf(const std::vector<std::string>& collections) const {
@@ -575,6 +614,7 @@ bool Engine::buildScene(const std::string& name) {
     }
     textures_.hold(kSceneOwner, images);
     textures_.drop(kLoadingOwner);
+    planned_.reset();
     if (!ok) {
         log_.error("cannot load scene \"" + name + "\": " + error);
         return false;

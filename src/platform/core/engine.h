@@ -44,6 +44,27 @@ using SceneBuilder = std::function<bool(Engine&, const std::string& name, std::s
 /// The sprite collections a scene's objects draw from, known before it is built.
 using SceneCollections = std::function<std::vector<std::string>(const std::string& name)>;
 
+/// What a scene will play and show, known before it is built, so that a
+/// backend gets its sounds and texts ready while the load waits.
+struct ScenePlan {
+    struct Sound {
+        std::string clip;  ///< clip name (the language's own where it has one)
+        bool music = false;
+    };
+    struct Text {
+        std::string line;  ///< one line, as a text mesh shows it
+        float height = 0;  ///< world height of the line
+    };
+    std::vector<Sound> sounds;
+    std::vector<Text> texts;
+    float orthographicSize = 5;  ///< of the scene's camera
+    float designAspect = 16.f / 9.f;
+};
+using ScenePlanner = std::function<std::shared_ptr<const ScenePlan>(const std::string& name)>;
+/// Called on the frame thread each frame a requested load waits (and once
+/// at a load at once); true when its part of the scene is ready.
+using LoadWait = std::function<bool(const ScenePlan& plan)>;
+
 class Engine {
 public:
     Engine();
@@ -101,6 +122,11 @@ public:
     /// (on the worker when decoding runs in the background) while the current
     /// scene plays on, then switches.
     void setSceneCollections(SceneCollections c) { sceneCollections_ = std::move(c); }
+    /// With this, a requested load also waits until the audio device has the
+    /// scene's sounds and every load wait its part (a painter its texts).
+    void setScenePlanner(ScenePlanner p) { planner_ = std::move(p); }
+    int addLoadWait(LoadWait w);
+    void removeLoadWait(int token);
     /// Requests a load at the end of this frame.
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
@@ -132,6 +158,7 @@ public:
     MaterialLibrary& materials() { return materials_; }
     const MaterialLibrary& materials() const { return materials_; }
     AudioLibrary& clips() { return clips_; }
+    const AudioLibrary& clips() const { return clips_; }
     AudioDevice& audio() { return *audio_; }
     void setAudioDevice(std::unique_ptr<AudioDevice> d) { audio_ = std::move(d); }
     uint64_t nextVoiceId() { return ++voiceIds_; }
@@ -177,6 +204,8 @@ private:
     void unloadScene();
     bool buildScene(const std::string& name);
     bool nextSceneImagesReady(const std::string& name);
+    bool nextSceneReady(const std::string& name);
+    const ScenePlan* planFor(const std::string& name);
     std::vector<TextureId> imagesOf(const std::vector<std::string>& collections) const;
     std::vector<TextureId> imagesDrawnBy(bool persistentOnly) const;
 
@@ -217,6 +246,11 @@ private:
     std::vector<std::string> buildList_;
     SceneBuilder builder_;
     SceneCollections sceneCollections_;
+    ScenePlanner planner_;
+    std::optional<std::string> planned_;  // the scene `plan_` is for
+    std::shared_ptr<const ScenePlan> plan_;
+    std::vector<std::pair<int, LoadWait>> loadWaits_;
+    int nextLoadWait_ = 1;
     std::string sceneName_;
     int sceneIndex_ = -1;
     unsigned long sceneLoads_ = 0;

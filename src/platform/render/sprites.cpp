@@ -193,13 +193,15 @@ HH_FIELDS(AnimatedSprite, clipName, frames, fps, playAutomatically)
 
 // ---- camera ------------------------------------------------------------------------
 
-Vec2 Camera::halfExtents(Vec2 screen) const {
+Vec2 viewHalfExtents(float orthographicSize, float designAspect, Vec2 screen) {
     float aspect = screen.y > 0 ? screen.x / screen.y : designAspect;
     float halfH = orthographicSize;
     // A screen narrower than the design shows more height so the full width stays.
     if (aspect < designAspect) halfH = orthographicSize * designAspect / aspect;
     return {halfH * aspect, halfH};
 }
+
+Vec2 Camera::halfExtents(Vec2 screen) const { return viewHalfExtents(orthographicSize, designAspect, screen); }
 
 Vec3 Camera::screenToWorld(Vec3 sp, Vec2 screen) const {
     Vec2 he = halfExtents(screen);

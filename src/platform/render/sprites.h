@@ -198,6 +198,10 @@ private:
     void showFrame(int f);
 };
 
+/// Half extents of what a screen shows of a view `orthographicSize` half
+/// high laid out for `designAspect`, in world units.
+Vec2 viewHalfExtents(float orthographicSize, float designAspect, Vec2 screen);
+
 /// Orthographic camera looking along +z. A camera tagged "MainCamera" (or the
 /// first one) is the main camera.
 class Camera : public Component {

@@ -1,5 +1,6 @@
 // Without a sound device the game plays on silent, and says so once; with
 // one, every shipped clip decodes.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/services/log.h"
+#include "support/headless_game.h"
 
 namespace hh {
 namespace {
@@ -44,6 +46,39 @@ TEST(SdlAudio, EveryShippedClipDecodes) {
         EXPECT_GT(voice, 10u);
     }
     for (const auto& [level, line] : log.lines()) EXPECT_NE(level, LogLevel::error) << line;
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// A sound a new scene plays comes from a buffer the device's thread made
+// while the scene's load waited; the music streams. A clip that no scene
+// names is made as it starts, and says so (the fault this guards against).
+TEST(SdlAudio, ASceneSoundsAreMadeBeforeItShows) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        test::HeadlessGame g;
+        g->setAudioDevice(makeSdlAudio(HH_SOURCE_DIR "/assets", g.log()));
+        ASSERT_EQ(dynamic_cast<SilentAudioDevice*>(&g->audio()), nullptr) << "the dummy device did not open";
+        ASSERT_TRUE(g.load("Scene1"));
+        g.frames(1);
+        g.clearRecords();
+        g->loadScene("Scene2");
+        int waited = 0;
+        for (; waited < 3000 && g.scene() != "Scene2"; ++waited) {
+            SDL_Delay(1);
+            g.frames(1);
+        }
+        ASSERT_EQ(g.scene(), "Scene2");
+        g.run(12);
+        EXPECT_FALSE(g.sounds().empty());
+        for (const auto& [level, line] : g.log().lines())
+            EXPECT_EQ(line.find("sound made as it started"), std::string::npos) << line << " (waited " << waited << " frames)";
+
+        GameObject* o = g->createObject("stray");
+        auto* a = o->addComponent<AudioSource>();
+        a->clip = "GameFail";
+        a->play();
+        EXPECT_TRUE(g.log().contains("sound made as it started: audio/GameFail.ogg"));
+    }
     unsetenv("SDL_AUDIODRIVER");
 }
 

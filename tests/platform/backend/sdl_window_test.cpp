@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/render/sprites.h"
 #include "platform/services/kv_store.h"
 #include "platform/services/log.h"
 #include "support/headless_game.h"
@@ -89,6 +90,55 @@ TEST(SdlWindow, DrawingOnlyWhatChangedShowsWhatTheWholeFrameShows) {
             EXPECT_EQ(differing(), 0u) << "after " << second + 1 << " s";
         }
         EXPECT_GT(window->partialFrames(), 100);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// A scene's lines are drawn into pictures on the painter's thread while its
+// load waits, at the size the first frame shows them: no line of it is late.
+// A line no scene names (a script's) shows a frame or so later.
+TEST(SdlWindow, ASceneTextIsReadyBeforeItsFirstFrame) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    {
+        std::string error;
+        test::HeadlessGame::Setup setup;
+        setup.content = test::contentFromText(
+            {R"({"name": "Scene1", "objects": [{"name": "blank"}]})",
+             R"({"name": "Words", "objects": [{"name": "box", "scale": [2, 1.5, 1], "children": [
+                 {"name": "title", "position": [0, 2, 0], "components": [{"type": "TextMesh",
+                  "text": "Hello there\nsecond line", "characterSize": 0.4, "color": [1, 1, 1, 1]}]}]},
+                {"name": "choose", "components": [{"type": "TextMesh", "key": "consent.question",
+                  "color": [0, 0, 0, 1]}]}]})"},
+            error);
+        ASSERT_NE(setup.content, nullptr) << error;
+        test::HeadlessGame g(setup);
+        ASSERT_TRUE(g.loadOnly("Scene1"));
+        SdlWindow::Options o;
+        o.assetsDir = HH_SOURCE_DIR "/assets";
+        std::string why;
+        auto window = SdlWindow::open(o, g.log(), why);
+        ASSERT_NE(window, nullptr) << why;
+        window->present(g.engine(), g->ads().screen());
+        g->loadScene("Words");
+        for (int i = 0; i < 3000 && g.scene() != "Words"; ++i) {
+            SDL_Delay(1);
+            g.frames(1);
+            window->present(g.engine(), g->ads().screen());
+        }
+        ASSERT_EQ(g.scene(), "Words");
+        EXPECT_EQ(window->textsLate(), 0);
+        EXPECT_FALSE(window->busy());
+
+        g.find("title")->getComponent<TextMesh>()->setText("42");
+        g.frames(1);
+        window->present(g.engine(), g->ads().screen());
+        EXPECT_EQ(window->textsLate(), 1);
+        for (int i = 0; i < 2000 && window->busy(); ++i) {
+            SDL_Delay(1);
+            window->present(g.engine(), g->ads().screen());
+        }
+        EXPECT_FALSE(window->busy());
+        EXPECT_EQ(window->textsLate(), 1);
     }
     unsetenv("SDL_VIDEODRIVER");
 }

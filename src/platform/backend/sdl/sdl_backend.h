@@ -43,10 +43,21 @@ public:
     /// This frame's input; `quit` when the window was closed.
     void poll(std::vector<InputEvent>& events, bool& quit);
     Vec2 screenSize() const;
-    /// Draws the frame, unless it looks as the one on screen does.
+    /// Draws the frame, unless it looks as the one on screen does, and shows it at once.
     void present(Engine& engine, const ScreenOverlay& overlay);
-    /// Returns when the next frame is due at the display's rate (sooner on input).
+    /// Draws the frame (unless it looks as the one on screen does) for
+    /// waitForNextFrame to show.
+    void draw(Engine& engine, const ScreenOverlay& overlay);
+    /// Shows the frame drawn when its moment comes, at the display's rate or
+    /// at kRestRate while resting (sooner on input); then the next may be drawn.
     void waitForNextFrame();
+    /// Untouched this long, the window rests: it draws at most kRestRate frames a second.
+    static constexpr double kRestAfter = 10, kRestRate = 30;
+    /// A touch (or any input) now: the window draws at the display's rate again.
+    void touched();
+    bool resting() const;
+    /// The display's refresh, seconds.
+    double period() const;
     void setFullScreen(bool on);
     /// Pictures are still being prepared: later frames change by themselves.
     bool busy() const;
@@ -56,11 +67,14 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
     /// Frames drawn only where they changed (SDL's software drawing).
     long partialFrames() const;
+    /// Lines of text that were not ready when first drawn (a scene's are made while its load waits).
+    long textsLate() const;
     /// Seconds since an arbitrary start, for frame times.
     double now() const;
 
 private:
     SdlWindow() = default;
+    void show();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -38,6 +38,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log, 
     SDL_FreeSurface(s);
     SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    text_ = std::make_unique<SdlTexts>(r_, assets_ + "/fonts", log_, decode_ == TextureRegistry::Decode::background);
 }
 
 SdlPainter::~SdlPainter() {
@@ -50,8 +51,8 @@ SdlPainter::~SdlPainter() {
     if (watched_) watched_->removeReleaseListener(listener_);
     for (Gpu& g : gpu_)
         if (g.tex) SDL_DestroyTexture(g.tex);
-    for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    if (engine_) engine_->removeLoadWait(loadWait_);
+    text_.reset();
     if (white_) SDL_DestroyTexture(white_);
 }
 
@@ -171,7 +172,7 @@ void SdlPainter::resampleWork() {
 }
 
 bool SdlPainter::busy() const {
-    if (waiting_) return true;
+    if (waiting_ || text_->busy()) return true;
     std::lock_guard<std::mutex> lock(jobsMutex_);
     return !jobs_.empty() || !done_.empty() ||
            std::any_of(gpu_.begin(), gpu_.end(), [](const Gpu& g) { return g.resampling; });
@@ -281,43 +282,26 @@ size_t SdlPainter::textureCount() const {
 }
 
 SDL_Texture* SdlPainter::textTexture(std::string_view text, int px, int& tw, int& th) {
-    px = std::clamp(px, 6, 256);
-    auto it = texts_.find(TextProbe{text, px});
-    if (it != texts_.end()) {
-        tw = it->second.w;
-        th = it->second.h;
-        return it->second.tex;
+    bool asked = false;
+    SDL_Texture* t = text_->get(text, px, tw, th, &asked);
+    if (asked) ++textsLate_;
+    if (!t && !text_->failed()) {
+        // Being made: hold the frame before rather than show it without.
+        unready_ = true;
+        waiting_ = true;
     }
-    if (fontFailed_) return nullptr;
-    TTF_Font*& font = fonts_[px];
-    if (!font) {
-        if (!TTF_WasInit() && TTF_Init() != 0) {
-            fontFailed_ = true;
-            log_.error(std::string("text is not drawn: ") + TTF_GetError());
-            return nullptr;
-        }
-        font = TTF_OpenFont((assets_ + "/fonts/DejaVuSans-Bold.ttf").c_str(), px);
-        if (!font) font = TTF_OpenFont((assets_ + "/fonts/DejaVuSans.ttf").c_str(), px);
-        if (!font) {
-            fonts_.erase(px);
-            fontFailed_ = true;
-            log_.error("text is not drawn: no font in " + assets_ + "/fonts");
-            return nullptr;
-        }
-    }
-    std::string line(text);
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
-    tw = s->w;
-    th = s->h;
-    SDL_FreeSurface(s);
-    if (texts_.size() > 256) {  // text that changes every frame must not pile up
-        for (auto& [k, v] : texts_) SDL_DestroyTexture(v.tex);
-        texts_.clear();
-    }
-    texts_[{std::move(line), px}] = {t, tw, th};
     return t;
+}
+
+// A scene about to be shown: its lines at the size they will be drawn at
+// here, made while its load waits.
+bool SdlPainter::prepareTexts(Engine& engine, const ScenePlan& plan) {
+    Vec2 screen = lastH_ > 0 ? Vec2{static_cast<float>(lastW_), static_cast<float>(lastH_)} : engine.screenSize();
+    float ppu = screen.y / (2.f * viewHalfExtents(plan.orthographicSize, plan.designAspect, screen).y);
+    std::vector<std::pair<std::string, int>> lines;
+    lines.reserve(plan.texts.size());
+    for (const ScenePlan::Text& t : plan.texts) lines.emplace_back(t.line, textPixels(t.height, ppu));
+    return text_->prepare(lines);
 }
 
 void SdlPainter::drawText(std::string_view text, float cx, float cy, int px, SDL_Color c) {
@@ -336,7 +320,7 @@ void SdlPainter::drawItem(TextureRegistry& reg, const DrawItem& d, const View& v
     float cx = px.x, cy = px.y;
     if (d.kind == DrawItem::Kind::text) {
         SDL_Color c{byte(d.tint.r), byte(d.tint.g), byte(d.tint.b), byte(d.tint.a)};
-        drawText(d.text, cx, cy, static_cast<int>(d.size.y * ppu * 0.8f), c);
+        drawText(d.text, cx, cy, textPixels(d.size.y, ppu), c);
         return;
     }
     float pw = d.size.x * ppu, ph = d.size.y * ppu;
@@ -538,6 +522,12 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
     if (reg.decodeMode() == TextureRegistry::Decode::off) reg.setDecoder(fileDecoder(assets_), decode_);
     watch(reg);
     collect(reg);
+    text_->collect();
+    text_->nextFrame();
+    if (decode_ == TextureRegistry::Decode::background && !engine_) {
+        engine_ = &engine;
+        loadWait_ = engine.addLoadWait([this, &engine](const ScenePlan& plan) { return prepareTexts(engine, plan); });
+    }
     View v = currentView(engine, {static_cast<float>(w), static_cast<float>(h)});
     buildDrawList(engine, items_);
     appendOverlayItems(engine, overlay, v, {static_cast<float>(w), static_cast<float>(h)}, items_);

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <string>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/sdl_text.h"
+#include "platform/core/engine.h"
 #include "platform/render/draw_list.h"
 
 namespace hh {
@@ -38,6 +41,8 @@ public:
     /// Pictures are still being decoded or made at the size shown: the next
     /// frames will change without anything moving.
     bool busy() const;
+    /// Lines of text that were not ready when first drawn (and so showed a frame or more late).
+    long textsLate() const { return textsLate_; }
     /// Images on the GPU right now.
     size_t textureCount() const;
 
@@ -86,27 +91,11 @@ private:
     std::vector<Gpu> gpu_;  // by TextureId
     TextureRegistry* watched_ = nullptr;  // the engine's, which outlives its painters
     int listener_ = 0;
-    struct TextKey {
-        std::string text;
-        int px;
-    };
-    struct TextProbe {  // finds a cached text without copying it
-        std::string_view text;
-        int px;
-    };
-    struct TextTex {
-        SDL_Texture* tex;
-        int w, h;
-    };
-    struct TextLess {
-        using is_transparent = void;
-        template <class A, class B> bool operator()(const A& a, const B& b) const {
-            return a.px != b.px ? a.px < b.px : std::string_view(a.text) < std::string_view(b.text);
-        }
-    };
-    std::map<TextKey, TextTex, TextLess> texts_;
-    std::map<int, TTF_Font*> fonts_;
-    bool fontFailed_ = false;
+    std::unique_ptr<SdlTexts> text_;
+    bool prepareTexts(Engine& engine, const ScenePlan& plan);
+    Engine* engine_ = nullptr;  // whose loads wait for this painter's texts
+    int loadWait_ = 0;
+    long textsLate_ = 0;
     std::vector<DrawItem> items_;
     std::vector<DrawItem> shown_;  // what the last drawn frame held (its texts: never read)
     std::vector<size_t> texts_now_, texts_shown_;

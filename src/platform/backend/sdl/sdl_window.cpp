@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/backend/sdl/frame_limiter.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/sdl_painter.h"
 #include "platform/core/engine.h"
@@ -33,6 +35,11 @@ struct SdlWindow::Impl {
     long partialFrames = 0;
     double period = 1 / 60.0;  // the display's refresh
     double nextFrame = -1;     // when the limiter lets the next frame start
+    bool vsync = false;        // presents wait for the display's refresh
+    bool presentWaited = false;  // this frame's present did
+    enum class Show { nothing, whole, area } toShow = Show::nothing;  // drawn, waiting for its moment
+    SDL_Rect area{};
+    double lastTouch = -1;     // the last input the window or the game saw
     std::function<void()> onPause;
     ~Impl() {
         SDL_DelEventWatch(&Impl::watch, this);
@@ -191,7 +198,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, Log& log, std::stri
         return nullptr;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(w->impl_->renderer, &info) == 0) log.info(std::string("drawing with ") + info.name);
+    if (SDL_GetRendererInfo(w->impl_->renderer, &info) == 0) {
+        log.info(std::string("drawing with ") + info.name);
+        // SDL's own drawing may claim vsync, but its presents never wait for the display.
+        w->impl_->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     IMG_Init(IMG_INIT_PNG);
     w->impl_->painter = std::make_unique<SdlPainter>(w->impl_->renderer, o.assetsDir, log, TextureRegistry::Decode::background);
@@ -223,6 +234,8 @@ void SdlWindow::setFullScreen(bool on) {
 
 long SdlWindow::partialFrames() const { return impl_->partialFrames; }
 
+long SdlWindow::textsLate() const { return impl_->painter->textsLate(); }
+
 double SdlWindow::now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
 
 void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
@@ -233,6 +246,19 @@ void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // A pointer passing over the window is no touch (nor another window closing under it).
+        switch (e.type) {
+            case SDL_KEYDOWN:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: touched(); break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.state != 0) touched();
+                break;
+            default: break;
+        }
         switch (e.type) {
             case SDL_QUIT: quit = true; break;
             case SDL_WINDOWEVENT:
@@ -279,36 +305,66 @@ void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
     }
 }
 
-void SdlWindow::present(Engine& engine, const ScreenOverlay& overlay) {
+void SdlWindow::draw(Engine& engine, const ScreenOverlay& overlay) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(impl_->renderer, &ow, &oh);
+    impl_->toShow = Impl::Show::nothing;
     if (impl_->painter->paint(engine, overlay, ow, oh, !impl_->redraw)) {
+        // SDL draws what it was asked to at a flush: the work is done now, not when the frame is shown.
+        SDL_RenderFlush(impl_->renderer);
         if (const SDL_Rect* area = impl_->painter->drawnArea()) {
             ++impl_->partialFrames;
-            // Only what changed goes to the display (SDL's software drawing).
-            SDL_RenderFlush(impl_->renderer);
-            SDL_UpdateWindowSurfaceRects(impl_->window, area, 1);
+            impl_->area = *area;
+            impl_->toShow = Impl::Show::area;
         } else {
-            SDL_RenderPresent(impl_->renderer);
+            impl_->toShow = Impl::Show::whole;
         }
     }
     impl_->redraw = false;
 }
 
-// Frames start at the display's rate. With vsync the present has already
-// waited and this rarely sleeps; without it (or when a still frame was not
-// presented) it sleeps until the next frame is due, waking early for input.
+void SdlWindow::show() {
+    impl_->presentWaited = false;
+    if (impl_->toShow == Impl::Show::area) {
+        // Only what changed goes to the display (SDL's software drawing).
+        SDL_UpdateWindowSurfaceRects(impl_->window, &impl_->area, 1);
+    } else if (impl_->toShow == Impl::Show::whole) {
+        SDL_RenderPresent(impl_->renderer);
+        impl_->presentWaited = impl_->vsync;
+    }
+    impl_->toShow = Impl::Show::nothing;
+}
+
+void SdlWindow::present(Engine& engine, const ScreenOverlay& overlay) {
+    draw(engine, overlay);
+    show();
+}
+
+// Frames are shown at the display's rate, or at most kRestRate a second once
+// the child has not touched anything for kRestAfter seconds (the game still
+// steps by the real time that passed). A frame drawn early waits here for
+// its moment (waking early for input); a present that waits for the
+// display's refresh by itself is not waited for again.
 void SdlWindow::waitForNextFrame() {
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(impl_->window);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
         impl_->period = 1.0 / mode.refresh_rate;
     double now = this->now();
-    if (impl_->nextFrame < 0 || now > impl_->nextFrame + impl_->period) impl_->nextFrame = now;  // fell behind: no catch-up burst
-    impl_->nextFrame += impl_->period;
+    if (impl_->lastTouch < 0) impl_->lastTouch = now;
+    if (impl_->nextFrame < 0) impl_->nextFrame = now;
     double wait = impl_->nextFrame - now;
-    if (wait > 0.001) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
+    if (wait > 0.0005) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
+    show();
+    FramePace pace{impl_->period, resting() ? std::max(impl_->period, 1.0 / kRestRate) : impl_->period};
+    impl_->nextFrame = nextFrameDeadline(impl_->nextFrame, this->now(), pace, impl_->presentWaited);
 }
+
+double SdlWindow::period() const { return impl_->period; }
+
+void SdlWindow::touched() { impl_->lastTouch = now(); }
+
+bool SdlWindow::resting() const { return impl_->lastTouch >= 0 && now() - impl_->lastTouch >= kRestAfter; }
 
 // ---- the game loop's backend ---------------------------------------------------
 
@@ -325,7 +381,12 @@ float SdlBackend::frameTime() {
     return dt;
 }
 
-void SdlBackend::draw(Engine& engine) { window_->present(engine, engine.ads().screen()); }
+void SdlBackend::draw(Engine& engine) {
+    // Input the game made itself (autoplay) keeps the window awake as a touch does.
+    const Input& in = engine.input();
+    if (in.mouseButton() || in.mouseButtonUp() || !in.touches().empty() || in.backKeyDown()) window_->touched();
+    window_->draw(engine, engine.ads().screen());
+}
 
 void SdlBackend::present() { window_->waitForNextFrame(); }
 
