@@ -1,7 +1,13 @@
 #include "platform/render/textures.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
+// The decoder's buffer becomes the image's: it must come from malloc.
+#define STBI_MALLOC(sz) std::malloc(sz)
+#define STBI_REALLOC(p, sz) std::realloc(p, sz)
+#define STBI_FREE(p) std::free(p)
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -21,13 +27,40 @@ namespace {
 const std::string kNoPath;
 }  // namespace
 
+Pixels::Pixels(size_t n) : p_(n ? static_cast<uint8_t*>(std::malloc(n)) : nullptr), n_(p_ ? n : 0) {}
+
+Pixels Pixels::adopt(uint8_t* p, size_t n) {
+    Pixels px;
+    px.p_ = p;
+    px.n_ = p ? n : 0;
+    return px;
+}
+
+Pixels& Pixels::operator=(Pixels&& o) noexcept {
+    if (this != &o) {
+        std::free(p_);
+        p_ = o.p_;
+        n_ = o.n_;
+        o.p_ = nullptr;
+        o.n_ = 0;
+    }
+    return *this;
+}
+
+Pixels::~Pixels() { std::free(p_); }
+
+void Pixels::assign(size_t n, uint8_t v) {
+    *this = Pixels(n);
+    if (p_) std::memset(p_, v, n_);
+}
+
 TextureRegistry::~TextureRegistry() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    for (std::thread& t : workers_) t.join();
 }
 
 TextureId TextureRegistry::intern(std::string_view path) {
@@ -155,7 +188,6 @@ void TextureRegistry::request(TextureId id) {
         e->state = State::pending;
         jobs_.push_back(id);
     }
-    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     wake_.notify_one();
 }
 
@@ -174,24 +206,55 @@ void TextureRegistry::work() {
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
         if (stopping_) return;
         TextureId id = jobs_.front();
-        jobs_.erase(jobs_.begin());
+        jobs_.pop_front();
         Entry& e = entries_[id - 1];
         if (e.state != State::pending) continue;  // let go before its turn
         std::string path = e.path;
-        Decoder decode = decoder_;
+        ++running_;
         lock.unlock();
         Image img;
-        bool ok = decode(path, img);
+        bool ok = decoder_(path, img);
+        bool kept = false;
         lock.lock();
-        if (e.state != State::pending) continue;  // let go while decoding
-        e.state = ok ? State::ready : State::missing;
-        if (ok) e.image = std::move(img);
+        --running_;
+        if (e.state == State::pending) {  // else let go while decoding: its pixels go with `img`
+            e.state = ok ? State::ready : State::missing;
+            if (ok) e.image = std::move(img);
+            kept = true;
+        }
+        if (!kept) {
+            lock.unlock();
+            img = {};  // freed outside the lock
+            lock.lock();
+        }
     }
 }
 
+size_t TextureRegistry::decoding() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.size() + running_;
+}
+
 void TextureRegistry::setDecoder(Decoder d, Decode mode) {
-    decoder_ = std::move(d);
+    {
+        // Workers read the decoder unlocked: it changes only while none runs.
+        std::unique_lock<std::mutex> lock(mutex_);
+        jobs_.clear();
+        for (Entry& e : entries_)
+            if (e.state == State::pending) e.state = State::idle;
+        while (running_ > 0) {
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
+        decoder_ = std::move(d);
+    }
     mode_ = decoder_ ? mode : Decode::off;
+    if (mode_ == Decode::background && workers_.empty()) {
+        // Started here, at start-up, not on the frame of the first load.
+        unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
+    }
     // What is already held starts decoding now.
     for (size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].holders > 0) request(static_cast<TextureId>(i + 1));
@@ -235,8 +298,7 @@ TextureRegistry::Decoder fileDecoder(std::string dir) {
         if (!px) return false;
         out.width = w;
         out.height = h;
-        out.rgba.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        stbi_image_free(px);
+        out.rgba = Pixels::adopt(px, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         return true;
     };
 }

@@ -3,8 +3,9 @@
 // images they use; an image no owner holds is freed. With a decoder set,
 // held images are decoded ahead of drawing, on a worker thread or at once.
 //
-// Everything except the worker's decoding runs on the frame thread; the one
-// lock only guards short swaps of an image's state, never a decode.
+// Everything except the workers' decoding runs on the frame thread; the one
+// lock only guards short swaps of an image's state, never a decode. The
+// workers (one per core, at most four) start with the background decoder.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -24,9 +25,35 @@ namespace hh {
 /// 0 is "no image" (the sprite is drawn in its fill colour).
 using TextureId = uint32_t;
 
+/// A pixel buffer from malloc: the decoder's own buffer is handed on as it
+/// is, never copied (a screen-sized image is 10-17 MB).
+class Pixels {
+public:
+    Pixels() = default;
+    explicit Pixels(size_t n);
+    /// Takes a buffer of `n` bytes that free() releases.
+    static Pixels adopt(uint8_t* p, size_t n);
+    Pixels(Pixels&& o) noexcept : p_(o.p_), n_(o.n_) { o.p_ = nullptr, o.n_ = 0; }
+    Pixels& operator=(Pixels&& o) noexcept;
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
+    ~Pixels();
+    void assign(size_t n, uint8_t v);
+    uint8_t* data() { return p_; }
+    const uint8_t* data() const { return p_; }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    uint8_t& operator[](size_t i) { return p_[i]; }
+    uint8_t operator[](size_t i) const { return p_[i]; }
+
+private:
+    uint8_t* p_ = nullptr;
+    size_t n_ = 0;
+};
+
 struct Image {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  ///< width × height × 4, rows top first
+    Pixels rgba;  ///< width × height × 4, rows top first
 };
 
 class TextureRegistry {
@@ -72,6 +99,10 @@ public:
     Decode decodeMode() const { return mode_; }
     /// Every image of `ids` is decoded or known to be unreadable.
     bool ready(const std::vector<TextureId>& ids) const;
+    /// Decodes queued or running on the workers.
+    size_t decoding() const;
+    /// Workers decoding in the background (0 until a background decoder is set).
+    size_t workers() const { return workers_.size(); }
 
     enum class State : uint8_t { idle, pending, ready, missing, uploaded };
     State state(TextureId id) const;
@@ -115,9 +146,10 @@ private:
 
     mutable std::mutex mutex_;  // guards state, image and the job queue
     std::condition_variable wake_;
-    std::vector<TextureId> jobs_;
+    std::deque<TextureId> jobs_;
+    size_t running_ = 0;
     bool stopping_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 /// Decodes a PNG (or any image stb reads) from `dir`/`path`.

@@ -60,7 +60,7 @@ namespace {
 // one (weighted by alpha, so transparent pixels lend no colour to the edges);
 // a side made longer repeats rows or columns.
 void shrink(Image& img, int w, int h) {
-    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    Pixels out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     const size_t stride = static_cast<size_t>(img.width) * 4;
     for (int y = 0; y < h; ++y) {
         int y0 = y * img.height / h, y1 = std::max(y0 + 1, (y + 1) * img.height / h);
