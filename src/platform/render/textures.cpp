@@ -54,6 +54,16 @@ void Pixels::assign(size_t n, uint8_t v) {
     if (p_) std::memset(p_, v, n_);
 }
 
+void Pixels::shrinkTo(size_t n) {
+    if (n >= n_) return;
+    if (n == 0) {
+        *this = Pixels();
+        return;
+    }
+    if (auto* p = static_cast<uint8_t*>(std::realloc(p_, n))) p_ = p;
+    n_ = n;
+}
+
 TextureRegistry::~TextureRegistry() {
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -39,6 +39,8 @@ public:
     Pixels& operator=(const Pixels&) = delete;
     ~Pixels();
     void assign(size_t n, uint8_t v);
+    /// Keeps the first `n` bytes and hands the rest back.
+    void shrinkTo(size_t n);
     uint8_t* data() { return p_; }
     const uint8_t* data() const { return p_; }
     size_t size() const { return n_; }

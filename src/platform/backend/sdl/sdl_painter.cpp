@@ -58,9 +58,15 @@ SdlPainter::~SdlPainter() {
 namespace {
 // Shrinks a picture to w × h by averaging the block of pixels under each new
 // one (weighted by alpha, so transparent pixels lend no colour to the edges);
-// a side made longer repeats rows or columns.
+// a side made longer repeats rows or columns. A picture made smaller on both
+// sides is made in its own buffer: each new pixel lands at or before every
+// pixel still to be read, so no second screen-sized buffer is needed.
 void shrink(Image& img, int w, int h) {
-    Pixels out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    const bool inPlace = w <= img.width && h <= img.height;
+    Pixels fresh = inPlace ? Pixels() : Pixels(n);
+    uint8_t* out = inPlace ? img.rgba.data() : fresh.data();
+    const uint8_t* in = img.rgba.data();
     const size_t stride = static_cast<size_t>(img.width) * 4;
     for (int y = 0; y < h; ++y) {
         int y0 = y * img.height / h, y1 = std::max(y0 + 1, (y + 1) * img.height / h);
@@ -69,19 +75,20 @@ void shrink(Image& img, int w, int h) {
             uint64_t a = 0, c[3] = {0, 0, 0};
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx) {
-                    const uint8_t* p = &img.rgba[static_cast<size_t>(sy) * stride + static_cast<size_t>(sx) * 4];
+                    const uint8_t* p = &in[static_cast<size_t>(sy) * stride + static_cast<size_t>(sx) * 4];
                     a += p[3];
                     for (int k = 0; k < 3; ++k) c[k] += static_cast<uint64_t>(p[k]) * p[3];
                 }
-            auto n = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
+            auto cnt = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
             uint8_t* o = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
             for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(a ? (c[k] + a / 2) / a : 0);
-            o[3] = static_cast<uint8_t>((a + n / 2) / n);
+            o[3] = static_cast<uint8_t>((a + cnt / 2) / cnt);
         }
     }
     img.width = w;
     img.height = h;
-    img.rgba = std::move(out);
+    if (inPlace) img.rgba.shrinkTo(n);
+    else img.rgba = std::move(fresh);
 }
 }  // namespace
 
