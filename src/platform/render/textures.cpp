@@ -128,16 +128,27 @@ TextureRegistry::State TextureRegistry::state(TextureId id) const {
 }
 
 void TextureRegistry::hold(const std::string& owner, const std::vector<TextureId>& ids) {
+    // Marks by id (1: named now, 2: named and already held) instead of
+    // searching lists: a scene names a hundred images or so.
+    mark_.resize(entries_.size() + 1);
     std::vector<TextureId> next;
+    next.reserve(ids.size());
     for (TextureId id : ids)
-        if (entry(id) && std::find(next.begin(), next.end(), id) == next.end()) next.push_back(id);
+        if (entry(id) && !mark_[id]) {
+            mark_[id] = 1;
+            next.push_back(id);
+        }
     std::vector<TextureId>& held = owners_[owner];
     // Let go of what is no longer named before taking the new, so that memory
     // never holds both scenes' images; what both name is never let go.
-    for (TextureId id : held)
-        if (std::find(next.begin(), next.end(), id) == next.end()) letGo(id);
-    for (TextureId id : next)
-        if (std::find(held.begin(), held.end(), id) == held.end()) retain(id);
+    for (TextureId id : held) {
+        if (mark_[id]) mark_[id] = 2;
+        else letGo(id);
+    }
+    for (TextureId id : next) {
+        if (mark_[id] == 1) retain(id);
+        mark_[id] = 0;
+    }
     held = std::move(next);
 }
 

@@ -141,6 +141,7 @@ private:
     std::deque<Entry> entries_;  // id - 1; a deque keeps addresses as it grows
     std::unordered_map<std::string, TextureId> byPath_;
     std::map<std::string, std::vector<TextureId>, std::less<>> owners_;
+    std::vector<uint8_t> mark_;  // hold()'s scratch, by id
     Decoder decoder_;
     Decode mode_ = Decode::off;
     std::vector<std::pair<int, ReleaseListener>> listeners_;
