@@ -215,7 +215,7 @@ void TextureRegistry::request(TextureId id) {
 void TextureRegistry::decodeNow(TextureId id) {
     Entry* e = entry(id);
     Image img;
-    bool ok = decoder_(e->path, img);
+    bool ok = decoder_(e->path, img, [&](int fw, int fh, int& w, int& h) { return fit_ && fit_(id, fw, fh, w, h); });
     std::lock_guard<std::mutex> lock(mutex_);
     e->state = ok ? State::ready : State::missing;
     if (ok) e->image = std::move(img);
@@ -234,7 +234,7 @@ void TextureRegistry::work() {
         ++running_;
         lock.unlock();
         Image img;
-        bool ok = decoder_(path, img);
+        bool ok = decoder_(path, img, [&](int fw, int fh, int& w, int& h) { return fit_ && fit_(id, fw, fh, w, h); });
         bool kept = false;
         lock.lock();
         --running_;
@@ -257,6 +257,12 @@ size_t TextureRegistry::decoding() const {
 }
 
 void TextureRegistry::setDecoder(Decoder d, Decode mode) {
+    SizedDecoder sized;
+    if (d) sized = [d = std::move(d)](const std::string& path, Image& out, const SizeFor&) { return d(path, out); };
+    setDecoder(std::move(sized), mode);
+}
+
+void TextureRegistry::setDecoder(SizedDecoder d, Decode mode, Fit fit) {
     {
         // Workers read the decoder unlocked: it changes only while none runs.
         std::unique_lock<std::mutex> lock(mutex_);
@@ -269,6 +275,7 @@ void TextureRegistry::setDecoder(Decoder d, Decode mode) {
             lock.lock();
         }
         decoder_ = std::move(d);
+        fit_ = std::move(fit);
     }
     mode_ = decoder_ ? mode : Decode::off;
     if (mode_ == Decode::background && workers_.empty()) {
@@ -312,14 +319,52 @@ bool TextureRegistry::takeImage(TextureId id, Image& out) {
     return true;
 }
 
-TextureRegistry::Decoder fileDecoder(std::string dir) {
-    return [dir = std::move(dir)](const std::string& path, Image& out) {
+void shrinkImage(Image& img, int w, int h) {
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    // Each new pixel lands at or before every pixel still to be read, so a
+    // picture made smaller on both sides needs no second buffer.
+    const bool inPlace = w <= img.width && h <= img.height;
+    Pixels fresh = inPlace ? Pixels() : Pixels(n);
+    uint8_t* out = inPlace ? img.rgba.data() : fresh.data();
+    const uint8_t* in = img.rgba.data();
+    const size_t stride = static_cast<size_t>(img.width) * 4;
+    for (int y = 0; y < h; ++y) {
+        int y0 = y * img.height / h, y1 = std::max(y0 + 1, (y + 1) * img.height / h);
+        for (int x = 0; x < w; ++x) {
+            int x0 = x * img.width / w, x1 = std::max(x0 + 1, (x + 1) * img.width / w);
+            uint64_t a = 0, c[3] = {0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const uint8_t* p = &in[static_cast<size_t>(sy) * stride + static_cast<size_t>(sx) * 4];
+                    a += p[3];
+                    for (int k = 0; k < 3; ++k) c[k] += static_cast<uint64_t>(p[k]) * p[3];
+                }
+            auto cnt = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
+            uint8_t* o = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(a ? (c[k] + a / 2) / a : 0);
+            o[3] = static_cast<uint8_t>((a + cnt / 2) / cnt);
+        }
+    }
+    if (!img.fileW) {
+        img.fileW = img.width;
+        img.fileH = img.height;
+    }
+    img.width = w;
+    img.height = h;
+    if (inPlace) img.rgba.shrinkTo(n);
+    else img.rgba = std::move(fresh);
+}
+
+TextureRegistry::SizedDecoder fileDecoder(std::string dir) {
+    return [dir = std::move(dir)](const std::string& path, Image& out, const SizeFor& fit) {
         int w = 0, h = 0, n = 0;
         unsigned char* px = stbi_load((dir + "/" + path).c_str(), &w, &h, &n, 4);
         if (!px) return false;
         out.width = w;
         out.height = h;
         out.rgba = Pixels::adopt(px, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        int fw = 0, fh = 0;
+        if (fit && fit(w, h, fw, fh) && fw > 0 && fh > 0 && (fw < w || fh < h)) shrinkImage(out, fw, fh);
         return true;
     };
 }

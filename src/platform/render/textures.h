@@ -56,12 +56,30 @@ private:
 struct Image {
     int width = 0, height = 0;
     Pixels rgba;  ///< width × height × 4, rows top first
+    /// The art's size in its file when decoded smaller (0: width × height).
+    int fileW = 0, fileH = 0;
 };
+
+/// Shrinks `img` to w × h by averaging the block of pixels under each new one
+/// (weighted by alpha, so transparent pixels lend no colour to the edges); a
+/// side made longer repeats rows or columns. Made smaller on both sides, the
+/// picture is made in its own buffer.
+void shrinkImage(Image& img, int w, int h);
+
+/// The size to decode an image at, given its file's size: true with a w × h
+/// smaller than the file.
+using SizeFor = std::function<bool(int fileW, int fileH, int& w, int& h)>;
 
 class TextureRegistry {
 public:
     /// Reads `path` (assets-relative) into `out`; false when it cannot.
     using Decoder = std::function<bool(const std::string& path, Image& out)>;
+    /// The same, at the size `fit` asks for when it asks for one.
+    using SizedDecoder = std::function<bool(const std::string& path, Image& out, const SizeFor& fit)>;
+    /// The size a painter will show an image at, given its file's size (see
+    /// SizeFor). Called where the decode runs: on the frame thread when
+    /// decoding inline, on a worker in the background.
+    using Fit = std::function<bool(TextureId id, int fileW, int fileH, int& w, int& h)>;
     enum class Decode { off, inline_, background };
     /// Holds what a painter draws that no owner asked for ahead (a script
     /// showing a sprite of another collection); the engine lets it go at
@@ -98,6 +116,7 @@ public:
     /// tracks who holds what (painters that decode by themselves, or nothing
     /// drawn).
     void setDecoder(Decoder d, Decode mode);
+    void setDecoder(SizedDecoder d, Decode mode, Fit fit = {});
     Decode decodeMode() const { return mode_; }
     /// Every image of `ids` is decoded or known to be unreadable.
     bool ready(const std::vector<TextureId>& ids) const;
@@ -142,7 +161,8 @@ private:
     std::unordered_map<std::string, TextureId> byPath_;
     std::map<std::string, std::vector<TextureId>, std::less<>> owners_;
     std::vector<uint8_t> mark_;  // hold()'s scratch, by id
-    Decoder decoder_;
+    SizedDecoder decoder_;
+    Fit fit_;
     Decode mode_ = Decode::off;
     std::vector<std::pair<int, ReleaseListener>> listeners_;
     int nextListener_ = 1;
@@ -155,7 +175,7 @@ private:
     std::vector<std::thread> workers_;
 };
 
-/// Decodes a PNG (or any image stb reads) from `dir`/`path`.
-TextureRegistry::Decoder fileDecoder(std::string dir);
+/// Decodes a PNG from `dir`/`path`, shrunk to the size asked for.
+TextureRegistry::SizedDecoder fileDecoder(std::string dir);
 
 }  // namespace hh
