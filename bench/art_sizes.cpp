@@ -1,10 +1,11 @@
 // The largest size, in pixels, each image is drawn at on the largest screen
 // the game supports (2560×1600, where a world unit is the most pixels), over
 // the whole game played by itself twice round the chain (through "home" and
-// "retry") and the ad test scene. Prints one JSON object, image path →
-// [shown width, shown height, file width, file height]; tools/render_sprites
-// reads it (assets/sprites/shown.json) to render no image larger than it is
-// ever shown.
+// "retry") and the ad test scene. Prints "path width height" lines, as
+// assets/sprites/shown_sizes.txt holds them (the window decodes each image at
+// that size scaled to itself); with --files, the file's own size after them.
+//
+//   build/release/bench/art_sizes > assets/sprites/shown_sizes.txt   (after art or scenes change)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -81,7 +82,8 @@ void play(const std::shared_ptr<const hh::Content>& content, const char* scene, 
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool files = argc > 1 && std::string(argv[1]) == "--files";
     std::string error;
     std::string assets = hh::resolveAssetsDir("");
     auto content = hh::loadContent(assets, error);
@@ -92,15 +94,12 @@ int main() {
     std::map<std::string, Seen> seen;
     play(content, "Scene1", 2, "Scene7", seen);
     play(content, "AdTest", 1, "AdTest", seen);
-    std::printf("{");
-    const char* sep = "\n";
+    std::printf("# the largest size each image is drawn at on a 2560x1600 screen (bench/art_sizes)\n");
     for (const auto& [path, m] : seen) {
+        std::printf("%s %d %d", path.c_str(), static_cast<int>(std::ceil(m.w)), static_cast<int>(std::ceil(m.h)));
         int fw = 0, fh = 0;
-        pngSize(assets + "/" + path, fw, fh);
-        std::printf("%s \"%s\": [%d, %d, %d, %d]", sep, path.c_str(), static_cast<int>(std::ceil(m.w)),
-                    static_cast<int>(std::ceil(m.h)), fw, fh);
-        sep = ",\n";
+        if (files && pngSize(assets + "/" + path, fw, fh)) std::printf(" %d %d", fw, fh);
+        std::printf("\n");
     }
-    std::printf("\n}\n");
     return 0;
 }

@@ -215,7 +215,8 @@ void TextureRegistry::request(TextureId id) {
 void TextureRegistry::decodeNow(TextureId id) {
     Entry* e = entry(id);
     Image img;
-    bool ok = decoder_(e->path, img, [&](int fw, int fh, int& w, int& h) { return fit_ && fit_(id, fw, fh, w, h); });
+    bool ok = decoder_(e->path, img,
+                       [&](int fw, int fh, int& w, int& h) { return fit_ && fit_(id, e->path, fw, fh, w, h); });
     std::lock_guard<std::mutex> lock(mutex_);
     e->state = ok ? State::ready : State::missing;
     if (ok) e->image = std::move(img);
@@ -234,7 +235,8 @@ void TextureRegistry::work() {
         ++running_;
         lock.unlock();
         Image img;
-        bool ok = decoder_(path, img, [&](int fw, int fh, int& w, int& h) { return fit_ && fit_(id, fw, fh, w, h); });
+        bool ok = decoder_(path, img,
+                           [&](int fw, int fh, int& w, int& h) { return fit_ && fit_(id, path, fw, fh, w, h); });
         bool kept = false;
         lock.lock();
         --running_;

@@ -79,7 +79,7 @@ public:
     /// The size a painter will show an image at, given its file's size (see
     /// SizeFor). Called where the decode runs: on the frame thread when
     /// decoding inline, on a worker in the background.
-    using Fit = std::function<bool(TextureId id, int fileW, int fileH, int& w, int& h)>;
+    using Fit = std::function<bool(TextureId id, const std::string& path, int fileW, int fileH, int& w, int& h)>;
     enum class Decode { off, inline_, background };
     /// Holds what a painter draws that no owner asked for ahead (a script
     /// showing a sprite of another collection); the engine lets it go at

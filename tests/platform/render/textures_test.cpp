@@ -176,7 +176,9 @@ TEST(Textures, ImagesHeldTogetherAreDecodedSideBySide) {
     t.hold("scene", ids);
     for (int i = 0; i < 1000000 && !t.ready(ids); ++i) std::this_thread::sleep_for(std::chrono::microseconds(50));
     ASSERT_TRUE(t.ready(ids));
-    if (std::thread::hardware_concurrency() > 1) EXPECT_GE(most.load(), 2);
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GE(most.load(), 2);
+    }
     EXPECT_EQ(t.decodedBytes(), 8u * 4u);  // each the decoder's own buffer, kept
 }
 

@@ -159,6 +159,27 @@ namespace {
 void shrink(Image& img, int w, int h) { shrinkImage(img, w, h); }
 }  // namespace
 
+bool SdlPainter::backgroundFit(TextureId id, const std::string& path, int fw, int fh, int& w, int& h) {
+    auto it = shownSizes_.find(path);
+    if (it == shownSizes_.end()) return false;  // never measured: whole
+    float sw = static_cast<float>(it->second.first), sh = static_cast<float>(it->second.second);
+    {
+        std::lock_guard<std::mutex> lock(fitMutex_);
+        sw *= screenScale_;
+        sh *= screenScale_;
+        if (auto a = atLeast_.find(id); a != atLeast_.end()) {
+            sw = std::max(sw, static_cast<float>(a->second.first));
+            sh = std::max(sh, static_cast<float>(a->second.second));
+        }
+    }
+    // One scale for both sides: nine-sliced art keeps its shape.
+    float s = std::max(sw / static_cast<float>(fw), sh / static_cast<float>(fh));
+    if (s >= 0.9f) return false;  // about its own size: whole
+    w = std::max(1, static_cast<int>(std::ceil(s * static_cast<float>(fw))));
+    h = std::max(1, static_cast<int>(std::ceil(s * static_cast<float>(fh))));
+    return true;
+}
+
 // Pixels for `img` at the size it is shown: art larger than its place on
 // screen costs memory and drawing time and shows nothing more (and SDL's
 // software drawing, which samples without filtering, shows it jagged).
@@ -300,6 +321,10 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shown
         g.wantW = std::max(g.wantW, shownW);
         g.wantH = std::max(g.wantH, shownH);
         g.sharper = true;
+        {
+            std::lock_guard<std::mutex> lock(fitMutex_);
+            atLeast_[id] = {static_cast<int>(std::ceil(g.wantW)), static_cast<int>(std::ceil(g.wantH))};
+        }
         // Whole frames until it is in: a frame drawn in part would keep the
         // old copy wherever the item did not move.
         waiting_ = true;
@@ -616,14 +641,37 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
         // Decoding inline, a picture is decoded at the size it is about to be
         // drawn at (the painter's own thread asks): no full-size buffer.
         TextureRegistry::Fit fit;
-        if (decode_ == TextureRegistry::Decode::inline_)
-            fit = [this](TextureId id, int fw, int fh, int& w, int& h) {
+        if (decode_ == TextureRegistry::Decode::inline_) {
+            fit = [this](TextureId id, const std::string&, int fw, int fh, int& w, int& h) {
                 return id < gpu_.size() && resampleTo(gpu_[id], fw, fh, w, h) && w <= fw && h <= fh;
             };
+        } else {
+            if (FILE* f = std::fopen((assets_ + "/sprites/shown_sizes.txt").c_str(), "r")) {
+                char line[512];
+                while (std::fgets(line, sizeof line, f)) {
+                    std::string l(line);
+                    size_t b = l.find_last_of(' '), a = b == std::string::npos ? b : l.find_last_of(' ', b - 1);
+                    if (a == std::string::npos || l[0] == '#') continue;
+                    shownSizes_[l.substr(0, a)] = {std::atoi(l.c_str() + a + 1), std::atoi(l.c_str() + b + 1)};
+                }
+                std::fclose(f);
+            }
+            fit = [this](TextureId id, const std::string& path, int fw, int fh, int& w, int& h) {
+                return backgroundFit(id, path, fw, fh, w, h);
+            };
+        }
+        {
+            std::lock_guard<std::mutex> lock(fitMutex_);
+            screenScale_ = std::min(1.f, std::min(static_cast<float>(w), static_cast<float>(h) * 16.f / 9.f) / 2560.f);
+        }
         reg.setDecoder(pngFileDecoder(assets_), decode_, std::move(fit));
     }
     watch(reg);
     collect(reg);
+    if (w != lastW_ || h != lastH_) {  // a window grown shows images larger
+        std::lock_guard<std::mutex> lock(fitMutex_);
+        screenScale_ = std::min(1.f, std::min(static_cast<float>(w), static_cast<float>(h) * 16.f / 9.f) / 2560.f);
+    }
     View v = currentView(engine, {static_cast<float>(w), static_cast<float>(h)});
     buildDrawList(engine, items_);
     appendOverlayItems(engine, overlay, v, {static_cast<float>(w), static_cast<float>(h)}, items_);

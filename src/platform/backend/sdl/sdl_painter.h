@@ -128,6 +128,15 @@ private:
     bool stopping_ = false;
     std::thread resampler_;
     SDL_Rect dirty_{};
+    // Decoding in the background, an image is decoded at the largest size it
+    // is ever shown at (measured on a 2560-wide screen, assets/sprites/
+    // shown_sizes.txt) scaled to this window, or larger where the painter
+    // has since asked for a sharper copy. Read by the decode workers.
+    bool backgroundFit(TextureId id, const std::string& path, int fw, int fh, int& w, int& h);
+    std::map<std::string, std::pair<int, int>, std::less<>> shownSizes_;  // set before decoding starts
+    std::mutex fitMutex_;  // guards screenScale_ and atLeast_
+    float screenScale_ = 1;
+    std::map<TextureId, std::pair<int, int>> atLeast_;
 };
 
 }  // namespace hh
