@@ -1,7 +1,7 @@
 // The largest size, in pixels, each image is drawn at on the largest screen
 // the game supports (2560×1600, where a world unit is the most pixels), over
 // the whole game played by itself twice round the chain (through "home" and
-// "retry") and the ad test scene. Prints "path width height" lines, as
+// "retry") and the ad test scene. Prints "path width height [sliced]" lines, as
 // assets/sprites/shown_sizes.txt holds them (the window decodes each image at
 // that size scaled to itself); with --files, the file's own size after them.
 //
@@ -36,6 +36,7 @@ bool pngSize(const std::string& path, int& w, int& h) {
 
 struct Seen {
     float w = 0, h = 0;
+    bool sliced = false;  // drawn nine-sliced somewhere: shrunk only as a whole
 };
 
 void play(const std::shared_ptr<const hh::Content>& content, const char* scene, int rounds, const char* last,
@@ -74,6 +75,7 @@ void play(const std::shared_ptr<const hh::Content>& content, const char* scene, 
             Seen& m = seen[e.textures().path(d.texture)];
             m.w = std::max(m.w, std::abs(size.x) * ppu);
             m.h = std::max(m.h, std::abs(size.y) * ppu);
+            m.sliced = m.sliced || d.sliced;
         }
         if (st != hh::Autoplay::Status::playing) break;
     }
@@ -96,7 +98,8 @@ int main(int argc, char** argv) {
     play(content, "AdTest", 1, "AdTest", seen);
     std::printf("# the largest size each image is drawn at on a 2560x1600 screen (bench/art_sizes)\n");
     for (const auto& [path, m] : seen) {
-        std::printf("%s %d %d", path.c_str(), static_cast<int>(std::ceil(m.w)), static_cast<int>(std::ceil(m.h)));
+        std::printf("%s %d %d%s", path.c_str(), static_cast<int>(std::ceil(m.w)), static_cast<int>(std::ceil(m.h)),
+                    m.sliced ? " sliced" : "");
         int fw = 0, fh = 0;
         if (files && pngSize(assets + "/" + path, fw, fh)) std::printf(" %d %d", fw, fh);
         std::printf("\n");

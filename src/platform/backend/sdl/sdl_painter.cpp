@@ -162,7 +162,7 @@ void shrink(Image& img, int w, int h) { shrinkImage(img, w, h); }
 bool SdlPainter::backgroundFit(TextureId id, const std::string& path, int fw, int fh, int& w, int& h) {
     auto it = shownSizes_.find(path);
     if (it == shownSizes_.end()) return false;  // never measured: whole
-    float sw = static_cast<float>(it->second.first), sh = static_cast<float>(it->second.second);
+    float sw = static_cast<float>(it->second.w), sh = static_cast<float>(it->second.h);
     {
         std::lock_guard<std::mutex> lock(fitMutex_);
         sw *= screenScale_;
@@ -172,11 +172,11 @@ bool SdlPainter::backgroundFit(TextureId id, const std::string& path, int fw, in
             sh = std::max(sh, static_cast<float>(a->second.second));
         }
     }
-    // One scale for both sides: nine-sliced art keeps its shape.
-    float s = std::max(sw / static_cast<float>(fw), sh / static_cast<float>(fh));
-    if (s >= 0.9f) return false;  // about its own size: whole
-    w = std::max(1, static_cast<int>(std::ceil(s * static_cast<float>(fw))));
-    h = std::max(1, static_cast<int>(std::ceil(s * static_cast<float>(fh))));
+    float sx = std::min(1.f, sw / static_cast<float>(fw)), sy = std::min(1.f, sh / static_cast<float>(fh));
+    if (it->second.sliced) sx = sy = std::max(sx, sy);  // nine-sliced art keeps its shape
+    if (sx >= 0.9f && sy >= 0.9f) return false;  // about its own size: whole
+    w = std::max(1, static_cast<int>(std::ceil(sx * static_cast<float>(fw))));
+    h = std::max(1, static_cast<int>(std::ceil(sy * static_cast<float>(fh))));
     return true;
 }
 
@@ -649,10 +649,20 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
             if (FILE* f = std::fopen((assets_ + "/sprites/shown_sizes.txt").c_str(), "r")) {
                 char line[512];
                 while (std::fgets(line, sizeof line, f)) {
+                    // "path width height [sliced]"; the path may hold spaces.
                     std::string l(line);
-                    size_t b = l.find_last_of(' '), a = b == std::string::npos ? b : l.find_last_of(' ', b - 1);
+                    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+                    Shown sh;
+                    if (l.size() > 7 && l.compare(l.size() - 7, 7, " sliced") == 0) {
+                        sh.sliced = true;
+                        l.resize(l.size() - 7);
+                    }
+                    size_t b = l.find_last_of(' ');
+                    size_t a = b == std::string::npos || b == 0 ? std::string::npos : l.find_last_of(' ', b - 1);
                     if (a == std::string::npos || l[0] == '#') continue;
-                    shownSizes_[l.substr(0, a)] = {std::atoi(l.c_str() + a + 1), std::atoi(l.c_str() + b + 1)};
+                    sh.w = std::atoi(l.c_str() + a + 1);
+                    sh.h = std::atoi(l.c_str() + b + 1);
+                    if (sh.w > 0 && sh.h > 0) shownSizes_[l.substr(0, a)] = sh;
                 }
                 std::fclose(f);
             }

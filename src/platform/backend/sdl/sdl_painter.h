@@ -133,7 +133,11 @@ private:
     // shown_sizes.txt) scaled to this window, or larger where the painter
     // has since asked for a sharper copy. Read by the decode workers.
     bool backgroundFit(TextureId id, const std::string& path, int fw, int fh, int& w, int& h);
-    std::map<std::string, std::pair<int, int>, std::less<>> shownSizes_;  // set before decoding starts
+    struct Shown {
+        int w = 0, h = 0;
+        bool sliced = false;
+    };
+    std::map<std::string, Shown, std::less<>> shownSizes_;  // set before decoding starts
     std::mutex fitMutex_;  // guards screenScale_ and atLeast_
     float screenScale_ = 1;
     std::map<TextureId, std::pair<int, int>> atLeast_;
