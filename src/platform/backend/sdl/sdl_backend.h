@@ -106,7 +106,7 @@ bool isSoftwareGl(std::string name);
 /// PNGs from `dir`, decoded straight at the size asked for when that is
 /// smaller on both sides (row by row: the whole picture is never in memory),
 /// with the same pixels as decoding it whole and shrinking it.
-TextureRegistry::SizedDecoder pngFileDecoder(std::string dir);
+TextureRegistry::SizedDecoder pngFileDecoder(const std::string& dir);
 
 /// Sound through SDL_mixer; when no device opens it reports once and is silent.
 std::unique_ptr<AudioDevice> makeSdlAudio(const std::string& assetsDir, Log& log);

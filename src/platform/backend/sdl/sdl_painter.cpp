@@ -83,7 +83,7 @@ bool readHeader(PngRead& r, int& W, int& H, int& interlace) {
 // else as a whole picture.
 }  // namespace
 
-TextureRegistry::SizedDecoder pngFileDecoder(std::string dir) {
+TextureRegistry::SizedDecoder pngFileDecoder(const std::string& dir) {
     return [dir, whole = fileDecoder(dir)](const std::string& path, Image& out, const SizeFor& fit) {
         if (!fit) return whole(path, out, fit);
         PngRead r;
@@ -147,6 +147,9 @@ SdlPainter::~SdlPainter() {
     }
     jobsWake_.notify_all();
     if (resampler_.joinable()) resampler_.join();
+    // Its decoder asks this painter for sizes: it goes with the painter (the
+    // next painter sets its own).
+    if (decoderOf_) decoderOf_->setDecoder(TextureRegistry::SizedDecoder(), TextureRegistry::Decode::off);
     if (watched_) watched_->removeReleaseListener(listener_);
     for (Gpu& g : gpu_)
         if (g.tex) SDL_DestroyTexture(g.tex);
@@ -675,6 +678,7 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
             screenScale_ = std::min(1.f, std::min(static_cast<float>(w), static_cast<float>(h) * 16.f / 9.f) / 2560.f);
         }
         reg.setDecoder(pngFileDecoder(assets_), decode_, std::move(fit));
+        decoderOf_ = &reg;
     }
     watch(reg);
     collect(reg);

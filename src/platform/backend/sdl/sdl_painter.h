@@ -85,6 +85,7 @@ private:
     SDL_Texture* white_ = nullptr;
     std::vector<Gpu> gpu_;  // by TextureId
     TextureRegistry* watched_ = nullptr;  // the engine's, which outlives its painters
+    TextureRegistry* decoderOf_ = nullptr;  // the registry whose decoder this painter set
     int listener_ = 0;
     struct TextKey {
         std::string text;
