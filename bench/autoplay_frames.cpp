@@ -1,7 +1,9 @@
 // The whole game played by itself, headless at 1/60 s: the CPU time of every
-// frame (scene loads included, named), the start-up time, and the heap bytes
+// frame with the draw list a window builds on the same thread (scene loads
+// included, cold, as they come, named), the start-up time, and the heap bytes
 // a tween costs. Prints one JSON object; bench/report reads it.
 #include <malloc.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include "app/autoplay.h"
 #include "app/game.h"
 #include "app/options.h"
+#include "platform/overlay/overlay_items.h"
+#include "platform/render/draw_list.h"
 #include "platform/tween/tween.h"
 
 namespace {
@@ -26,6 +30,12 @@ double threadSeconds() {
 
 double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+long minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt;
 }
 
 size_t heapInUse() { return mallinfo2().uordblks; }
@@ -74,19 +84,39 @@ int main() {
     std::vector<double> frames;
     struct Load {
         std::string scene;
-        double us;
+        double us, drawUs;
+        long faults;
     };
     std::vector<Load> loads;
+    struct Slow {
+        double us;
+        std::string scene;
+        long frame;
+    };
+    std::vector<Slow> slow;
+    std::vector<double> draws;
     std::vector<hh::InputEvent> events;
+    std::vector<hh::DrawItem> items;
+    const hh::Vec2 screen = e.screenSize();
     for (int i = 0; i < 60 * 60 * 20; ++i) {
         events.clear();
         hh::Autoplay::Status st = play.step(events);
-        std::string before = e.activeSceneName();
+        unsigned long before = e.sceneLoads();
+        long f0 = minorFaults();
         double t0 = threadSeconds();
         e.frame(1 / 60.f, events);
+        double t1 = threadSeconds();
+        // What a window does next on the same thread, before it paints.
+        hh::View v = hh::currentView(e, screen);
+        hh::buildDrawList(e, items);
+        hh::appendOverlayItems(e, e.ads().screen(), v, screen, items);
         double us = (threadSeconds() - t0) * 1e6;
         frames.push_back(us);
-        if (e.activeSceneName() != before) loads.push_back({e.activeSceneName(), us});
+        draws.push_back((threadSeconds() - t1) * 1e6);
+        if (e.sceneLoads() != before) loads.push_back({e.activeSceneName(), us, draws.back(), minorFaults() - f0});
+        slow.push_back({us, e.activeSceneName(), i});
+        std::sort(slow.begin(), slow.end(), [](const Slow& a, const Slow& b) { return a.us > b.us; });
+        if (slow.size() > 5) slow.pop_back();
         if (st != hh::Autoplay::Status::playing) break;
     }
     std::vector<double> sorted = frames;
@@ -94,10 +124,18 @@ int main() {
     auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))]; };
     std::printf("{\"frames\": %zu, \"p50_us\": %.2f, \"p99_us\": %.2f, \"max_us\": %.2f, \"startup_ms\": %.1f, ",
                 frames.size(), at(0.5), at(0.99), sorted.back(), startup * 1e3);
+    std::sort(draws.begin(), draws.end());
+    std::printf("\"draw_list_p50_us\": %.2f, \"over_170_us\": %ld, ", draws[draws.size() / 2],
+                static_cast<long>(std::count_if(frames.begin(), frames.end(), [](double us) { return us > 170; })));
+    std::printf("\"slowest\": [");
+    for (size_t i = 0; i < slow.size(); ++i)
+        std::printf("%s{\"scene\": \"%s\", \"frame\": %ld, \"us\": %.1f}", i ? ", " : "", slow[i].scene.c_str(),
+                    slow[i].frame, slow[i].us);
+    std::printf("], ");
     std::printf("\"heap_bytes_per_tween\": %.1f, \"loads\": [", heapPerTween(10000));
     for (size_t i = 0; i < loads.size(); ++i)
-        std::printf("%s{\"scene\": \"%s\", \"us\": %.1f}", i ? ", " : "", loads[i].scene.c_str(), loads[i].us);
-    // The slowest frames, with the scene they ran in.
+        std::printf("%s{\"scene\": \"%s\", \"us\": %.1f, \"draw_us\": %.1f, \"faults\": %ld}", i ? ", " : "",
+                    loads[i].scene.c_str(), loads[i].us, loads[i].drawUs, loads[i].faults);
     std::printf("]}\n");
     std::filesystem::remove_all(dir);
     return 0;

@@ -1,10 +1,13 @@
 // What loading a scene costs: the frame that switches to it (the old scene
 // unloaded, the new one built and woken) and the frame after it (every start
-// step), per scene of the chain; and reading every file at start.
+// step), per scene of the chain, warm (the same load again and again) and
+// cold (each time a fresh game's first load of it, as a player meets it);
+// and reading every file at start.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "bench_game.h"
 
@@ -36,6 +39,28 @@ BENCHMARK(BM_SceneLoadFrame)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark:
 
 void BM_SceneFirstFrame(benchmark::State& state) { loadFrames(state, 1); }
 BENCHMARK(BM_SceneFirstFrame)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A fresh game each time, started at Scene1 and run a second, then the
+// caches filled with other data (as a scene's minutes of play leave them),
+// then the one load timed: nothing of that scene built before in this game.
+void BM_SceneLoadCold(benchmark::State& state) {
+    const char* scene = kScenes[state.range(0)];
+    static std::vector<char> other(64 << 20);
+    for (auto _ : state) {
+        auto g = hh::bench::started("Scene1", 60);
+        hh::Engine& e = g->engine();
+        e.loadScene(scene);
+        for (size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<char>(other[i] + 1);
+        benchmark::ClobberMemory();
+        auto t0 = std::chrono::steady_clock::now();
+        e.frame(1 / 60.f);
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        if (e.activeSceneName() != scene) state.SkipWithError("the scene did not load");
+    }
+    state.SetLabel(scene);
+}
+BENCHMARK(BM_SceneLoadCold)->DenseRange(1, 8)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30);
 
 // Reading and checking every scene, sprite collection and sound header, as at start.
 void BM_ContentLoad(benchmark::State& state) {

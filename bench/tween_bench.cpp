@@ -31,6 +31,7 @@ void BM_TweenStep(benchmark::State& state) {
     }
     e.frame(kFrame);  // every tween has started
     TweenSystem& tw = e.tweens();
+    for (int i = 0; i < 300; ++i) tw.advance(kFrame);  // the same warm-up as the peers get
     for (auto _ : state) tw.advance(kFrame);
     benchmark::DoNotOptimize(e.objects().back()->transform().position());
     perTween(state, n);

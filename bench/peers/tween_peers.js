@@ -7,12 +7,15 @@ const TWEEN = require('@tweenjs/tween.js');
 const { gsap } = require('gsap');
 
 const FRAME = 1 / 60;
+const WARM_UP = 300;
 const sizes = process.argv.slice(2).map(Number).filter((n) => n > 0);
 if (sizes.length === 0) sizes.push(1000, 10000, 100000);
 
 function timeFrames(n, step) {
   const frames = Math.max(30, Math.min(600, Math.floor(3e7 / n)));
-  for (let i = 0; i < 10; ++i) step();  // warm up
+  // 300 frames first: the JIT has settled by then at every n (10 left GSAP
+  // still warming at 1,000 tweens).
+  for (let i = 0; i < WARM_UP; ++i) step();
   const t0 = process.hrtime.bigint();
   for (let i = 0; i < frames; ++i) step();
   const t1 = process.hrtime.bigint();

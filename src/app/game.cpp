@@ -8,27 +8,9 @@
 
 namespace hh {
 
-namespace {
-void noteCollections(const std::vector<ObjectData>& objects, std::vector<std::string>& out) {
-    for (const ObjectData& o : objects) {
-        for (const ComponentData& c : o.components) {
-            auto it = c.fields.find("collection");
-            if (it == c.fields.end() || !it->is_string()) continue;
-            const std::string& name = it->get_ref<const std::string&>();
-            if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
-        }
-        noteCollections(o.children, out);
-    }
-}
-}  // namespace
-
 std::vector<std::string> sceneCollections(const Content& content, const std::string& scene) {
-    std::vector<std::string> out;
-    if (const SceneData* s = content.scene(scene)) {
-        noteCollections(s->objects, out);
-        noteCollections(s->templates, out);
-    }
-    return out;
+    const SceneData* s = content.scene(scene);
+    return s ? s->collections : std::vector<std::string>{};
 }
 
 namespace {

@@ -745,9 +745,23 @@ const Content::IncludeFile& Content::include(const std::string& rel) const {
     return *includes_.emplace(rel, std::move(inc)).first->second;
 }
 
+namespace {
+void noteCollections(SceneData& s) {
+    for (const SceneData::Built& b : s.built)
+        for (const ComponentData& c : b.data->components) {
+            auto it = c.fields.find("collection");
+            if (it == c.fields.end() || !it->is_string()) continue;
+            const std::string& name = it->get_ref<const std::string&>();
+            if (std::find(s.collections.begin(), s.collections.end(), name) == s.collections.end())
+                s.collections.push_back(name);
+        }
+}
+}  // namespace
+
 bool Content::addSceneText(const std::string& text, const std::string& file, std::string& error) {
     SceneData s;
     if (!parseScene(text, file, s, error)) return false;
+    noteCollections(s);
     std::string name = s.name;
     scenes_[name] = std::move(s);
     return true;
@@ -853,6 +867,7 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
                     inQuotes(stem(name, ".json"));
             return false;
         }
+        noteCollections(s);
         scenes_[s.name] = std::move(s);
     }
     return true;

@@ -93,6 +93,10 @@ struct SceneData {
     /// For each component with references: per reference field, the objects
     /// it points to (indices into `built`, -1 none, kCamera).
     std::unordered_map<const ComponentData*, std::vector<std::vector<int>>> refTargets;
+    /// The sprite collections its components name (templates and includes
+    /// too), worked out once when the scene is read, so a load names its
+    /// images without walking the scene.
+    std::vector<std::string> collections;
 
     SceneData() = default;
     // `built` points into the object trees, so a scene moves but is not copied.

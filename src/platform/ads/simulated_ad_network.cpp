@@ -23,6 +23,8 @@ bool configureSimulatedAds(Engine& engine, std::string_view fillName) {
     auto* net = dynamic_cast<SimulatedAdNetwork*>(&engine.ads());
     if (!f || !net) return false;
     net->setFill(*f);
+    // The game's network starts its thread with the game, not on the frame of the first request.
+    net->startNow();
     return true;
 }
 
@@ -256,7 +258,8 @@ bool SimulatedAdNetwork::startThread() {
     if (threadTried_) return thread_.joinable();
     threadTried_ = true;
     if (!options_.useThread) return false;
-    // Started on first use, so engines that never ask for an ad have no thread.
+    // Started with the game (startNow) or on first use, so engines that never
+    // ask for an ad have no thread.
     // Where threads cannot start (a browser build without them), the hand-over
     // answers on the frame thread instead.
     try {
@@ -286,7 +289,7 @@ void SimulatedAdNetwork::setFill(AdFill f) {
 void SimulatedAdNetwork::submit(float delay, std::function<void(AdFill)> deliver) {
     uint64_t id = ++nextId_;
     double due = engine_.time().realtime + std::max(0.f, delay);
-    bool threaded = startThread();
+    bool threaded = options_.useThread && startThread();
     pending_.push_back({id, due, std::move(deliver), threaded, options_.fill});
     if (!threaded) {
         scheduleHandOver();

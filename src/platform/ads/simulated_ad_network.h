@@ -62,6 +62,9 @@ public:
     /// The engine's SDK when it is this simulated network, else null.
     static SimulatedAdNetwork* of(Engine& engine);
 
+    /// Starts the network's thread now (at start-up) rather than on first use.
+    void startNow() { startThread(); }
+
     void initialize(std::function<void()> completed) override;
     void setRequestConfiguration(const AdRequestConfiguration& config) override;
     void setMediationConsent(bool consent) override;

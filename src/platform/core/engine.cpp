@@ -65,6 +65,7 @@ Engine::~Engine() {
     for (GameObject* o : order_)
         if (!o->transform().parent()) roots.push_back(o);
     destroyNow(roots);
+    graveyard_.clear();
     scheduler_->clear();
     // While the log's listeners still exist: the last writes may have failed.
     store_->flush();
@@ -104,12 +105,13 @@ GameObject* Engine::createObject(std::string name, Transform* parent) {
 
 void Engine::indexName(GameObject* obj) { byName_[obj->name()].push_back(obj); }
 
+// A name's entry stays when its last object goes: scenes reuse names, and a
+// load then neither frees nor makes the entry again.
 void Engine::unindexName(GameObject* obj) {
     auto it = byName_.find(obj->name());
     if (it == byName_.end()) return;
     auto& v = it->second;
     v.erase(std::remove(v.begin(), v.end(), obj), v.end());
-    if (v.empty()) byName_.erase(it);
 }
 
 GameObject* Engine::find(std::string_view name) const {
@@ -357,6 +359,7 @@ void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
     }
     for (auto& fn : queued) fn();
     store_->reportProblems();  // what the settings writer ran into
+    freeSome(24);
 
     // 2. An ad on screen lies over the game: it takes the presses that land on it.
     std::vector<InputEvent> routed(events);
@@ -429,14 +432,20 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     // One pass over the engine's lists for the whole batch: a scene unload
     // destroys every root at once. A root may lie inside another's subtree.
     std::vector<GameObject*> sub;
-    std::unordered_set<GameObject*> gone;
+    std::vector<GameObject*> stack;
     for (GameObject* r : roots) {
-        if (gone.count(r)) continue;
-        size_t from = sub.size();
-        collectSubtree(r, sub);
-        for (size_t i = from; i < sub.size(); ++i) gone.insert(sub[i]);
+        if (r->dying_) continue;
+        stack.push_back(r);
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (o->dying_) continue;  // a root already taken with its subtree
+            o->dying_ = true;
+            sub.push_back(o);
+            for (GameObject* c : o->transform_.children_) stack.push_back(c);
+        }
     }
-    sub.assign(gone.begin(), gone.end());
+    if (sub.empty()) return;
     std::sort(sub.begin(), sub.end(), [](GameObject* a, GameObject* b) { return a->slot() < b->slot(); });
     for (GameObject* o : sub) o->pendingDestroy_ = true;
     for (GameObject* o : sub)
@@ -453,21 +462,30 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), doomed), pendingWake_.end());
     pendingRemove_.erase(std::remove_if(pendingRemove_.begin(), pendingRemove_.end(), doomed), pendingRemove_.end());
     pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
-                                         [&](GameObject* g) { return gone.count(g) > 0; }),
+                                         [](GameObject* g) { return g->dying_; }),
                           pendingDestroy_.end());
     for (GameObject* o : sub) {
         GameObject* parent = o->transform_.parent_;
-        if (parent && !gone.count(parent)) {
+        if (parent && !parent->dying_) {
             auto& sib = parent->transform_.children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             o->transform_.parent_ = nullptr;
         }
         unindexName(o);
     }
-    order_.erase(std::remove_if(order_.begin(), order_.end(), [&](GameObject* g) { return gone.count(g) > 0; }),
-                 order_.end());
-    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](const auto& p) { return gone.count(p.get()) > 0; }),
-                 owned_.end());
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [](GameObject* g) { return g->dying_; }), order_.end());
+    // Handles dangle now; the memory goes over the next frames (freeSome).
+    for (auto& p : owned_)
+        if (p->dying_) {
+            p->releaseSlot();
+            graveyard_.push_back(std::move(p));
+        }
+    owned_.erase(std::remove(owned_.begin(), owned_.end(), nullptr), owned_.end());
+}
+
+void Engine::freeSome(size_t n) {
+    n = std::min(n, graveyard_.size());
+    graveyard_.erase(graveyard_.end() - static_cast<std::ptrdiff_t>(n), graveyard_.end());
 }
 
 // ---- scenes ----------------------------------------------------------------------
@@ -524,7 +542,7 @@ const char* const kSceneOwner = "scene";
 
 bool Engine::nextSceneImagesReady(const std::string& name) {
     if (!sceneCollections_ || textures_.decodeMode() != TextureRegistry::Decode::background) return true;
-    std::vector<TextureId> ids = imagesOf(sceneCollections_(name));
+    const std::vector<TextureId>& ids = plannedImages(name);
     textures_.hold(kLoadingOwner, ids);
     return textures_.ready(ids);
 }
@@ -562,6 +580,26 @@ int Engine::addLoadWait(LoadWait w) {
 void Engine::removeLoadWait(int token) {
     loadWaits_.erase(std::remove_if(loadWaits_.begin(), loadWaits_.end(), [&](const auto& w) { return w.first == token; }),
                      loadWaits_.end());
+}
+
+void Engine::setSceneCollections(SceneCollections c) {
+    sceneCollections_ = std::move(c);
+    sceneImages_.clear();
+    // Worked out now, at start-up, for every scene of the build list.
+    for (const std::string& name : buildList_)
+        if (!name.empty() && sceneCollections_) plannedImages(name);
+}
+
+const std::vector<TextureId>& Engine::plannedImages(const std::string& name) {
+    if (sceneImagesGeneration_ != sprites_.generation()) {
+        sceneImages_.clear();
+        sceneImagesGeneration_ = sprites_.generation();
+    }
+    auto it = sceneImages_.find(name);
+    if (it == sceneImages_.end())
+        it = sceneImages_.emplace(name, sceneCollections_ ? imagesOf(sceneCollections_(name)) : std::vector<TextureId>{})
+                 .first;
+    return it->second;
 }
 
 std::vector<TextureId> Engine::imagesOf(const std::vector<std::string>& collections) const {
@@ -609,7 +647,7 @@ bool Engine::buildScene(const std::string& name) {
     }
     std::vector<TextureId> images = imagesDrawnBy(false);
     if (sceneCollections_) {
-        std::vector<TextureId> planned = imagesOf(sceneCollections_(name));
+        const std::vector<TextureId>& planned = plannedImages(name);
         images.insert(images.end(), planned.begin(), planned.end());
     }
     textures_.hold(kSceneOwner, images);

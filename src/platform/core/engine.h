@@ -99,6 +99,10 @@ public:
     /// Any object with this name, active or not (for tools and tests).
     GameObject* findAny(std::string_view name) const;
     const std::vector<GameObject*>& objects() const { return order_; }
+    /// Destroyed objects whose memory is still to be handed back: a scene's
+    /// unload frees its objects over the next frames, a few each frame, so
+    /// that the switch does not pay for them. Their handles dangle at once.
+    size_t objectsAwaitingFree() const { return graveyard_.size(); }
     /// Camera tagged "MainCamera", else the first active camera.
     Camera* mainCamera() const;
 
@@ -121,7 +125,7 @@ public:
     /// With this, a requested load first has the next scene's images decoded
     /// (on the worker when decoding runs in the background) while the current
     /// scene plays on, then switches.
-    void setSceneCollections(SceneCollections c) { sceneCollections_ = std::move(c); }
+    void setSceneCollections(SceneCollections c);
     /// With this, a requested load also waits until the audio device has the
     /// scene's sounds and every load wait its part (a painter its texts).
     void setScenePlanner(ScenePlanner p) { planner_ = std::move(p); }
@@ -207,6 +211,8 @@ private:
     bool nextSceneReady(const std::string& name);
     const ScenePlan* planFor(const std::string& name);
     std::vector<TextureId> imagesOf(const std::vector<std::string>& collections) const;
+    const std::vector<TextureId>& plannedImages(const std::string& name);
+    void freeSome(size_t n);
     std::vector<TextureId> imagesDrawnBy(bool persistentOnly) const;
 
     Time time_;
@@ -233,6 +239,7 @@ private:
     Vec2 screen_{1280, 720};
 
     std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, memory not yet handed back
     std::vector<GameObject*> order_;  // creation order
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     std::vector<Component*> pendingStart_;
@@ -251,6 +258,10 @@ private:
     std::shared_ptr<const ScenePlan> plan_;
     std::vector<std::pair<int, LoadWait>> loadWaits_;
     int nextLoadWait_ = 1;
+    // The images each scene's collections name, worked out once (again when
+    // the sprite library changes).
+    std::unordered_map<std::string, std::vector<TextureId>> sceneImages_;
+    uint32_t sceneImagesGeneration_ = 0;
     std::string sceneName_;
     int sceneIndex_ = -1;
     unsigned long sceneLoads_ = 0;

@@ -189,10 +189,16 @@ GameObject::GameObject(Engine& engine, std::string name)
 
 GameObject::~GameObject() {
     components_.clear();
+    releaseSlot();
+}
+
+void GameObject::releaseSlot() {
+    if (slot_ == 0) return;
     auto& s = slots();
     s[slot_].obj = nullptr;
     ++s[slot_].gen;
     freeSlots().push_back(slot_);
+    slot_ = 0;
 }
 
 void GameObject::setName(std::string name) {

@@ -135,6 +135,8 @@ private:
     friend class Transform;
     friend class ObjectRef;
     Component* attach(std::unique_ptr<Component> c);
+    /// Its handles dangle from now on, though its memory may go later.
+    void releaseSlot();
 
     Engine& engine_;
     std::string name_;
@@ -144,6 +146,7 @@ private:
     uint8_t roles_ = 0;
     bool pendingDestroy_ = false;
     bool template_ = false;  // set on template roots
+    bool dying_ = false;     // in the batch being destroyed
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     uint32_t slot_ = 0;

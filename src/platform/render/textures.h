@@ -3,8 +3,9 @@
 // images they use; an image no owner holds is freed. With a decoder set,
 // held images are decoded ahead of drawing, on a worker thread or at once.
 //
-// Everything except the worker's decoding runs on the frame thread; the one
-// lock only guards short swaps of an image's state, never a decode.
+// Everything except the workers' decoding runs on the frame thread; the one
+// lock only guards short swaps of an image's state, never a decode. The
+// workers (one per core, at most four) start with the background decoder.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -24,15 +25,61 @@ namespace hh {
 /// 0 is "no image" (the sprite is drawn in its fill colour).
 using TextureId = uint32_t;
 
+/// A pixel buffer from malloc: the decoder's own buffer is handed on as it
+/// is, never copied (a screen-sized image is 10-17 MB).
+class Pixels {
+public:
+    Pixels() = default;
+    explicit Pixels(size_t n);
+    /// Takes a buffer of `n` bytes that free() releases.
+    static Pixels adopt(uint8_t* p, size_t n);
+    Pixels(Pixels&& o) noexcept : p_(o.p_), n_(o.n_) { o.p_ = nullptr, o.n_ = 0; }
+    Pixels& operator=(Pixels&& o) noexcept;
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
+    ~Pixels();
+    void assign(size_t n, uint8_t v);
+    /// Keeps the first `n` bytes and hands the rest back.
+    void shrinkTo(size_t n);
+    uint8_t* data() { return p_; }
+    const uint8_t* data() const { return p_; }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    uint8_t& operator[](size_t i) { return p_[i]; }
+    uint8_t operator[](size_t i) const { return p_[i]; }
+
+private:
+    uint8_t* p_ = nullptr;
+    size_t n_ = 0;
+};
+
 struct Image {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  ///< width × height × 4, rows top first
+    Pixels rgba;  ///< width × height × 4, rows top first
+    /// The art's size in its file when decoded smaller (0: width × height).
+    int fileW = 0, fileH = 0;
 };
+
+/// Shrinks `img` to w × h by averaging the block of pixels under each new one
+/// (weighted by alpha, so transparent pixels lend no colour to the edges); a
+/// side made longer repeats rows or columns. Made smaller on both sides, the
+/// picture is made in its own buffer.
+void shrinkImage(Image& img, int w, int h);
+
+/// The size to decode an image at, given its file's size: true with a w × h
+/// smaller than the file.
+using SizeFor = std::function<bool(int fileW, int fileH, int& w, int& h)>;
 
 class TextureRegistry {
 public:
     /// Reads `path` (assets-relative) into `out`; false when it cannot.
     using Decoder = std::function<bool(const std::string& path, Image& out)>;
+    /// The same, at the size `fit` asks for when it asks for one.
+    using SizedDecoder = std::function<bool(const std::string& path, Image& out, const SizeFor& fit)>;
+    /// The size a painter will show an image at, given its file's size (see
+    /// SizeFor). Called where the decode runs: on the frame thread when
+    /// decoding inline, on a worker in the background.
+    using Fit = std::function<bool(TextureId id, const std::string& path, int fileW, int fileH, int& w, int& h)>;
     enum class Decode { off, inline_, background };
     /// Holds what a painter draws that no owner asked for ahead (a script
     /// showing a sprite of another collection); the engine lets it go at
@@ -69,9 +116,14 @@ public:
     /// tracks who holds what (painters that decode by themselves, or nothing
     /// drawn).
     void setDecoder(Decoder d, Decode mode);
+    void setDecoder(SizedDecoder d, Decode mode, Fit fit = {});
     Decode decodeMode() const { return mode_; }
     /// Every image of `ids` is decoded or known to be unreadable.
     bool ready(const std::vector<TextureId>& ids) const;
+    /// Decodes queued or running on the workers.
+    size_t decoding() const;
+    /// Workers decoding in the background (0 until a background decoder is set).
+    size_t workers() const { return workers_.size(); }
 
     enum class State : uint8_t { idle, pending, ready, missing, uploaded };
     State state(TextureId id) const;
@@ -108,19 +160,22 @@ private:
     std::deque<Entry> entries_;  // id - 1; a deque keeps addresses as it grows
     std::unordered_map<std::string, TextureId> byPath_;
     std::map<std::string, std::vector<TextureId>, std::less<>> owners_;
-    Decoder decoder_;
+    std::vector<uint8_t> mark_;  // hold()'s scratch, by id
+    SizedDecoder decoder_;
+    Fit fit_;
     Decode mode_ = Decode::off;
     std::vector<std::pair<int, ReleaseListener>> listeners_;
     int nextListener_ = 1;
 
     mutable std::mutex mutex_;  // guards state, image and the job queue
     std::condition_variable wake_;
-    std::vector<TextureId> jobs_;
+    std::deque<TextureId> jobs_;
+    size_t running_ = 0;
     bool stopping_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
-/// Decodes a PNG (or any image stb reads) from `dir`/`path`.
-TextureRegistry::Decoder fileDecoder(std::string dir);
+/// Decodes a PNG from `dir`/`path`, shrunk to the size asked for.
+TextureRegistry::SizedDecoder fileDecoder(std::string dir);
 
 }  // namespace hh

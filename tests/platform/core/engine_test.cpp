@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/core/engine.h"
 #include "platform/core/script.h"
 #include "platform/physics/collider.h"
@@ -63,6 +65,40 @@ TEST(Engine, DestroyTakesEffectAtEndOfFrameAndRefsDangleSafely) {
     e.frame(1 / 60.f);
     EXPECT_EQ(ref.get(), nullptr);
     EXPECT_EQ(e.find("x"), nullptr);
+}
+
+// An unload lets go of the whole scene at once: every handle into it dangles
+// from the switch, its names are no longer found, and its memory is handed
+// back over the next frames, not on the frame of the switch.
+TEST(Engine, ASceneUnloadFreesItsObjectsAndEveryHandleDanglesAtOnce) {
+    Engine e;
+    e.setSceneBuilder([](Engine& en, const std::string& name, std::string&) {
+        for (int i = 0; i < 100; ++i) {
+            GameObject* o = en.createObject(name + "-" + std::to_string(i));
+            en.createObject("child", &o->transform());
+        }
+        return true;
+    });
+    GameObject* kept = e.createObject("kept");
+    e.dontDestroyOnLoad(kept);
+    ASSERT_TRUE(e.loadSceneNow("A"));
+    std::vector<ObjectRef> refs;
+    for (GameObject* o : e.objects())
+        if (o != kept) refs.emplace_back(o);
+    ASSERT_EQ(refs.size(), 200u);  // the scene's objects and their children
+    e.loadScene("B");
+    e.frame(1 / 60.f);
+    for (const ObjectRef& r : refs) EXPECT_EQ(r.get(), nullptr);
+    EXPECT_EQ(e.find("A-3"), nullptr);
+    EXPECT_NE(e.find("B-3"), nullptr);
+    EXPECT_EQ(ObjectRef(kept).get(), kept);
+    EXPECT_EQ(e.objects().size(), 201u);
+    EXPECT_GT(e.objectsAwaitingFree(), 0u);
+    for (int i = 0; i < 20; ++i) e.frame(1 / 60.f);
+    EXPECT_EQ(e.objectsAwaitingFree(), 0u);
+    // A name the old scene used is found again when the new one makes it.
+    e.createObject("A-3");
+    EXPECT_NE(e.find("A-3"), nullptr);
 }
 
 TEST(Transform, ReparentKeepsWorldPose) {

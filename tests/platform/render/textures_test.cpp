@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -153,13 +154,66 @@ TEST(Textures, AnImageLetGoWhileItIsDecodedHoldsNoPixelsOnceTheDecodeEnds) {
     release = true;
     // Asked for after the big one's decode has ended; ready once it is decoded too.
     t.hold("next", {small});
-    for (int i = 0; i < 10000000 && !t.ready({small}); ++i) std::this_thread::yield();
+    for (int i = 0; i < 10000000 && (!t.ready({small}) || t.decoding() > 0); ++i) std::this_thread::yield();
     ASSERT_TRUE(t.ready({small}));
+    ASSERT_EQ(t.decoding(), 0u);
     EXPECT_FALSE(t.live(big));
+    EXPECT_EQ(t.state(big), TextureRegistry::State::idle);
     EXPECT_EQ(t.decodedBytes(), 4u);  // the small image's pixels only
-    Image img;
-    EXPECT_FALSE(t.takeImage(big, img));
-    EXPECT_TRUE(img.rgba.empty());
+}
+
+TEST(Textures, AnImageLetGoWhileDecodingHoldsNoPixelsOnceTheDecodeEnds) {
+    Fixture f;
+    std::atomic<bool> gate{false}, entered{false};
+    f.e.textures().setDecoder(
+        [&](const std::string&, Image& out) {
+            entered = true;
+            while (!gate) std::this_thread::yield();
+            out.width = out.height = 64;
+            out.rgba.assign(64 * 64 * 4, 255);
+            return true;
+        },
+        TextureRegistry::Decode::background);
+    TextureRegistry& t = f.e.textures();
+    EXPECT_GE(t.workers(), 1u);
+    EXPECT_LE(t.workers(), 4u);
+    const TextureId sky = f.id("shared/sky.png");
+    t.holdOne("someone", sky);
+    while (!entered) std::this_thread::yield();
+    t.drop("someone");  // while the worker is inside the decoder
+    EXPECT_FALSE(t.live(sky));
+    gate = true;
+    for (int i = 0; i < 1000000 && t.decoding() > 0; ++i) std::this_thread::yield();
+    ASSERT_EQ(t.decoding(), 0u);
+    EXPECT_EQ(t.decodedBytes(), 0u);
+    EXPECT_EQ(t.state(sky), TextureRegistry::State::idle);
+}
+
+TEST(Textures, ImagesHeldTogetherAreDecodedSideBySide) {
+    Fixture f;
+    std::atomic<int> inside{0}, most{0};
+    f.e.textures().setDecoder(
+        [&](const std::string&, Image& out) {
+            int now = ++inside;
+            for (int m = most.load(); now > m && !most.compare_exchange_weak(m, now);) {
+            }
+            for (int i = 0; i < 200 && most.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            --inside;
+            out.width = out.height = 1;
+            out.rgba.assign(4, 255);
+            return true;
+        },
+        TextureRegistry::Decode::background);
+    TextureRegistry& t = f.e.textures();
+    std::vector<TextureId> ids;
+    for (int i = 0; i < 8; ++i) ids.push_back(t.intern("img" + std::to_string(i) + ".png"));
+    t.hold("scene", ids);
+    for (int i = 0; i < 1000000 && !t.ready(ids); ++i) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    ASSERT_TRUE(t.ready(ids));
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GE(most.load(), 2);
+    }
+    EXPECT_EQ(t.decodedBytes(), 8u * 4u);  // each the decoder's own buffer, kept
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/backend/backend.h"
 #include "platform/core/math.h"
 #include "platform/input/input.h"
+#include "platform/render/textures.h"
 
 namespace hh {
 
@@ -115,6 +116,11 @@ int sdlGlProbe();
 /// Whether a GL driver's name is a software one's: there the window draws
 /// with SDL's own software drawing instead.
 bool isSoftwareGl(std::string name);
+
+/// PNGs from `dir`, decoded straight at the size asked for when that is
+/// smaller on both sides (row by row: the whole picture is never in memory),
+/// with the same pixels as decoding it whole and shrinking it.
+TextureRegistry::SizedDecoder pngFileDecoder(const std::string& dir);
 
 /// Sound through SDL_mixer; when no device opens it reports once and is silent.
 std::unique_ptr<AudioDevice> makeSdlAudio(const std::string& assetsDir, Log& log);

@@ -1,12 +1,15 @@
 #include "platform/backend/sdl/sdl_painter.h"
 
 #include <SDL_image.h>
+#include <png.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <deque>
 
 #include "platform/core/engine.h"
@@ -15,6 +18,103 @@
 namespace hh {
 
 namespace {
+// Rows of a PNG read one at a time into the averaging of `shrinkImage`, so
+// that a picture made smaller never exists at its file's size. Only POD
+// lives across libpng's long jump.
+struct PngRead {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    FILE* file = nullptr;
+};
+
+bool readShrunk(PngRead& r, int W, int H, int w, int h, uint8_t* out, uint8_t* row, uint64_t* acc) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    const size_t stride = static_cast<size_t>(W) * 4;
+    int y = 0;
+    int y1 = std::max(1, h ? 1 * H / h : 1);
+    std::fill(acc, acc + static_cast<size_t>(w) * 4, 0);
+    for (int sy = 0; sy < H; ++sy) {
+        png_read_row(r.png, row, nullptr);
+        for (int x = 0; x < w; ++x) {
+            int x0 = x * W / w, x1 = std::max(x0 + 1, (x + 1) * W / w);
+            uint64_t* a = &acc[static_cast<size_t>(x) * 4];
+            for (int sx = x0; sx < x1; ++sx) {
+                const uint8_t* p = &row[static_cast<size_t>(sx) * 4];
+                a[3] += p[3];
+                for (int k = 0; k < 3; ++k) a[k] += static_cast<uint64_t>(p[k]) * p[3];
+            }
+        }
+        if (sy + 1 < y1) continue;
+        const int y0 = y * H / h;
+        for (int x = 0; x < w; ++x) {
+            int x0 = x * W / w, x1 = std::max(x0 + 1, (x + 1) * W / w);
+            auto cnt = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
+            uint64_t* a = &acc[static_cast<size_t>(x) * 4];
+            uint8_t* o = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(a[3] ? (a[k] + a[3] / 2) / a[3] : 0);
+            o[3] = static_cast<uint8_t>((a[3] + cnt / 2) / cnt);
+        }
+        std::fill(acc, acc + static_cast<size_t>(w) * 4, 0);
+        if (++y == h) break;
+        y1 = std::max(y * H / h + 1, (y + 1) * H / h);
+    }
+    (void)stride;
+    return y == h;
+}
+
+bool readHeader(PngRead& r, int& W, int& H, int& interlace) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_init_io(r.png, r.file);
+    png_read_info(r.png, r.info);
+    W = static_cast<int>(png_get_image_width(r.png, r.info));
+    H = static_cast<int>(png_get_image_height(r.png, r.info));
+    interlace = png_get_interlace_type(r.png, r.info);
+    // Whatever the file holds, rows arrive as 8-bit RGBA.
+    png_set_expand(r.png);
+    png_set_strip_16(r.png);
+    png_set_gray_to_rgb(r.png);
+    png_set_add_alpha(r.png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(r.png, r.info);
+    return png_get_rowbytes(r.png, r.info) == static_cast<size_t>(W) * 4;
+}
+
+// A PNG decoded straight at the size asked for when that is smaller on both
+// sides (the same pixels as decoding it whole and shrinking it); anything
+// else as a whole picture.
+}  // namespace
+
+TextureRegistry::SizedDecoder pngFileDecoder(const std::string& dir) {
+    return [dir, whole = fileDecoder(dir)](const std::string& path, Image& out, const SizeFor& fit) {
+        if (!fit) return whole(path, out, fit);
+        PngRead r;
+        r.file = std::fopen((dir + "/" + path).c_str(), "rb");
+        if (!r.file) return false;
+        r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        r.info = r.png ? png_create_info_struct(r.png) : nullptr;
+        int W = 0, H = 0, interlace = 0, w = 0, h = 0;
+        bool streamed = false;
+        if (r.info && readHeader(r, W, H, interlace) && interlace == PNG_INTERLACE_NONE && W > 0 && H > 0 &&
+            fit(W, H, w, h) && w > 0 && h > 0 && w <= W && h <= H && (w < W || h < H)) {
+            Pixels px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+            std::vector<uint8_t> row(static_cast<size_t>(W) * 4);
+            std::vector<uint64_t> acc(static_cast<size_t>(w) * 4);
+            if (px.data() && readShrunk(r, W, H, w, h, px.data(), row.data(), acc.data())) {
+                out.width = w;
+                out.height = h;
+                out.fileW = W;
+                out.fileH = H;
+                out.rgba = std::move(px);
+                streamed = true;
+            }
+        }
+        png_destroy_read_struct(&r.png, r.info ? &r.info : nullptr, nullptr);
+        std::fclose(r.file);
+        return streamed || whole(path, out, fit);
+    };
+}
+
+namespace {
+
 Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 }  // namespace
 
@@ -48,6 +148,9 @@ SdlPainter::~SdlPainter() {
     }
     jobsWake_.notify_all();
     if (resampler_.joinable()) resampler_.join();
+    // Its decoder asks this painter for sizes: it goes with the painter (the
+    // next painter sets its own).
+    if (decoderOf_) decoderOf_->setDecoder(TextureRegistry::SizedDecoder(), TextureRegistry::Decode::off);
     if (watched_) watched_->removeReleaseListener(listener_);
     for (Gpu& g : gpu_)
         if (g.tex) SDL_DestroyTexture(g.tex);
@@ -57,34 +160,29 @@ SdlPainter::~SdlPainter() {
 }
 
 namespace {
-// Shrinks a picture to w × h by averaging the block of pixels under each new
-// one (weighted by alpha, so transparent pixels lend no colour to the edges);
-// a side made longer repeats rows or columns.
-void shrink(Image& img, int w, int h) {
-    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    const size_t stride = static_cast<size_t>(img.width) * 4;
-    for (int y = 0; y < h; ++y) {
-        int y0 = y * img.height / h, y1 = std::max(y0 + 1, (y + 1) * img.height / h);
-        for (int x = 0; x < w; ++x) {
-            int x0 = x * img.width / w, x1 = std::max(x0 + 1, (x + 1) * img.width / w);
-            uint64_t a = 0, c[3] = {0, 0, 0};
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx) {
-                    const uint8_t* p = &img.rgba[static_cast<size_t>(sy) * stride + static_cast<size_t>(sx) * 4];
-                    a += p[3];
-                    for (int k = 0; k < 3; ++k) c[k] += static_cast<uint64_t>(p[k]) * p[3];
-                }
-            auto n = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
-            uint8_t* o = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(a ? (c[k] + a / 2) / a : 0);
-            o[3] = static_cast<uint8_t>((a + n / 2) / n);
+void shrink(Image& img, int w, int h) { shrinkImage(img, w, h); }
+}  // namespace
+
+bool SdlPainter::backgroundFit(TextureId id, const std::string& path, int fw, int fh, int& w, int& h) {
+    auto it = shownSizes_.find(path);
+    if (it == shownSizes_.end()) return false;  // never measured: whole
+    float sw = static_cast<float>(it->second.w), sh = static_cast<float>(it->second.h);
+    {
+        std::lock_guard<std::mutex> lock(fitMutex_);
+        sw *= screenScale_;
+        sh *= screenScale_;
+        if (auto a = atLeast_.find(id); a != atLeast_.end()) {
+            sw = std::max(sw, static_cast<float>(a->second.first));
+            sh = std::max(sh, static_cast<float>(a->second.second));
         }
     }
-    img.width = w;
-    img.height = h;
-    img.rgba = std::move(out);
+    float sx = std::min(1.f, sw / static_cast<float>(fw)), sy = std::min(1.f, sh / static_cast<float>(fh));
+    if (it->second.sliced) sx = sy = std::max(sx, sy);  // nine-sliced art keeps its shape
+    if (sx >= 0.9f && sy >= 0.9f) return false;  // about its own size: whole
+    w = std::max(1, static_cast<int>(std::ceil(sx * static_cast<float>(fw))));
+    h = std::max(1, static_cast<int>(std::ceil(sy * static_cast<float>(fh))));
+    return true;
 }
-}  // namespace
 
 // Pixels for `img` at the size it is shown: art larger than its place on
 // screen costs memory and drawing time and shows nothing more (and SDL's
@@ -138,10 +236,13 @@ SDL_Texture* SdlPainter::upload(TextureRegistry& reg, TextureId id, Image& img, 
 // screen-sized one takes tens of milliseconds), so that no frame waits.
 // Returns whether `img` is ready to upload now.
 bool SdlPainter::prepare(TextureId id, Image& img, Gpu& g) {
-    g.fullW = img.width;
-    g.fullH = img.height;
+    g.fullW = img.fileW ? img.fileW : img.width;
+    g.fullH = img.fileH ? img.fileH : img.height;
     int w = 0, h = 0;
-    if (!resampleTo(g, img.width, img.height, w, h)) return true;
+    // Sized from the file's own size, as the decode was: a picture decoded at
+    // its size is not made again a pixel smaller.
+    if (!resampleTo(g, g.fullW, g.fullH, w, h) || (w == img.width && h == img.height)) return true;
+    if (img.width < g.fullW && (w > img.width || h > img.height)) return true;
     constexpr long kInline = 256L * 256L;  // pixels: quicker here than a round trip
     if (decode_ != TextureRegistry::Decode::background || static_cast<long>(img.width) * img.height <= kInline) {
         shrink(img, w, h);
@@ -224,6 +325,10 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shown
         g.wantW = std::max(g.wantW, shownW);
         g.wantH = std::max(g.wantH, shownH);
         g.sharper = true;
+        {
+            std::lock_guard<std::mutex> lock(fitMutex_);
+            atLeast_[id] = {static_cast<int>(std::ceil(g.wantW)), static_cast<int>(std::ceil(g.wantH))};
+        }
         // Whole frames until it is in: a frame drawn in part would keep the
         // old copy wherever the item did not move.
         waiting_ = true;
@@ -240,6 +345,8 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shown
         }
         return g.tex;
     }
+    g.wantW = shownW;  // before the decode: decoding inline, it is made at this size
+    g.wantH = shownH;
     Image img;
     if (!reg.takeImage(id, img)) {
         if (reg.state(id) != TextureRegistry::State::missing) return nullptr;
@@ -247,8 +354,6 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shown
         log_.error("cannot read image " + reg.path(id) + "; drawn in its colour");
         return white_;
     }
-    g.wantW = shownW;
-    g.wantH = shownH;
     if (!prepare(id, img, g)) {
         waiting_ = true;
         unready_ = true;
@@ -519,7 +624,46 @@ bool SdlPainter::changedArea(const View& v, int w, int h, SDL_Rect& area) const 
 
 bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int h, bool onlyIfChanged) {
     TextureRegistry& reg = engine.textures();
-    if (reg.decodeMode() == TextureRegistry::Decode::off) reg.setDecoder(fileDecoder(assets_), decode_);
+    if (reg.decodeMode() == TextureRegistry::Decode::off) {
+        // Decoding inline, a picture is decoded at the size it is about to be
+        // drawn at (the painter's own thread asks): no full-size buffer.
+        TextureRegistry::Fit fit;
+        if (decode_ == TextureRegistry::Decode::inline_) {
+            fit = [this](TextureId id, const std::string&, int fw, int fh, int& w, int& h) {
+                return id < gpu_.size() && resampleTo(gpu_[id], fw, fh, w, h) && w <= fw && h <= fh;
+            };
+        } else {
+            if (FILE* f = std::fopen((assets_ + "/sprites/shown_sizes.txt").c_str(), "r")) {
+                char line[512];
+                while (std::fgets(line, sizeof line, f)) {
+                    // "path width height [sliced]"; the path may hold spaces.
+                    std::string l(line);
+                    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+                    Shown sh;
+                    if (l.size() > 7 && l.compare(l.size() - 7, 7, " sliced") == 0) {
+                        sh.sliced = true;
+                        l.resize(l.size() - 7);
+                    }
+                    size_t b = l.find_last_of(' ');
+                    size_t a = b == std::string::npos || b == 0 ? std::string::npos : l.find_last_of(' ', b - 1);
+                    if (a == std::string::npos || l[0] == '#') continue;
+                    sh.w = std::atoi(l.c_str() + a + 1);
+                    sh.h = std::atoi(l.c_str() + b + 1);
+                    if (sh.w > 0 && sh.h > 0) shownSizes_[l.substr(0, a)] = sh;
+                }
+                std::fclose(f);
+            }
+            fit = [this](TextureId id, const std::string& path, int fw, int fh, int& w, int& h) {
+                return backgroundFit(id, path, fw, fh, w, h);
+            };
+        }
+        {
+            std::lock_guard<std::mutex> lock(fitMutex_);
+            screenScale_ = std::min(1.f, std::min(static_cast<float>(w), static_cast<float>(h) * 16.f / 9.f) / 2560.f);
+        }
+        reg.setDecoder(pngFileDecoder(assets_), decode_, std::move(fit));
+        decoderOf_ = &reg;
+    }
     watch(reg);
     collect(reg);
     text_->collect();
@@ -527,6 +671,10 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
     if (decode_ == TextureRegistry::Decode::background && !engine_) {
         engine_ = &engine;
         loadWait_ = engine.addLoadWait([this, &engine](const ScenePlan& plan) { return prepareTexts(engine, plan); });
+    }
+    if (w != lastW_ || h != lastH_) {  // a window grown shows images larger
+        std::lock_guard<std::mutex> lock(fitMutex_);
+        screenScale_ = std::min(1.f, std::min(static_cast<float>(w), static_cast<float>(h) * 16.f / 9.f) / 2560.f);
     }
     View v = currentView(engine, {static_cast<float>(w), static_cast<float>(h)});
     buildDrawList(engine, items_);

@@ -90,6 +90,7 @@ private:
     SDL_Texture* white_ = nullptr;
     std::vector<Gpu> gpu_;  // by TextureId
     TextureRegistry* watched_ = nullptr;  // the engine's, which outlives its painters
+    TextureRegistry* decoderOf_ = nullptr;  // the registry whose decoder this painter set
     int listener_ = 0;
     std::unique_ptr<SdlTexts> text_;
     bool prepareTexts(Engine& engine, const ScenePlan& plan);
@@ -117,6 +118,19 @@ private:
     bool stopping_ = false;
     std::thread resampler_;
     SDL_Rect dirty_{};
+    // Decoding in the background, an image is decoded at the largest size it
+    // is ever shown at (measured on a 2560-wide screen, assets/sprites/
+    // shown_sizes.txt) scaled to this window, or larger where the painter
+    // has since asked for a sharper copy. Read by the decode workers.
+    bool backgroundFit(TextureId id, const std::string& path, int fw, int fh, int& w, int& h);
+    struct Shown {
+        int w = 0, h = 0;
+        bool sliced = false;
+    };
+    std::map<std::string, Shown, std::less<>> shownSizes_;  // set before decoding starts
+    std::mutex fitMutex_;  // guards screenScale_ and atLeast_
+    float screenScale_ = 1;
+    std::map<TextureId, std::pair<int, int>> atLeast_;
 };
 
 }  // namespace hh
