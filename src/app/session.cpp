@@ -59,7 +59,7 @@ LoopHooks SessionLoop::hooks() {
 
 // Pictures of each scene: a little after it starts, and once it is in play.
 void SessionLoop::afterFrame() {
-    if (!shots_) return;
+    if (!shots_ && !onPicture) return;
     Engine& e = game_.engine();
     if (e.activeSceneName() != scene_) {
         scene_ = e.activeSceneName();
@@ -73,12 +73,19 @@ void SessionLoop::afterFrame() {
     static constexpr Moment kMoments[] = {{3, ""}, {12, "-play"}};
     if (over_ && shotsTaken_ == 0) {  // the last scene, reached as the run ends
         shotsTaken_ = 2;
-        if (shots_->save(scene_)) std::printf("screenshot: %s/%s.png\n", shots_->dir().c_str(), scene_.c_str());
+        picture(scene_);
         return;
     }
     if (shotsTaken_ >= 2 || e.time().time - sceneStart_ < kMoments[shotsTaken_].at) return;
-    std::string name = scene_ + kMoments[shotsTaken_++].suffix;
-    if (shots_->save(name)) std::printf("screenshot: %s/%s.png\n", shots_->dir().c_str(), name.c_str());
+    picture(scene_ + kMoments[shotsTaken_++].suffix);
+}
+
+void SessionLoop::picture(const std::string& name) {
+    if (shots_ && shots_->save(name)) {
+        std::printf("screenshot: %s/%s.png\n", shots_->dir().c_str(), name.c_str());
+        std::fflush(stdout);
+    }
+    if (onPicture) onPicture(name);
 }
 
 }  // namespace hh

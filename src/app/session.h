@@ -4,6 +4,7 @@
 // scripted runner, test fixture — passes through here, so a feature that
 // reads an option is wired in one place.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,9 +28,14 @@ public:
     LoopHooks hooks();
     /// 0, or 1 when autoplay did not get through.
     int exitCode() const { return exitCode_; }
+    /// Called at each moment a picture of the scene is due (after that
+    /// frame), named as the picture would be, with or without a folder for
+    /// them: the browser's tests freeze the page there to compare pictures.
+    std::function<void(const std::string& name)> onPicture;
 
 private:
     void afterFrame();
+    void picture(const std::string& name);
     Game& game_;
     std::unique_ptr<Autoplay> autoplay_;
     std::unique_ptr<ScreenshotWriter> shots_;

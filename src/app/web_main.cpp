@@ -1,11 +1,13 @@
 // The browser program: the assets sit in the page's virtual file system
 // (/assets), settings in the browser's storage, and the game starts at
 // "Scene1" on the web backend. The page address may ask for another first
-// scene (?scene=NAME), for autoplay (?autoplay), for info log lines and scene
-// changes in the console (?verbose), for a language (?lang=CODE; otherwise
+// scene (?scene=NAME), for autoplay (?autoplay), for info log lines, scene
+// changes, ads and parental gate events in the console (?verbose), for a language (?lang=CODE; otherwise
 // the browser's languages decide), for the Canvas 2D painter (?canvas2d) and,
 // for the browser tests, for N fixed
-// 1/60 s frames per display frame (?speed=N, 1 to 64), so autoplay is quick.
+// 1/60 s frames per display frame (?speed=N, 1 to 64), so autoplay is quick,
+// and for holding still at each moment the desktop program takes a picture of
+// a scene (?pictures), so they can compare the same frame.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -24,6 +26,21 @@
 
 EM_JS(void, hh_page_status, (const char* text), {
     if (Module.hhStatus) Module.hhStatus(UTF8ToString(text));
+});
+
+/* The game has ended (the exit dialog's yes): the page says goodbye and offers to play again. */
+EM_JS(void, hh_page_left, (), {
+    if (Module.hhLeft) Module.hhLeft();
+});
+
+/* The game asks the screen to stay on (or no longer); the page holds a wake lock while it plays. */
+EM_JS(void, hh_page_keep_awake, (int on), {
+    if (Module.hhKeepAwake) Module.hhKeepAwake(!!on);
+});
+
+/* ?pictures: the page is held at the moment named. Quoted: read by the tests. */
+EM_JS(void, hh_page_picture, (const char* name), {
+    window['hhPicture'] = UTF8ToString(name);
 });
 
 /* Only web addresses, in a new tab without a handle back to this page. */
@@ -98,8 +115,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hh_where(const char* name) {
 namespace hh {
 namespace {
 int fixedSteps = 0;  // ?speed=N: N fixed 1/60 s frames per display frame; 0: real time
+bool held = false;   // ?pictures: the game waits at a picture's moment (still drawn) until resumed
 }  // namespace
 }  // namespace hh
+
+/// For the browser tests (?pictures): go on from the moment the page is held at.
+extern "C" EMSCRIPTEN_KEEPALIVE void hh_resume() { hh::held = false; }
 
 /// For the browser tests: another ?speed from now on (0: real time), so a
 /// test can hurry to a scene and then watch it at the pace a child plays.
@@ -155,7 +176,8 @@ int main() {
     Engine& engine = web->game->engine();
     if (verbose)
         engine.addTraceListener([](std::string_view event) {
-            if (event.rfind("scene ", 0) == 0) std::printf("%.*s\n", static_cast<int>(event.size()), event.data());
+            for (const char* kind : {"scene ", "ads ", "gate "})
+                if (event.rfind(kind, 0) == 0) std::printf("%.*s\n", static_cast<int>(event.size()), event.data());
         });
     engine.app().opener = [](const std::string& address) { hh_page_open(address.c_str()); };
     engine.setAudioDevice(makeWebAudio("/assets", verbose));
@@ -166,6 +188,13 @@ int main() {
     engine.setScreenSize(web->backend->screenSize());
     if (!web->game->start(o.scene, error)) return fail(error);
     web->session = std::make_unique<SessionLoop>(*web->game);
+    bool pictures = false;
+    queryValue(query, "pictures", pictures);
+    if (pictures)
+        web->session->onPicture = [](const std::string& name) {
+            held = true;
+            hh_page_picture(name.c_str());
+        };
     web->hooks = web->session->hooks();
     hh_page_status("");
 
@@ -174,8 +203,8 @@ int main() {
         static std::vector<InputEvent> events;
         int steps = fixedSteps;
         Engine& e = web->game->engine();
-        bool over = false;
-        for (int i = 0; i < std::max(steps, 1) && !over; ++i) {
+        static bool over = false;
+        for (int i = 0; i < std::max(steps, 1) && !over && !held; ++i) {
             events.clear();
             web->backend->pollEvents(events);
             if (web->hooks.input) web->hooks.input(events);
@@ -184,12 +213,15 @@ int main() {
             e.frame(steps > 0 ? 1.f / 60.f : dt, events);
             over = (web->hooks.done && web->hooks.done()) || e.app().quitRequested();
         }
+        static bool awake = false;
+        if (e.app().neverSleep() != awake) hh_page_keep_awake(awake = e.app().neverSleep());
         web->backend->draw(e);
         web->backend->present();
-        // A page cannot close itself: the game stops and says so.
-        if (over) {
+        // A page cannot close itself: the game stops, and the page offers to play again
+        // (held at the last scene's picture, only once the tests go on).
+        if (over && !held) {
             WebBackend::stopLoop();
-            hh_page_status("Thanks for playing! Reload the page to play again.");
+            hh_page_left();
         }
     });
     return 0;

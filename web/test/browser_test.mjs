@@ -3,9 +3,12 @@
 // consent panel to a jump and a reload, and a start without a network from
 // the service worker. Prints the page's figures (download, ready to tap,
 // frame rates of the menu, a construction scene and trivial pages).
-// Usage: node browser_test.mjs [PAGE_DIR] [SHOTS_DIR]
+// Usage: node browser_test.mjs [PAGE_DIR] [SHOTS_DIR] [DESKTOP_PROGRAM]
 import { chromium } from 'playwright-core';
+import { spawn } from 'node:child_process';
+import crypto from 'node:crypto';
 import http from 'node:http';
+import os from 'node:os';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -14,20 +17,53 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const PAGE = path.resolve(process.argv[2] || path.join(here, '../../build/web/page'));
 const SHOTS = path.resolve(process.argv[3] || path.join(here, '../../build/web/screenshots'));
+const DESKTOP = path.resolve(process.argv[4] || path.join(here, '../../build/default/hammerhouse'));
 const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// The scenes of the chain, as the page ships them.
+const SCENES = ['Scene1', 'Minigame', 'Scene2', 'Scene3', 'Scene5', 'Scene4', 'Scene6', 'Scene7'];
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.json': 'application/json', '.png': 'image/png', '.data': 'application/octet-stream' };
 
-// The page as a web host serves it: gzip where the browser takes it.
-function serve(dir) {
-  const zipped = new Map();
+// The page as a web host serves it: gzip where the browser takes it, an ETag
+// that lets a browser ask whether its copy is current (304, no body). It
+// counts what it sends: every byte written to its sockets (wire), and each
+// file's body once (files). With `link` ({ rate in bytes/s, latency in ms})
+// all its answers share one link of that speed: each starts after the
+// latency, and their bodies take turns on the link.
+function serve(dir, link) {
+  const zipped = new Map(), sockets = new Set(), files = new Map();
+  const streams = [];
+  let ticker = null, last = 0;
+  function pump() {
+    const now = Date.now();
+    let budget = (now - last) * link.rate / 1000;
+    last = now;
+    while (budget >= 1 && streams.length) {
+      const st = streams[0], n = Math.min(Math.floor(budget), st.body.length - st.at, 4096);
+      st.res.write(st.body.subarray(st.at, st.at + n));
+      st.at += n;
+      budget -= n;
+      streams.shift();
+      if (st.at < st.body.length) streams.push(st); else st.res.end();
+    }
+    if (!streams.length) { clearInterval(ticker); ticker = null; }
+  }
+  function send(res, status, headers, body) {
+    if (!link) { res.writeHead(status, headers); res.end(body); return; }
+    setTimeout(() => {
+      res.writeHead(status, headers);
+      if (!body || !body.length) { res.end(); return; }
+      streams.push({ res, body, at: 0 });
+      if (!ticker) { last = Date.now(); ticker = setInterval(pump, 10); }
+    }, link.latency);
+  }
   const server = http.createServer((req, res) => {
     let rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (rel.endsWith('/')) rel += 'index.html';
     const file = path.join(dir, path.normalize(rel));
     if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404); res.end(); return;
+      send(res, 404, {}, null); return;
     }
     const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
     let body = fs.readFileSync(file);
@@ -36,9 +72,15 @@ function serve(dir) {
       body = zipped.get(file);
       headers['Content-Encoding'] = 'gzip';
     }
-    res.writeHead(200, headers);
-    res.end(body);
+    headers['ETag'] = '"' + crypto.createHash('sha1').update(body).digest('hex').slice(0, 16) + '"';
+    if (req.headers['if-none-match'] === headers['ETag']) { send(res, 304, { ETag: headers['ETag'] }, null); return; }
+    files.set(rel, body.length);
+    send(res, 200, headers, body);
   });
+  server.on('connection', s => sockets.add(s));
+  // Bytes sent so far, and the files' bodies, each once.
+  server.count = () => ({ wire: [...sockets].reduce((n, s) => n + s.bytesWritten, 0),
+                          files: [...files.values()].reduce((n, b) => n + b, 0) });
   return new Promise(ok => server.listen(0, '127.0.0.1', () => ok(server)));
 }
 const base = server => `http://127.0.0.1:${server.address().port}/`;
@@ -117,16 +159,20 @@ async function frameRate(page) {
 }
 const setSpeed = (page, steps) => page.evaluate(n => Module.ccall('hh_set_speed', null, ['number'], [n]), steps);
 
+// Errors and warnings (WebGL's own among them) are faults of the page.
 function watch(page) {
   const log = { lines: [], errors: [] };
-  page.on('console', m => (m.type() === 'error' ? log.errors : log.lines).push(m.text()));
+  page.on('console', m => (m.type() === 'error' || m.type() === 'warning' ? log.errors : log.lines).push(m.text()));
   page.on('pageerror', e => log.errors.push(String(e)));
   return log;
 }
 
 const results = [];
 let current = null;  // the page under test, pictured when a test fails
+// HH_BROWSER_ONLY=WORD runs only the tests whose names hold WORD (the ceiling is always measured).
+const only = process.env.HH_BROWSER_ONLY;
 async function test(name, body) {
+  if (only && !name.includes(only) && !name.startsWith('the ceiling')) return;
   const t0 = Date.now();
   try {
     await body();
@@ -193,6 +239,134 @@ await test('autoplay on a landscape phone reaches Scene7, a picture of every sce
   console.log('      scenes: ' + seen.join(' '));
   check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
   await ctx.close();
+});
+
+// The pictures the desktop program takes headless of each scene (3 s into it
+// and 12 s, in play), at the page's canvas size.
+const SMALL = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 1 };
+function headlessPictures(scene, dir) {
+  return new Promise((done, fail) => {
+    const data = fs.mkdtempSync(path.join(os.tmpdir(), 'hh-pictures-'));
+    const p = spawn(DESKTOP, ['--headless', '--scene', scene, '--autoplay', '--screenshot-dir', dir, '--screen', '844x390',
+                              '--data-dir', data], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '', err = '';
+    const end = why => { clearTimeout(timer); p.kill(); fs.rmSync(data, { recursive: true, force: true }); why ? fail(new Error(why)) : done(); };
+    const timer = setTimeout(() => end(`${scene}: the desktop program took no pictures within 60 s`), 60000);
+    p.stdout.on('data', d => { out += d; if (out.includes(`/${scene}-play.png`)) end(); });
+    p.stderr.on('data', d => { err += d; });
+    // The last scene ends the run, maybe before its picture in play.
+    p.on('exit', code => end(code === 0 && out.includes(`/${scene}.png`) ? null
+                                           : `${scene}: the desktop program ended (${code}) before its pictures: ${err.slice(0, 300)}`));
+  });
+}
+
+// The page held (?pictures) at each of those two moments, once its images are in: pictures of its canvas.
+const moments = scene => [scene, scene + '-play'];
+async function pagePictures(ctx, scene, query, dir, names) {
+  const page = current = await ctx.newPage();
+  const log = watch(page);
+  await page.goto(base(server) + `?scene=${scene}&autoplay&speed=8&pictures${query}`);
+  for (const name of names) {
+    await waitFor(`${name} in the page`, () => page.evaluate(n => window.hhPicture === n, name), 60);
+    await waitFor(`${name}'s images and font`, () => page.evaluate(() => new Promise(done => {
+      let n = 0;
+      const f = () => {
+        const s = window.Module && Module.hhDrawStats;
+        if (!s || s.waiting || !document.fonts.check('12px HammerHouse')) return done(false);
+        if (++n < 3) requestAnimationFrame(f); else done(true);
+      };
+      requestAnimationFrame(f);
+    })), 30);
+    await page.screenshot({ path: path.join(dir, name + '.png') });
+    await page.evaluate(() => Module.ccall('hh_resume', null, [], []));
+  }
+  check(log.errors.length === 0, `${scene}${query}: ${log.errors.slice(0, 3).join(' | ')}`);
+  await page.close();
+}
+
+// How far two pictures of the same size lie apart: the share of pixels whose
+// largest channel differs by more than 64 of 255, and the mean difference.
+async function compare(page, a, b, diffFile) {
+  const r = await page.evaluate(async ([a, b]) => {
+    const read = async b64 => {
+      const img = await createImageBitmap(new Blob([Uint8Array.from(atob(b64), c => c.charCodeAt(0))], { type: 'image/png' }));
+      const c = new OffscreenCanvas(img.width, img.height), x = c.getContext('2d', { willReadFrequently: true });
+      x.drawImage(img, 0, 0);
+      return x.getImageData(0, 0, img.width, img.height);
+    };
+    const [p, q] = [await read(a), await read(b)];
+    if (p.width !== q.width || p.height !== q.height) return { size: `${p.width}x${p.height} vs ${q.width}x${q.height}` };
+    const out = new ImageData(p.width, p.height);
+    let far = 0, sum = 0;
+    for (let i = 0; i < p.data.length; i += 4) {
+      const d = Math.max(Math.abs(p.data[i] - q.data[i]), Math.abs(p.data[i + 1] - q.data[i + 1]), Math.abs(p.data[i + 2] - q.data[i + 2]));
+      sum += d;
+      if (d > 64) { far++; out.data[i] = 255; } else out.data[i] = out.data[i + 1] = out.data[i + 2] = p.data[i + 1] / 3;
+      out.data[i + 3] = 255;
+    }
+    const c = new OffscreenCanvas(p.width, p.height);
+    c.getContext('2d').putImageData(out, 0, 0);
+    const png = new Uint8Array(await (await c.convertToBlob()).arrayBuffer());
+    let bin = '';
+    for (let i = 0; i < png.length; i += 8192) bin += String.fromCharCode(...png.subarray(i, i + 8192));
+    return { far: far / (p.width * p.height), mean: sum / (p.width * p.height), diff: btoa(bin) };
+  }, [fs.readFileSync(a).toString('base64'), fs.readFileSync(b).toString('base64')]);
+  if (r.size) return r;
+  fs.writeFileSync(diffFile, Buffer.from(r.diff, 'base64'));
+  return r;
+}
+
+// A picture may differ from another in at most this share of its pixels (by
+// more than 64 of 255 in a channel: edges of text and of scaled art, which
+// each painter filters its own way).
+const FAR = { canvas2d: 0.02, headless: 0.03, tiles: 0.002 };
+// Pictures whose game differs from the desktop program's, not its painting:
+// printed, not failed.
+const KNOWN = { 'Minigame-play': 'the desktop run has a banner ad loaded, and its clouds stand elsewhere',
+                'Scene7': 'the desktop run has a banner ad loaded' };
+await test('every scene pictured alike by WebGL 2, Canvas 2D and the desktop program at the same frame', async () => {
+  check(fs.existsSync(DESKTOP), `no desktop program at ${DESKTOP} (build it: cmake --build --preset default)`);
+  const dir = path.join(SHOTS, 'pictures');
+  const dirs = {};
+  for (const k of ['headless', 'webgl', 'canvas2d', 'webgl-2048', 'diff']) {
+    dirs[k] = path.join(dir, k);
+    fs.rmSync(dirs[k], { recursive: true, force: true });
+    fs.mkdirSync(dirs[k], { recursive: true });
+  }
+  await Promise.all(SCENES.map(s => headlessPictures(s, dirs.headless)));
+  const ctx = await browser.newContext(SMALL);
+  const gl = await browser.newContext(SMALL);
+  // A context that allows textures of 2048 at most: the largest images are drawn in tiles.
+  const tiny = await browser.newContext(SMALL);
+  await tiny.addInitScript(() => {
+    const get = WebGL2RenderingContext.prototype.getParameter;
+    WebGL2RenderingContext.prototype.getParameter = function(p) { return p === this.MAX_TEXTURE_SIZE ? 2048 : get.call(this, p); };
+  });
+  const taken = s => moments(s).filter(n => fs.existsSync(path.join(dirs.headless, n + '.png')));
+  for (const s of SCENES) {
+    await pagePictures(gl, s, '', dirs.webgl, taken(s));
+    await pagePictures(ctx, s, '&canvas2d', dirs.canvas2d, taken(s));
+  }
+  for (const s of ['Scene3', 'Scene6']) await pagePictures(tiny, s, '', dirs['webgl-2048'], taken(s));
+  const cmp = await ctx.newPage();
+  const faults = [];
+  const rows = [];
+  for (const s of SCENES) for (const name of taken(s)) {
+    const file = k => path.join(dirs[k], name + '.png');
+    const row = [];
+    for (const [k, limit] of [['canvas2d', FAR.canvas2d], ['headless', FAR.headless], ['webgl-2048', FAR.tiles]]) {
+      if (!fs.existsSync(file(k))) continue;
+      const r = await compare(cmp, file('webgl'), file(k), path.join(dirs.diff, `${name}-${k}.png`));
+      if (r.size) { faults.push(`${name}: WebGL ${r.size} (${k})`); continue; }
+      row.push(`${k} ${(r.far * 100).toFixed(2)} % (mean ${r.mean.toFixed(1)})`);
+      if (k === 'headless' && KNOWN[name]) row.push(`not compared: ${KNOWN[name]}`);
+      else if (r.far > limit) faults.push(`${name}: ${(r.far * 100).toFixed(2)} % of the pixels differ from ${k} (at most ${limit * 100} %)`);
+    }
+    rows.push(`      ${name.padEnd(15)} WebGL against ${row.join(', ')}`);
+  }
+  console.log(rows.join('\n'));
+  await Promise.all([ctx.close(), gl.close(), tiny.close()]);
+  check(!faults.length, faults.join('; ') + ` (pictures in ${dir})`);
 });
 
 await test('touch: consent, privacy OK, Play, a jump, and a reload', async () => {
@@ -314,20 +488,38 @@ await test('offline after the first visit: the game starts from the service work
   await ctx.close();
 });
 
-await test('figures on a throttled phone link (1.6 Mbit/s, 150 ms, CPU 4x slower)', async () => {
+// What a first visit sends, counted by the server on one link that the page
+// and its service worker share, and how soon the game can be tapped.
+await test('a first visit on a shared phone link (1.6 Mbit/s, 150 ms, CPU 4x slower) fetches each file once', async () => {
+  const own = await serve(PAGE, { rate: 1.6e6 / 8, latency: 150 });
   const ctx = await browser.newContext(PHONE);
   const page = current = await ctx.newPage();
+  const log = watch(page);
   const cdp = await ctx.newCDPSession(page);
-  await cdp.send('Network.enable');
-  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  let bytes = 0;
-  cdp.on('Network.loadingFinished', e => { bytes += e.encodedDataLength; });
-  await page.goto(base(server));
+  await page.goto(base(own));
   await ready(page);
-  const ms = await page.evaluate(() => window.hhReady);
-  console.log(`      ${(bytes / 1e6).toFixed(2)} MB on the wire before the game could start; ready to tap after ${(ms / 1000).toFixed(1)} s (throttled)`);
+  const ms = await page.evaluate(() => window.hhReady), early = own.count();
+  await waitFor('the rest of the images', () => page.evaluate(() => window.hhMore), 60);
+  // The worker, once it has the whole game in its cache.
+  const files = JSON.parse(/var FILES = (.*);/.exec(fs.readFileSync(path.join(PAGE, 'sw.js'), 'utf8'))[1]);
+  const kept = await waitFor('the service worker to keep the game', () => page.evaluate(async n => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    if (!reg || !reg.active || reg.active.state !== 'activated') return 0;
+    const keys = await caches.keys();
+    const c = keys.length === 1 && await caches.open(keys[0]);
+    const got = c ? (await c.keys()).length : 0;
+    return got >= n && got;
+  }, files.length), 60);
+  await page.waitForTimeout(1000);  // anything still on its way
+  const n = own.count();
+  console.log(`      ${(early.wire / 1e6).toFixed(2)} MB on the wire before the game could start; ready to tap after ${(ms / 1000).toFixed(1)} s (target 8 s)`);
+  console.log(`      the whole first visit: ${(n.wire / 1e6).toFixed(3)} MB on the wire for ${(n.files / 1e6).toFixed(3)} MB of files, ${(n.wire / n.files).toFixed(3)}x (at most 1.05x); ${kept} files kept for offline play`);
+  check(n.wire <= 1.05 * n.files, `${n.wire} bytes sent for ${n.files} bytes of files`);
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
   await ctx.close();
+  own.close();
+  own.closeAllConnections && own.closeAllConnections();
 });
 
 await browser.close();
