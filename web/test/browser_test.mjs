@@ -68,8 +68,9 @@ function serve(dir, link) {
     const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
     let body = fs.readFileSync(file);
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && path.extname(file) !== '.png') {
-      if (!zipped.has(file)) zipped.set(file, zlib.gzipSync(body, { level: 9 }));
-      body = zipped.get(file);
+      const st = fs.statSync(file), key = `${file}:${st.mtimeMs}:${st.size}`;  // a file published again is zipped again
+      if (!zipped.has(key)) zipped.set(key, zlib.gzipSync(body, { level: 9 }));
+      body = zipped.get(key);
       headers['Content-Encoding'] = 'gzip';
     }
     headers['ETag'] = '"' + crypto.createHash('sha1').update(body).digest('hex').slice(0, 16) + '"';
@@ -469,6 +470,126 @@ await test('portrait: a picture asks to turn the device, the game takes no taps'
   await page.setViewportSize({ width: 844, height: 390 });
   check(!(await page.locator('#turn').isVisible()), 'the picture stays in landscape');
   await ctx.close();
+});
+
+// The game's menu, played past the consent and the privacy notice.
+async function toMenu(page) {
+  await ready(page);
+  await tapPlay(page);
+  await pressUntil(page, 'acceptbtn', async () => !(await where(page, 'acceptbtn')));
+  await pressUntil(page, 'okbtn', async () => !(await where(page, 'okbtn')));
+}
+const shown = (page, sel) => page.evaluate(q => !document.querySelector(q).classList.contains('hidden'), sel);
+
+await test('the system back key: closes an open panel, then asks "Leave the game?", and the page stays', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  const log = watch(page);
+  await page.goto(base(server) + '?verbose');
+  const address = page.url();
+  await toMenu(page);
+  const vp = page.viewportSize();
+  const dialogShown = async () => { const w = await where(page, 'ExitDialog'); return w && Math.abs(w.x - vp.width / 2) < 5 && Math.abs(w.y - vp.height / 2) < 5; };
+  check(!(await dialogShown()), 'the exit dialog is out before any back');
+  // A panel: the parental gate in front of the store link.
+  await pressUntil(page, 'rate', async () => log.lines.includes('gate open rate'));
+  await page.goBack();
+  await waitFor('the gate to close', () => log.lines.includes('gate close rate'), 5);
+  await page.waitForTimeout(500);
+  check(!(await dialogShown()), 'one back closed the gate and opened the exit dialog too');
+  check(page.url() === address && await scene(page) === 'Scene1', `back left the game: ${page.url()}`);
+  await page.goBack();
+  await waitFor('the exit dialog', dialogShown, 5);
+  check(page.url() === address && await scene(page) === 'Scene1', `back left the game: ${page.url()}`);
+  // Yes: a goodbye with a big button to play again, which does.
+  await tapObject(page, 'yesbtn');
+  await waitFor('the goodbye', () => shown(page, '#again'), 5);
+  await page.screenshot({ path: path.join(SHOTS, 'left.png') });
+  const box = await page.locator('#again').boundingBox();
+  check(box.height >= 0.2 * vp.height, `the play-again button is ${box.height} px high`);
+  await Promise.all([page.waitForEvent('load'), page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2)]);
+  await ready(page);
+  await waitFor('the play button after playing again', () => shown(page, '#play'), 10);
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+  await ctx.close();
+});
+
+await test('the screen stays on while the game plays in view, not while hidden', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  const cdp = await ctx.newCDPSession(page);
+  await cdp.send('Browser.setPermission', { permission: { name: 'screen-wake-lock' }, setting: 'granted' });
+  const log = watch(page);
+  await page.goto(base(server));
+  await ready(page);
+  check(!(await page.evaluate(() => hhAwake())), 'a wake lock before the game started');
+  await tapPlay(page);
+  await waitFor('a wake lock once the menu asks for it', () => page.evaluate(() => hhAwake()), 10);
+  // Headless Chromium keeps every page visible: the page is told it is hidden, as a browser would.
+  const visibility = state => page.evaluate(v => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => v });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => v === 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  await visibility('hidden');
+  await waitFor('the lock to go while hidden', async () => !(await page.evaluate(() => hhAwake())), 5);
+  await visibility('visible');
+  await waitFor('the lock again once visible', () => page.evaluate(() => hhAwake()), 5);
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+  await ctx.close();
+});
+
+// A copy of the page, published again as a new build: another version in the page and its worker.
+function republish(dir, version) {
+  const old = /var VERSION = '([^']+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
+  for (const f of ['index.html', 'sw.js']) {
+    const file = path.join(dir, f);
+    fs.writeFileSync(file, fs.readFileSync(file, 'utf8').split(old).join(version));
+  }
+}
+// The build a page runs once it is ready ('' while it loads, or loads again).
+const buildOf = page => page.evaluate(() => window.hhReady ? document.querySelector('meta[name="hh-build"]').content : '')
+                            .catch(() => '');
+
+await test('a new build takes effect at the next start, never mid-play', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hh-page-'));
+  fs.cpSync(PAGE, dir, { recursive: true });
+  const own = await serve(dir);
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  const log = watch(page);
+  let loads = 0;
+  page.on('load', () => { ++loads; });
+  await page.goto(base(own));
+  await ready(page);
+  const first = await buildOf(page);
+  await waitFor('the service worker', () => page.evaluate(() => navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)), 30);
+  // Mid-play: the browser finds a new build; it waits, and the game goes on.
+  await tapPlay(page);
+  republish(dir, 'new1');
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update()));
+  await waitFor('the new build to wait', () => page.evaluate(() => navigator.serviceWorker.getRegistration().then(r => !!r.waiting)), 30);
+  await page.waitForTimeout(1000);
+  check(loads === 1 && await buildOf(page) === first && await scene(page) === 'Scene1', 'the page changed under the game');
+  // The next start: that build, after one reload before the game starts.
+  loads = 0;
+  await page.reload();
+  await waitFor('the new build', async () => loads >= 2 && await buildOf(page) === 'new1', 30);
+  console.log(`      the start after a new build was found: ${loads} loads, then build ${await buildOf(page)}`);
+  // A build published between two starts: in use at the very next one.
+  republish(dir, 'new2');
+  loads = 0;
+  await page.reload();
+  await waitFor('the next build', async () => await buildOf(page) === 'new2', 30);
+  await page.waitForTimeout(500);
+  check(loads === 2, `${loads} loads for the new build (one reload expected)`);
+  await tapPlay(page);
+  check(await page.evaluate(() => document.getElementById('cover').classList.contains('hidden')), 'the new build does not start');
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+  await ctx.close();
+  own.close();
+  own.closeAllConnections && own.closeAllConnections();
+  fs.rmSync(dir, { recursive: true, force: true });
 });
 
 await test('offline after the first visit: the game starts from the service worker', async () => {
