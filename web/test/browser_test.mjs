@@ -432,7 +432,7 @@ await test('WebGL 2 and the Canvas 2D fallback draw the consent panel alike', as
   });
 });
 
-await test('voices: only the chosen language\'s are fetched, and one of them is heard', async () => {
+await test('voices: only the chosen language\'s are fetched, and one of them is heard from a buffer decoded before', async () => {
   const german = fs.readdirSync(path.join(PAGE, 'voices', 'de')).length;
   // ?lang=de, then the browser's own English (built into the game: nothing to fetch).
   for (const [query, lang] of [['?lang=de&', 'de'], ['?', 'en']]) {
@@ -445,11 +445,13 @@ await test('voices: only the chosen language\'s are fetched, and one of them is 
     await ready(page);
     await tapPlay(page);  // sound may start from a tap only
     // A construction scene speaks soon after it starts (a cheer, or what to drag when the child waits).
-    const cue = /^sound audio\/(?:([^/]+)\/)?(draghere|presshere|random\d+)\.ogg \((\w+)\)/;
+    const cue = /^sound audio\/(?:([^/]+)\/)?(draghere|presshere|random\d+)\.ogg \((\w+); decoded (\w+)\)/;
     const line = await waitFor('a voice cue', () => log.lines.find(l => cue.test(l)), 20);
-    const [, folder = 'en', clip, state] = cue.exec(line);
-    console.log(`      ${lang}: ${asked.length} voice files fetched; heard ${clip} from ${folder === 'en' ? 'the built-in English' : 'voices/' + folder} (${state})`);
+    const [, folder = 'en', clip, state, when] = cue.exec(line);
+    console.log(`      ${lang}: ${asked.length} voice files fetched; heard ${clip} from ${folder === 'en' ? 'the built-in English' : 'voices/' + folder} (${state}; decoded ${when})`);
     check(folder === lang && state === 'running', `${lang}: the cue came from ${folder}, its sound ${state}`);
+    // The scene's sounds are decoded while it loads, not on the frame one first plays.
+    check(when === 'before', `${lang}: ${clip} was decoded only when it played`);
     check(asked.every(l => l === lang), `${lang}: voices of other languages fetched: ${[...new Set(asked)].join(' ')}`);
     check(asked.length === (lang === 'en' ? 0 : german), `${lang}: ${asked.length} voice files fetched`);
     check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));

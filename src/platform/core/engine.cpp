@@ -390,7 +390,8 @@ void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
     if (pendingLoad_) {
         if (asyncDelay_ > 0) {
             --asyncDelay_;
-        } else if (nextSceneImagesReady(*pendingLoad_)) {
+        } else if (bool images = nextSceneImagesReady(*pendingLoad_), rest = !loadWait_ || loadWait_(*pendingLoad_);
+                   images && rest) {  // both asked each frame: they get ready side by side
             std::string name = *pendingLoad_;
             pendingLoad_.reset();
             unloadScene();

@@ -101,6 +101,9 @@ public:
     /// (on the worker when decoding runs in the background) while the current
     /// scene plays on, then switches.
     void setSceneCollections(SceneCollections c) { sceneCollections_ = std::move(c); }
+    /// A further wait of a requested load, asked each frame until it says
+    /// true (the browser's sound buffers for the next scene, decoded meanwhile).
+    void setLoadWait(std::function<bool(const std::string& scene)> wait) { loadWait_ = std::move(wait); }
     /// Requests a load at the end of this frame.
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
@@ -217,6 +220,7 @@ private:
     std::vector<std::string> buildList_;
     SceneBuilder builder_;
     SceneCollections sceneCollections_;
+    std::function<bool(const std::string&)> loadWait_;
     std::string sceneName_;
     int sceneIndex_ = -1;
     unsigned long sceneLoads_ = 0;
