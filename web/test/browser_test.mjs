@@ -142,21 +142,29 @@ async function tapPlay(page) {
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-// Display frames a second over two seconds, and the canvas size they were drawn at.
-async function frameRate(page) {
-  const fps = await page.evaluate(() => new Promise(done => {
-    let n = 0; const t0 = performance.now();
-    const step = () => { ++n; if (performance.now() - t0 < 2000) requestAnimationFrame(step); else done(n * 1000 / (performance.now() - t0)); };
+// Display frames a second over two seconds, and the canvas size they were
+// drawn at; with `detail`, also the 99th percentile frame time and the
+// canvases sampled from textures in the last frame, as numbers.
+async function frameRate(page, detail) {
+  const [fps, p99] = await page.evaluate(() => new Promise(done => {
+    const times = []; const t0 = performance.now(); let last = t0;
+    const step = now => {
+      times.push(now - last); last = now;
+      if (now - t0 < 2000) requestAnimationFrame(step);
+      else { times.sort((a, b) => a - b); done([times.length * 1000 / (now - t0), times[Math.floor(times.length * 0.99)]]); }
+    };
     requestAnimationFrame(step);
   }));
   // The WebGL painter's last frame: how much it drew, and how much of that from textures.
-  const px = await page.evaluate(() => {
+  const st = await page.evaluate(() => {
     const c = document.querySelector('canvas'), s = window.Module && Module.hhDrawStats;
-    if (!c) return '';
-    const n = c.width * c.height, pixels = s ? `; ${(s.pixels / n).toFixed(2)} canvases of pixels, ${(s.sampled / n).toFixed(2)} from textures` : '';
-    return c.width + 'x' + c.height + pixels;
+    return c ? { w: c.width, h: c.height, pixels: s && s.pixels, sampled: s && s.sampled } : null;
   });
-  return `${fps.toFixed(1)} frames a second` + (px ? ` (drawn at ${px})` : '');
+  const n = st ? st.w * st.h : 0;
+  const px = !st ? '' : st.w + 'x' + st.h + (st.sampled !== undefined && st.pixels !== undefined
+    ? `; ${(st.pixels / n).toFixed(2)} canvases of pixels, ${(st.sampled / n).toFixed(2)} from textures` : '');
+  const text = `${fps.toFixed(1)} frames a second` + (detail ? `, p99 ${p99.toFixed(0)} ms` : '') + (px ? ` (drawn at ${px})` : '');
+  return detail ? { text, fps, p99, sampled: st && st.sampled !== undefined ? st.sampled / n : NaN } : text;
 }
 const setSpeed = (page, steps) => page.evaluate(n => Module.ccall('hh_set_speed', null, ['number'], [n]), steps);
 
@@ -609,6 +617,35 @@ await test('offline after the first visit: the game starts from the service work
   await tapPlay(page);
   await tapObject(page, 'acceptbtn');
   await ctx.close();
+});
+
+// Tablets without a GPU: the game's frame rate beside a blank page's in the
+// same run, and how many canvases of texture samples a frame takes. Printed
+// beside the targets (0.85 of the blank page; the minigame at most 0.6
+// canvases sampled), not failed: the machine's load decides frame rates.
+await test('tablets: frame rates of the menu, Scene3 and the minigame beside a blank page (1024x768 and 1280x800, 2x)', async () => {
+  for (const [w, h] of [[1024, 768], [1280, 800]]) {
+    const TABLET = { viewport: { width: w, height: h }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+    const ctx = await browser.newContext(TABLET);
+    const page = current = await ctx.newPage();
+    const log = watch(page);
+    await page.setContent('<!doctype html><meta name="viewport" content="width=device-width"><body style="margin:0">');
+    await page.waitForTimeout(1000);
+    const blank = await frameRate(page, true);
+    const rows = [];
+    for (const [what, query] of [['the menu', ''], ['Scene3', '?scene=Scene3&autoplay'], ['the minigame', '?scene=Minigame&autoplay']]) {
+      await page.goto(base(server) + query);
+      await ready(page);
+      if (!query) await tapPlay(page);
+      await page.waitForTimeout(4000);  // past the logo, and the drawing resolution settled
+      const r = await frameRate(page, true);
+      rows.push(`      ${what}: ${r.text}; ${(r.fps / blank.fps).toFixed(2)} of the blank page (target 0.85)` +
+                (what === 'the minigame' ? ` and ${r.sampled.toFixed(2)} canvases sampled (target 0.6)` : ''));
+    }
+    console.log(`      ${w}x${h} at 2x: a blank page ${blank.text}\n` + rows.join('\n'));
+    check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+    await ctx.close();
+  }
 });
 
 // What a first visit sends, counted by the server on one link that the page

@@ -390,12 +390,16 @@ void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
     if (pendingLoad_) {
         if (asyncDelay_ > 0) {
             --asyncDelay_;
-        } else if (bool images = nextSceneImagesReady(*pendingLoad_), rest = !loadWait_ || loadWait_(*pendingLoad_);
-                   images && rest) {  // both asked each frame: they get ready side by side
-            std::string name = *pendingLoad_;
-            pendingLoad_.reset();
-            unloadScene();
-            buildScene(name);
+        } else {
+            // Both asked each frame, so they get ready side by side.
+            bool images = nextSceneImagesReady(*pendingLoad_);
+            bool rest = !loadWait_ || loadWait_(*pendingLoad_);
+            if (images && rest) {
+                std::string name = *pendingLoad_;
+                pendingLoad_.reset();
+                unloadScene();
+                buildScene(name);
+            }
         }
     }
 }
