@@ -1,8 +1,11 @@
 // The page in Debian's Chromium, as a child on a landscape phone meets it:
-// autoplay through every scene with a picture of each, a touch game from the
-// consent panel to a jump and a reload, and a start without a network from
-// the service worker. Prints the page's figures (download, ready to tap,
-// frame rates of the menu, a construction scene and trivial pages).
+// autoplay through every scene with a picture of each, pictures of every
+// scene compared between WebGL 2, Canvas 2D and the desktop program, a touch
+// game from the consent panel to a jump and a reload, the system back key,
+// the wake lock, a new build at the next start, and a start without a network
+// from the service worker. Prints the page's figures (a first visit's bytes on
+// the wire and ready to tap on a throttled link, frame rates of phones and
+// tablets beside trivial pages).
 // Usage: node browser_test.mjs [PAGE_DIR] [SHOTS_DIR] [DESKTOP_PROGRAM]
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';

@@ -4,7 +4,9 @@
 
 // The page side of WebGL 2 drawing: one pass over the frame's items, quads
 // batched into one buffer and drawn together until the texture changes.
-// Images are packed per folder (a sprite collection) into atlas pages; plain
+// Images are packed per folder (a sprite collection) into atlas pages (one
+// too large for a page on a texture of its own, in tiles where it is larger
+// than the context allows); plain
 // fills sample no texture, so they never break a batch. Headless browsers
 // emulate the GPU, where a pixel costs mostly its texture sample: fills and
 // stacked fills are kept cheap. Tints multiply the whole colour; alpha is
