@@ -191,7 +191,8 @@ int main() {
     if (verbose)
         engine.addTraceListener([](std::string_view event) {
             for (const char* kind : {"scene ", "ads ", "gate "})
-                if (event.rfind(kind, 0) == 0) std::printf("%.*s\n", static_cast<int>(event.size()), event.data());
+                if (event.rfind(kind, 0) == 0)
+                    std::printf("%.*s\n", static_cast<int>(event.size()), event.data());
         });
     engine.app().opener = [](const std::string& address) { hh_page_open(address.c_str()); };
     engine.setAudioDevice(makeWebAudio("/assets", verbose));
