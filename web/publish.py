@@ -9,7 +9,8 @@ path → [offset, size], then the files). PAGE_DIR receives exactly what is serv
 the code and data, the manifest, the icons, the voices of each language
 (voices/<code>/, beside LINK_DIR; the page fetches the player's only, told
 their names) and the service worker (told the build's version and its files,
-so a new build replaces the cached one; it keeps the voices a visit fetched).
+so a new build replaces the cached one; it keeps the voices a visit fetched;
+the page is told the version too, and fills that cache at the first visit).
 Everything is put together in PAGE_DIR.next and swapped into place at the
 end: an interrupted run leaves the previous page whole.
 """
@@ -76,9 +77,11 @@ def main(link, web, page, later):
     html = html.replace("@VOICES@", json.dumps(listed))
     with open(os.path.join(tmp, "index.html"), "w", encoding="utf-8") as f:
         f.write(html)
-    cached = ["./"] + sorted(os.path.relpath(os.path.join(r, n), tmp).replace(os.sep, "/")
-                             for r, _, fs in os.walk(tmp) for n in fs
-                             if not os.path.relpath(r, tmp).startswith("voices"))
+    # The page is cached as "./" (what every address of it is answered with);
+    # the worker's own script the browser keeps itself.
+    cached = ["./"] + sorted(rel for rel in (os.path.relpath(os.path.join(r, n), tmp).replace(os.sep, "/")
+                                             for r, _, fs in os.walk(tmp) for n in fs)
+                             if not rel.startswith("voices/") and rel not in ("index.html", "sw.js"))
     sw = sw.replace("@VERSION@", version).replace("@FILES@", json.dumps(cached))
     with open(os.path.join(tmp, "sw.js"), "w", encoding="utf-8") as f:
         f.write(sw)

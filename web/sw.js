@@ -1,15 +1,30 @@
-/* The game's files, cached at the first visit so the game starts and plays
-   offline. Each build brings its own version: a new build is fetched whole
-   into a new cache and replaces the old one; the game then running keeps its
-   files, the next start has the new ones. */
+/* The game's files, kept so the game starts and plays offline. Each build
+   brings its own version and cache. At the first visit the page has put what
+   it fetched into this build's cache before registering the worker, so the
+   worker fetches only what is still missing (asking the server whether its
+   copy is current, never for the whole file again). A new build's worker
+   waits until the page, before its game starts, tells it to take over;
+   the old cache goes then, never under a game that plays. */
 var VERSION = '@VERSION@';
 var FILES = @FILES@;
 var CACHE = 'hammerhouse-' + VERSION;
 
 self.addEventListener('install', function(e) {
   e.waitUntil(caches.open(CACHE).then(function(c) {
-    return c.addAll(FILES.map(function(f) { return new Request(f, { cache: 'reload' }); }));
-  }).then(function() { return self.skipWaiting(); }));
+    return Promise.all(FILES.map(function(f) {
+      return c.match(f).then(function(hit) {
+        if (hit) return null;
+        return fetch(new Request(f, { cache: 'no-cache' })).then(function(r) {
+          if (!r.ok) throw new Error(f + ': ' + r.status);
+          return c.put(f, r);
+        });
+      });
+    }));
+  }));
+});
+
+self.addEventListener('message', function(e) {
+  if (e.data === 'activate') self.skipWaiting();
 });
 
 self.addEventListener('activate', function(e) {

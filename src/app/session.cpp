@@ -70,7 +70,7 @@ LoopHooks SessionLoop::hooks() {
 
 // Pictures of each scene: a little after it starts, and once it is in play.
 void SessionLoop::afterFrame() {
-    if (!shots_) return;
+    if (!shots_ && !onPicture) return;
     Engine& e = game_.engine();
     if (e.activeSceneName() != scene_) {
         scene_ = e.activeSceneName();
@@ -84,22 +84,26 @@ void SessionLoop::afterFrame() {
     static constexpr Moment kMoments[] = {{3, ""}, {12, "-play"}};
     if (over_ && shotsTaken_ == 0) {  // the last scene, reached as the run ends
         shotsTaken_ = 2;
-        saved(scene_);
+        picture(scene_);
         return;
     }
     if (shotsTaken_ >= 2 || e.time().time - sceneStart_ < kMoments[shotsTaken_].at) return;
-    std::string name = scene_ + kMoments[shotsTaken_++].suffix;
-    saved(name);
+    picture(scene_ + kMoments[shotsTaken_++].suffix);
 }
 
-void SessionLoop::saved(const std::string& name) {
-    if (shots_->save(name)) {
-        std::printf("screenshot: %s/%s.png\n", printable(shots_->dir()).c_str(), printable(name).c_str());
-        return;
+// Writes the picture (a failure ends the run with 1), then tells onPicture.
+void SessionLoop::picture(const std::string& name) {
+    if (shots_) {
+        if (shots_->save(name)) {
+            std::printf("screenshot: %s/%s.png\n", printable(shots_->dir()).c_str(), printable(name).c_str());
+            std::fflush(stdout);
+        } else {
+            std::fprintf(stderr, "hammerhouse: %s\n", printable(shots_->failure()).c_str());
+            exitCode_ = 1;
+            over_ = true;
+        }
     }
-    std::fprintf(stderr, "hammerhouse: %s\n", printable(shots_->failure()).c_str());
-    exitCode_ = 1;
-    over_ = true;
+    if (onPicture) onPicture(name);
 }
 
 }  // namespace hh

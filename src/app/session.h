@@ -4,6 +4,7 @@
 // scripted runner, test fixture — passes through here, so a feature that
 // reads an option is wired in one place.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,10 +29,14 @@ public:
     /// 0; 1 when autoplay did not get through or a picture could not be
     /// written; 2 when the picture folder cannot be made.
     int exitCode() const { return exitCode_; }
+    /// Called at each moment a picture of the scene is due (after that
+    /// frame), named as the picture would be, with or without a folder for
+    /// them: the browser's tests freeze the page there to compare pictures.
+    std::function<void(const std::string& name)> onPicture;
 
 private:
     void afterFrame();
-    void saved(const std::string& name);  // writes the picture; a failure ends the run with 1
+    void picture(const std::string& name);  // writes it, if asked; a failure ends the run with 1
     Game& game_;
     std::unique_ptr<Autoplay> autoplay_;
     std::unique_ptr<ScreenshotWriter> shots_;

@@ -1,15 +1,18 @@
 // The browser program: the assets sit in the page's virtual file system
 // (/assets), settings in the browser's storage, and the game starts at
 // "Scene1" on the web backend. The page address may ask for another first
-// scene (?scene=NAME), for autoplay (?autoplay), for info log lines and scene
-// changes in the console (?verbose), for a language (?lang=CODE; otherwise
+// scene (?scene=NAME), for autoplay (?autoplay), for info log lines, scene
+// changes, ads and parental gate events in the console (?verbose), for a language (?lang=CODE; otherwise
 // the browser's languages decide), for the Canvas 2D painter (?canvas2d) and,
 // for the browser tests, for N fixed
-// 1/60 s frames per display frame (?speed=N, 1 to 64), so autoplay is quick.
+// 1/60 s frames per display frame (?speed=N, 1 to 64), so autoplay is quick,
+// and for holding still at each moment the desktop program takes a picture of
+// a scene (?pictures), so they can compare the same frame.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +53,19 @@ struct WebGame {
 
 WebGame* running = nullptr;
 
+// The clips of a scene's audio sources, as files: decoded before it shows.
+void noteClips(Engine& e, const std::vector<ObjectData>& objects, std::vector<std::string>& out) {
+    for (const ObjectData& o : objects) {
+        for (const ComponentData& c : o.components) {
+            auto it = c.fields.find("clip");
+            if (c.type != "AudioSource" || it == c.fields.end() || !it->is_string()) continue;
+            const AudioClip* clip = e.clips().find(it->get_ref<const std::string&>());
+            if (clip && std::find(out.begin(), out.end(), clip->file) == out.end()) out.push_back(clip->file);
+        }
+        noteClips(e, o.children, out);
+    }
+}
+
 int fail(const std::string& why) {
     std::fprintf(stderr, "hammerhouse: %s\n", why.c_str());
     web::pageStatus("The game cannot start: " + why);
@@ -85,8 +101,12 @@ HH_PAGE_EXPORT const char* hh_where(const char* name) {
 namespace hh {
 namespace {
 int fixedSteps = 0;  // ?speed=N: N fixed 1/60 s frames per display frame; 0: real time
+bool held = false;   // ?pictures: the game waits at a picture's moment (still drawn) until resumed
 }  // namespace
 }  // namespace hh
+
+/// For the browser tests (?pictures): go on from the moment the page is held at.
+HH_PAGE_EXPORT void hh_resume() { hh::held = false; }
 
 /// For the browser tests: another ?speed from now on (0: real time), so a
 /// test can hurry to a scene and then watch it at the pace a child plays.
@@ -135,17 +155,47 @@ int main() {
     Engine& engine = web->game->engine();
     if (verbose)
         engine.addTraceListener([](std::string_view event) {
-            if (event.rfind("scene ", 0) == 0) std::printf("%.*s\n", static_cast<int>(event.size()), event.data());
+            for (const char* kind : {"scene ", "ads ", "gate "})
+                if (event.rfind(kind, 0) == 0)
+                    std::printf("%.*s\n", static_cast<int>(event.size()), event.data());
         });
     engine.app().opener = [](const std::string& address) { web::pageOpen(address); };
     engine.setAudioDevice(makeWebAudio("/assets", verbose));
+    const Content* shipped = &web->game->content();  // lives as long as the page
+    std::function<bool(const std::string&)> soundsReady = [&engine, shipped](const std::string& name) {
+        static std::string scene;
+        static std::vector<std::string> files;
+        if (name != scene) {
+            scene = name;
+            files.clear();
+            if (const SceneData* s = shipped->scene(name)) {
+                for (const auto& inc : s->includes) {
+                    noteClips(engine, inc->objects, files);
+                    noteClips(engine, inc->templates, files);
+                }
+                noteClips(engine, s->objects, files);
+                noteClips(engine, s->templates, files);
+            }
+        }
+        return webAudioReady(files);
+    };
+    engine.setLoadWait(soundsReady);
     bool canvas2d = false;
     queryValue(query, "canvas2d", canvas2d);
     web->backend = std::make_unique<WebBackend>("#canvas", "/assets", engine.log(), !canvas2d);
     if (!web->backend->canDraw()) return fail("this browser can draw neither with WebGL 2 nor with a 2D canvas.");
     engine.setScreenSize(web->backend->screenSize());
     if (!web->game->start(o.scene, error)) return fail(error);
+    // The first scene's sounds, while the page's cover waits for the first tap.
+    soundsReady(engine.activeSceneName());
     web->session = std::make_unique<SessionLoop>(*web->game);
+    bool pictures = false;
+    queryValue(query, "pictures", pictures);
+    if (pictures)
+        web->session->onPicture = [](const std::string& name) {
+            held = true;
+            web::pagePicture(name);
+        };
     web->hooks = web->session->hooks();
     web::pageStatus("");
 
@@ -154,8 +204,8 @@ int main() {
         static std::vector<InputEvent> events;
         int steps = fixedSteps;
         Engine& e = web->game->engine();
-        bool over = false;
-        for (int i = 0; i < std::max(steps, 1) && !over; ++i) {
+        static bool over = false;
+        for (int i = 0; i < std::max(steps, 1) && !over && !held; ++i) {
             events.clear();
             web->backend->pollEvents(events);
             if (web->hooks.input) web->hooks.input(events);
@@ -164,12 +214,15 @@ int main() {
             e.frame(steps > 0 ? 1.f / 60.f : dt, events);
             over = (web->hooks.done && web->hooks.done()) || e.app().quitRequested();
         }
+        static bool awake = false;
+        if (e.app().neverSleep() != awake) web::pageKeepAwake(awake = e.app().neverSleep());
         web->backend->draw(e);
         web->backend->present();
-        // A page cannot close itself: the game stops and says so.
-        if (over) {
+        // A page cannot close itself: the game stops, and the page offers to play again
+        // (held at the last scene's picture, only once the tests go on).
+        if (over && !held) {
             WebBackend::stopLoop();
-            web::pageStatus("Thanks for playing! Reload the page to play again.");
+            web::pageLeft();
         }
     });
     return 0;

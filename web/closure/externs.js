@@ -15,3 +15,5 @@ hhShared.hhFilesChanged;
 /* What the page calls on Module.FS to write the files it fetched. */
 hhShared.mkdirTree;
 hhShared.writeFile;
+hhShared.hhLeft;
+hhShared.hhKeepAwake;

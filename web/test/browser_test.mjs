@@ -1,11 +1,17 @@
 // The page in Debian's Chromium, as a child on a landscape phone meets it:
-// autoplay through every scene with a picture of each, a touch game from the
-// consent panel to a jump and a reload, and a start without a network from
-// the service worker. Prints the page's figures (download, ready to tap,
-// frame rates of the menu, a construction scene and trivial pages).
-// Usage: node browser_test.mjs [PAGE_DIR] [SHOTS_DIR]
+// autoplay through every scene with a picture of each, pictures of every
+// scene compared between WebGL 2, Canvas 2D and the desktop program, a touch
+// game from the consent panel to a jump and a reload, the system back key,
+// the wake lock, a new build at the next start, and a start without a network
+// from the service worker. Prints the page's figures (a first visit's bytes on
+// the wire and ready to tap on a throttled link, frame rates of phones and
+// tablets beside trivial pages).
+// Usage: node browser_test.mjs [PAGE_DIR] [SHOTS_DIR] [DESKTOP_PROGRAM]
 import { chromium } from 'playwright-core';
+import { spawn } from 'node:child_process';
+import crypto from 'node:crypto';
 import http from 'node:http';
+import os from 'node:os';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -14,31 +20,71 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const PAGE = path.resolve(process.argv[2] || path.join(here, '../../build/web/page'));
 const SHOTS = path.resolve(process.argv[3] || path.join(here, '../../build/web/screenshots'));
+const DESKTOP = path.resolve(process.argv[4] || path.join(here, '../../build/default/hammerhouse'));
 const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// The scenes of the chain, as the page ships them.
+const SCENES = ['Scene1', 'Minigame', 'Scene2', 'Scene3', 'Scene5', 'Scene4', 'Scene6', 'Scene7'];
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.json': 'application/json', '.png': 'image/png', '.data': 'application/octet-stream' };
 
-// The page as a web host serves it: gzip where the browser takes it.
-function serve(dir) {
-  const zipped = new Map();
+// The page as a web host serves it: gzip where the browser takes it, an ETag
+// that lets a browser ask whether its copy is current (304, no body). It
+// counts what it sends: every byte written to its sockets (wire), and each
+// file's body once (files). With `link` ({ rate in bytes/s, latency in ms})
+// all its answers share one link of that speed: each starts after the
+// latency, and their bodies take turns on the link.
+function serve(dir, link) {
+  const zipped = new Map(), sockets = new Set(), files = new Map();
+  const streams = [];
+  let ticker = null, last = 0;
+  function pump() {
+    const now = Date.now();
+    let budget = (now - last) * link.rate / 1000;
+    last = now;
+    while (budget >= 1 && streams.length) {
+      const st = streams[0], n = Math.min(Math.floor(budget), st.body.length - st.at, 4096);
+      st.res.write(st.body.subarray(st.at, st.at + n));
+      st.at += n;
+      budget -= n;
+      streams.shift();
+      if (st.at < st.body.length) streams.push(st); else st.res.end();
+    }
+    if (!streams.length) { clearInterval(ticker); ticker = null; }
+  }
+  function send(res, status, headers, body) {
+    if (!link) { res.writeHead(status, headers); res.end(body); return; }
+    setTimeout(() => {
+      res.writeHead(status, headers);
+      if (!body || !body.length) { res.end(); return; }
+      streams.push({ res, body, at: 0 });
+      if (!ticker) { last = Date.now(); ticker = setInterval(pump, 10); }
+    }, link.latency);
+  }
   const server = http.createServer((req, res) => {
     let rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (rel.endsWith('/')) rel += 'index.html';
     const file = path.join(dir, path.normalize(rel));
     if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404); res.end(); return;
+      send(res, 404, {}, null); return;
     }
     const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
     let body = fs.readFileSync(file);
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && path.extname(file) !== '.png') {
-      if (!zipped.has(file)) zipped.set(file, zlib.gzipSync(body, { level: 9 }));
-      body = zipped.get(file);
+      const st = fs.statSync(file), key = `${file}:${st.mtimeMs}:${st.size}`;  // a file published again is zipped again
+      if (!zipped.has(key)) zipped.set(key, zlib.gzipSync(body, { level: 9 }));
+      body = zipped.get(key);
       headers['Content-Encoding'] = 'gzip';
     }
-    res.writeHead(200, headers);
-    res.end(body);
+    headers['ETag'] = '"' + crypto.createHash('sha1').update(body).digest('hex').slice(0, 16) + '"';
+    if (req.headers['if-none-match'] === headers['ETag']) { send(res, 304, { ETag: headers['ETag'] }, null); return; }
+    files.set(rel, body.length);
+    send(res, 200, headers, body);
   });
+  server.on('connection', s => sockets.add(s));
+  // Bytes sent so far, and the files' bodies, each once.
+  server.count = () => ({ wire: [...sockets].reduce((n, s) => n + s.bytesWritten, 0),
+                          files: [...files.values()].reduce((n, b) => n + b, 0) });
   return new Promise(ok => server.listen(0, '127.0.0.1', () => ok(server)));
 }
 const base = server => `http://127.0.0.1:${server.address().port}/`;
@@ -99,34 +145,46 @@ async function tapPlay(page) {
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-// Display frames a second over two seconds, and the canvas size they were drawn at.
-async function frameRate(page) {
-  const fps = await page.evaluate(() => new Promise(done => {
-    let n = 0; const t0 = performance.now();
-    const step = () => { ++n; if (performance.now() - t0 < 2000) requestAnimationFrame(step); else done(n * 1000 / (performance.now() - t0)); };
+// Display frames a second over two seconds, and the canvas size they were
+// drawn at; with `detail`, also the 99th percentile frame time and the
+// canvases sampled from textures in the last frame, as numbers.
+async function frameRate(page, detail) {
+  const [fps, p99] = await page.evaluate(() => new Promise(done => {
+    const times = []; const t0 = performance.now(); let last = t0;
+    const step = now => {
+      times.push(now - last); last = now;
+      if (now - t0 < 2000) requestAnimationFrame(step);
+      else { times.sort((a, b) => a - b); done([times.length * 1000 / (now - t0), times[Math.floor(times.length * 0.99)]]); }
+    };
     requestAnimationFrame(step);
   }));
   // The WebGL painter's last frame: how much it drew, and how much of that from textures.
-  const px = await page.evaluate(() => {
+  const st = await page.evaluate(() => {
     const c = document.querySelector('canvas'), s = window.Module && Module.hhDrawStats;
-    if (!c) return '';
-    const n = c.width * c.height, pixels = s ? `; ${(s.pixels / n).toFixed(2)} canvases of pixels, ${(s.sampled / n).toFixed(2)} from textures` : '';
-    return c.width + 'x' + c.height + pixels;
+    return c ? { w: c.width, h: c.height, pixels: s && s.pixels, sampled: s && s.sampled } : null;
   });
-  return `${fps.toFixed(1)} frames a second` + (px ? ` (drawn at ${px})` : '');
+  const n = st ? st.w * st.h : 0;
+  const px = !st ? '' : st.w + 'x' + st.h + (st.sampled !== undefined && st.pixels !== undefined
+    ? `; ${(st.pixels / n).toFixed(2)} canvases of pixels, ${(st.sampled / n).toFixed(2)} from textures` : '');
+  const text = `${fps.toFixed(1)} frames a second` + (detail ? `, p99 ${p99.toFixed(0)} ms` : '') + (px ? ` (drawn at ${px})` : '');
+  return detail ? { text, fps, p99, sampled: st && st.sampled !== undefined ? st.sampled / n : NaN } : text;
 }
 const setSpeed = (page, steps) => page.evaluate(n => Module.ccall('hh_set_speed', null, ['number'], [n]), steps);
 
+// Errors and warnings (WebGL's own among them) are faults of the page.
 function watch(page) {
   const log = { lines: [], errors: [] };
-  page.on('console', m => (m.type() === 'error' ? log.errors : log.lines).push(m.text()));
+  page.on('console', m => (m.type() === 'error' || m.type() === 'warning' ? log.errors : log.lines).push(m.text()));
   page.on('pageerror', e => log.errors.push(String(e)));
   return log;
 }
 
 const results = [];
 let current = null;  // the page under test, pictured when a test fails
+// HH_BROWSER_ONLY=WORD runs only the tests whose names hold WORD (the ceiling is always measured).
+const only = process.env.HH_BROWSER_ONLY;
 async function test(name, body) {
+  if (only && !name.includes(only) && !name.startsWith('the ceiling')) return;
   const t0 = Date.now();
   try {
     await body();
@@ -195,6 +253,134 @@ await test('autoplay on a landscape phone reaches Scene7, a picture of every sce
   await ctx.close();
 });
 
+// The pictures the desktop program takes headless of each scene (3 s into it
+// and 12 s, in play), at the page's canvas size.
+const SMALL = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 1 };
+function headlessPictures(scene, dir) {
+  return new Promise((done, fail) => {
+    const data = fs.mkdtempSync(path.join(os.tmpdir(), 'hh-pictures-'));
+    const p = spawn(DESKTOP, ['--headless', '--scene', scene, '--autoplay', '--screenshot-dir', dir, '--screen', '844x390',
+                              '--data-dir', data], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '', err = '';
+    const end = why => { clearTimeout(timer); p.kill(); fs.rmSync(data, { recursive: true, force: true }); why ? fail(new Error(why)) : done(); };
+    const timer = setTimeout(() => end(`${scene}: the desktop program took no pictures within 60 s`), 60000);
+    p.stdout.on('data', d => { out += d; if (out.includes(`/${scene}-play.png`)) end(); });
+    p.stderr.on('data', d => { err += d; });
+    // The last scene ends the run, maybe before its picture in play.
+    p.on('exit', code => end(code === 0 && out.includes(`/${scene}.png`) ? null
+                                           : `${scene}: the desktop program ended (${code}) before its pictures: ${err.slice(0, 300)}`));
+  });
+}
+
+// The page held (?pictures) at each of those two moments, once its images are in: pictures of its canvas.
+const moments = scene => [scene, scene + '-play'];
+async function pagePictures(ctx, scene, query, dir, names) {
+  const page = current = await ctx.newPage();
+  const log = watch(page);
+  await page.goto(base(server) + `?scene=${scene}&autoplay&speed=8&pictures${query}`);
+  for (const name of names) {
+    await waitFor(`${name} in the page`, () => page.evaluate(n => window.hhPicture === n, name), 60);
+    await waitFor(`${name}'s images and font`, () => page.evaluate(() => new Promise(done => {
+      let n = 0;
+      const f = () => {
+        const s = window.Module && Module.hhDrawStats;
+        if (!s || s.waiting || !document.fonts.check('12px HammerHouse')) return done(false);
+        if (++n < 3) requestAnimationFrame(f); else done(true);
+      };
+      requestAnimationFrame(f);
+    })), 30);
+    await page.screenshot({ path: path.join(dir, name + '.png') });
+    await page.evaluate(() => Module.ccall('hh_resume', null, [], []));
+  }
+  check(log.errors.length === 0, `${scene}${query}: ${log.errors.slice(0, 3).join(' | ')}`);
+  await page.close();
+}
+
+// How far two pictures of the same size lie apart: the share of pixels whose
+// largest channel differs by more than 64 of 255, and the mean difference.
+async function compare(page, a, b, diffFile) {
+  const r = await page.evaluate(async ([a, b]) => {
+    const read = async b64 => {
+      const img = await createImageBitmap(new Blob([Uint8Array.from(atob(b64), c => c.charCodeAt(0))], { type: 'image/png' }));
+      const c = new OffscreenCanvas(img.width, img.height), x = c.getContext('2d', { willReadFrequently: true });
+      x.drawImage(img, 0, 0);
+      return x.getImageData(0, 0, img.width, img.height);
+    };
+    const [p, q] = [await read(a), await read(b)];
+    if (p.width !== q.width || p.height !== q.height) return { size: `${p.width}x${p.height} vs ${q.width}x${q.height}` };
+    const out = new ImageData(p.width, p.height);
+    let far = 0, sum = 0;
+    for (let i = 0; i < p.data.length; i += 4) {
+      const d = Math.max(Math.abs(p.data[i] - q.data[i]), Math.abs(p.data[i + 1] - q.data[i + 1]), Math.abs(p.data[i + 2] - q.data[i + 2]));
+      sum += d;
+      if (d > 64) { far++; out.data[i] = 255; } else out.data[i] = out.data[i + 1] = out.data[i + 2] = p.data[i + 1] / 3;
+      out.data[i + 3] = 255;
+    }
+    const c = new OffscreenCanvas(p.width, p.height);
+    c.getContext('2d').putImageData(out, 0, 0);
+    const png = new Uint8Array(await (await c.convertToBlob()).arrayBuffer());
+    let bin = '';
+    for (let i = 0; i < png.length; i += 8192) bin += String.fromCharCode(...png.subarray(i, i + 8192));
+    return { far: far / (p.width * p.height), mean: sum / (p.width * p.height), diff: btoa(bin) };
+  }, [fs.readFileSync(a).toString('base64'), fs.readFileSync(b).toString('base64')]);
+  if (r.size) return r;
+  fs.writeFileSync(diffFile, Buffer.from(r.diff, 'base64'));
+  return r;
+}
+
+// A picture may differ from another in at most this share of its pixels (by
+// more than 64 of 255 in a channel: edges of text and of scaled art, which
+// each painter filters its own way).
+const FAR = { canvas2d: 0.02, headless: 0.03, tiles: 0.002 };
+// Pictures whose game differs from the desktop program's, not its painting:
+// printed, not failed.
+const KNOWN = { 'Minigame-play': 'the desktop run has a banner ad loaded, and its clouds stand elsewhere',
+                'Scene7': 'the desktop run has a banner ad loaded' };
+await test('every scene pictured alike by WebGL 2, Canvas 2D and the desktop program at the same frame', async () => {
+  check(fs.existsSync(DESKTOP), `no desktop program at ${DESKTOP} (build it: cmake --build --preset default)`);
+  const dir = path.join(SHOTS, 'pictures');
+  const dirs = {};
+  for (const k of ['headless', 'webgl', 'canvas2d', 'webgl-2048', 'diff']) {
+    dirs[k] = path.join(dir, k);
+    fs.rmSync(dirs[k], { recursive: true, force: true });
+    fs.mkdirSync(dirs[k], { recursive: true });
+  }
+  await Promise.all(SCENES.map(s => headlessPictures(s, dirs.headless)));
+  const ctx = await browser.newContext(SMALL);
+  const gl = await browser.newContext(SMALL);
+  // A context that allows textures of 2048 at most: the largest images are drawn in tiles.
+  const tiny = await browser.newContext(SMALL);
+  await tiny.addInitScript(() => {
+    const get = WebGL2RenderingContext.prototype.getParameter;
+    WebGL2RenderingContext.prototype.getParameter = function(p) { return p === this.MAX_TEXTURE_SIZE ? 2048 : get.call(this, p); };
+  });
+  const taken = s => moments(s).filter(n => fs.existsSync(path.join(dirs.headless, n + '.png')));
+  for (const s of SCENES) {
+    await pagePictures(gl, s, '', dirs.webgl, taken(s));
+    await pagePictures(ctx, s, '&canvas2d', dirs.canvas2d, taken(s));
+  }
+  for (const s of ['Scene3', 'Scene6']) await pagePictures(tiny, s, '', dirs['webgl-2048'], taken(s));
+  const cmp = await ctx.newPage();
+  const faults = [];
+  const rows = [];
+  for (const s of SCENES) for (const name of taken(s)) {
+    const file = k => path.join(dirs[k], name + '.png');
+    const row = [];
+    for (const [k, limit] of [['canvas2d', FAR.canvas2d], ['headless', FAR.headless], ['webgl-2048', FAR.tiles]]) {
+      if (!fs.existsSync(file(k))) continue;
+      const r = await compare(cmp, file('webgl'), file(k), path.join(dirs.diff, `${name}-${k}.png`));
+      if (r.size) { faults.push(`${name}: WebGL ${r.size} (${k})`); continue; }
+      row.push(`${k} ${(r.far * 100).toFixed(2)} % (mean ${r.mean.toFixed(1)})`);
+      if (k === 'headless' && KNOWN[name]) row.push(`not compared: ${KNOWN[name]}`);
+      else if (r.far > limit) faults.push(`${name}: ${(r.far * 100).toFixed(2)} % of the pixels differ from ${k} (at most ${limit * 100} %)`);
+    }
+    rows.push(`      ${name.padEnd(15)} WebGL against ${row.join(', ')}`);
+  }
+  console.log(rows.join('\n'));
+  await Promise.all([ctx.close(), gl.close(), tiny.close()]);
+  check(!faults.length, faults.join('; ') + ` (pictures in ${dir})`);
+});
+
 await test('touch: consent, privacy OK, Play, a jump, and a reload', async () => {
   const ctx = await browser.newContext(PHONE);
   const page = current = await ctx.newPage();
@@ -257,7 +443,7 @@ await test('WebGL 2 and the Canvas 2D fallback draw the consent panel alike', as
   });
 });
 
-await test('voices: only the chosen language\'s are fetched, and one of them is heard', async () => {
+await test('voices: only the chosen language\'s are fetched, and one of them is heard from a buffer decoded before', async () => {
   const german = fs.readdirSync(path.join(PAGE, 'voices', 'de')).length;
   // ?lang=de, then the browser's own English (built into the game: nothing to fetch).
   for (const [query, lang] of [['?lang=de&', 'de'], ['?', 'en']]) {
@@ -270,11 +456,13 @@ await test('voices: only the chosen language\'s are fetched, and one of them is 
     await ready(page);
     await tapPlay(page);  // sound may start from a tap only
     // A construction scene speaks soon after it starts (a cheer, or what to drag when the child waits).
-    const cue = /^sound audio\/(?:([^/]+)\/)?(draghere|presshere|random\d+)\.ogg \((\w+)\)/;
+    const cue = /^sound audio\/(?:([^/]+)\/)?(draghere|presshere|random\d+)\.ogg \((\w+); decoded (\w+)\)/;
     const line = await waitFor('a voice cue', () => log.lines.find(l => cue.test(l)), 20);
-    const [, folder = 'en', clip, state] = cue.exec(line);
-    console.log(`      ${lang}: ${asked.length} voice files fetched; heard ${clip} from ${folder === 'en' ? 'the built-in English' : 'voices/' + folder} (${state})`);
+    const [, folder = 'en', clip, state, when] = cue.exec(line);
+    console.log(`      ${lang}: ${asked.length} voice files fetched; heard ${clip} from ${folder === 'en' ? 'the built-in English' : 'voices/' + folder} (${state}; decoded ${when})`);
     check(folder === lang && state === 'running', `${lang}: the cue came from ${folder}, its sound ${state}`);
+    // The scene's sounds are decoded while it loads, not on the frame one first plays.
+    check(when === 'before', `${lang}: ${clip} was decoded only when it played`);
     check(asked.every(l => l === lang), `${lang}: voices of other languages fetched: ${[...new Set(asked)].join(' ')}`);
     check(asked.length === (lang === 'en' ? 0 : german), `${lang}: ${asked.length} voice files fetched`);
     check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
@@ -297,6 +485,126 @@ await test('portrait: a picture asks to turn the device, the game takes no taps'
   await ctx.close();
 });
 
+// The game's menu, played past the consent and the privacy notice.
+async function toMenu(page) {
+  await ready(page);
+  await tapPlay(page);
+  await pressUntil(page, 'acceptbtn', async () => !(await where(page, 'acceptbtn')));
+  await pressUntil(page, 'okbtn', async () => !(await where(page, 'okbtn')));
+}
+const shown = (page, sel) => page.evaluate(q => !document.querySelector(q).classList.contains('hidden'), sel);
+
+await test('the system back key: closes an open panel, then asks "Leave the game?", and the page stays', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  const log = watch(page);
+  await page.goto(base(server) + '?verbose');
+  const address = page.url();
+  await toMenu(page);
+  const vp = page.viewportSize();
+  const dialogShown = async () => { const w = await where(page, 'ExitDialog'); return w && Math.abs(w.x - vp.width / 2) < 5 && Math.abs(w.y - vp.height / 2) < 5; };
+  check(!(await dialogShown()), 'the exit dialog is out before any back');
+  // A panel: the parental gate in front of the store link.
+  await pressUntil(page, 'rate', async () => log.lines.includes('gate open rate'));
+  await page.goBack();
+  await waitFor('the gate to close', () => log.lines.includes('gate close rate'), 5);
+  await page.waitForTimeout(500);
+  check(!(await dialogShown()), 'one back closed the gate and opened the exit dialog too');
+  check(page.url() === address && await scene(page) === 'Scene1', `back left the game: ${page.url()}`);
+  await page.goBack();
+  await waitFor('the exit dialog', dialogShown, 5);
+  check(page.url() === address && await scene(page) === 'Scene1', `back left the game: ${page.url()}`);
+  // Yes: a goodbye with a big button to play again, which does.
+  await tapObject(page, 'yesbtn');
+  await waitFor('the goodbye', () => shown(page, '#again'), 5);
+  await page.screenshot({ path: path.join(SHOTS, 'left.png') });
+  const box = await page.locator('#again').boundingBox();
+  check(box.height >= 0.2 * vp.height, `the play-again button is ${box.height} px high`);
+  await Promise.all([page.waitForEvent('load'), page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2)]);
+  await ready(page);
+  await waitFor('the play button after playing again', () => shown(page, '#play'), 10);
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+  await ctx.close();
+});
+
+await test('the screen stays on while the game plays in view, not while hidden', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  const cdp = await ctx.newCDPSession(page);
+  await cdp.send('Browser.setPermission', { permission: { name: 'screen-wake-lock' }, setting: 'granted' });
+  const log = watch(page);
+  await page.goto(base(server));
+  await ready(page);
+  check(!(await page.evaluate(() => hhAwake())), 'a wake lock before the game started');
+  await tapPlay(page);
+  await waitFor('a wake lock once the menu asks for it', () => page.evaluate(() => hhAwake()), 10);
+  // Headless Chromium keeps every page visible: the page is told it is hidden, as a browser would.
+  const visibility = state => page.evaluate(v => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => v });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => v === 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  await visibility('hidden');
+  await waitFor('the lock to go while hidden', async () => !(await page.evaluate(() => hhAwake())), 5);
+  await visibility('visible');
+  await waitFor('the lock again once visible', () => page.evaluate(() => hhAwake()), 5);
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+  await ctx.close();
+});
+
+// A copy of the page, published again as a new build: another version in the page and its worker.
+function republish(dir, version) {
+  const old = /var VERSION = '([^']+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
+  for (const f of ['index.html', 'sw.js']) {
+    const file = path.join(dir, f);
+    fs.writeFileSync(file, fs.readFileSync(file, 'utf8').split(old).join(version));
+  }
+}
+// The build a page runs once it is ready ('' while it loads, or loads again).
+const buildOf = page => page.evaluate(() => window.hhReady ? document.querySelector('meta[name="hh-build"]').content : '')
+                            .catch(() => '');
+
+await test('a new build takes effect at the next start, never mid-play', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hh-page-'));
+  fs.cpSync(PAGE, dir, { recursive: true });
+  const own = await serve(dir);
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  const log = watch(page);
+  let loads = 0;
+  page.on('load', () => { ++loads; });
+  await page.goto(base(own));
+  await ready(page);
+  const first = await buildOf(page);
+  await waitFor('the service worker', () => page.evaluate(() => navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)), 30);
+  // Mid-play: the browser finds a new build; it waits, and the game goes on.
+  await tapPlay(page);
+  republish(dir, 'new1');
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update()));
+  await waitFor('the new build to wait', () => page.evaluate(() => navigator.serviceWorker.getRegistration().then(r => !!r.waiting)), 30);
+  await page.waitForTimeout(1000);
+  check(loads === 1 && await buildOf(page) === first && await scene(page) === 'Scene1', 'the page changed under the game');
+  // The next start: that build, after one reload before the game starts.
+  loads = 0;
+  await page.reload();
+  await waitFor('the new build', async () => loads >= 2 && await buildOf(page) === 'new1', 30);
+  console.log(`      the start after a new build was found: ${loads} loads, then build ${await buildOf(page)}`);
+  // A build published between two starts: in use at the very next one.
+  republish(dir, 'new2');
+  loads = 0;
+  await page.reload();
+  await waitFor('the next build', async () => await buildOf(page) === 'new2', 30);
+  await page.waitForTimeout(500);
+  check(loads === 2, `${loads} loads for the new build (one reload expected)`);
+  await tapPlay(page);
+  check(await page.evaluate(() => document.getElementById('cover').classList.contains('hidden')), 'the new build does not start');
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+  await ctx.close();
+  own.close();
+  own.closeAllConnections && own.closeAllConnections();
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
 await test('offline after the first visit: the game starts from the service worker', async () => {
   const own = await serve(PAGE);
   const ctx = await browser.newContext(PHONE);
@@ -314,20 +622,67 @@ await test('offline after the first visit: the game starts from the service work
   await ctx.close();
 });
 
-await test('figures on a throttled phone link (1.6 Mbit/s, 150 ms, CPU 4x slower)', async () => {
+// Tablets without a GPU: the game's frame rate beside a blank page's in the
+// same run, and how many canvases of texture samples a frame takes. Printed
+// beside the targets (0.85 of the blank page; the minigame at most 0.6
+// canvases sampled), not failed: the machine's load decides frame rates.
+await test('tablets: frame rates of the menu, Scene3 and the minigame beside a blank page (1024x768 and 1280x800, 2x)', async () => {
+  for (const [w, h] of [[1024, 768], [1280, 800]]) {
+    const TABLET = { viewport: { width: w, height: h }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+    const ctx = await browser.newContext(TABLET);
+    const page = current = await ctx.newPage();
+    const log = watch(page);
+    await page.setContent('<!doctype html><meta name="viewport" content="width=device-width"><body style="margin:0">');
+    await page.waitForTimeout(1000);
+    const blank = await frameRate(page, true);
+    const rows = [];
+    for (const [what, query] of [['the menu', ''], ['Scene3', '?scene=Scene3&autoplay'], ['the minigame', '?scene=Minigame&autoplay']]) {
+      await page.goto(base(server) + query);
+      await ready(page);
+      if (!query) await tapPlay(page);
+      await page.waitForTimeout(4000);  // past the logo, and the drawing resolution settled
+      const r = await frameRate(page, true);
+      rows.push(`      ${what}: ${r.text}; ${(r.fps / blank.fps).toFixed(2)} of the blank page (target 0.85)` +
+                (what === 'the minigame' ? ` and ${r.sampled.toFixed(2)} canvases sampled (target 0.6)` : ''));
+    }
+    console.log(`      ${w}x${h} at 2x: a blank page ${blank.text}\n` + rows.join('\n'));
+    check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+    await ctx.close();
+  }
+});
+
+// What a first visit sends, counted by the server on one link that the page
+// and its service worker share, and how soon the game can be tapped.
+await test('a first visit on a shared phone link (1.6 Mbit/s, 150 ms, CPU 4x slower) fetches each file once', async () => {
+  const own = await serve(PAGE, { rate: 1.6e6 / 8, latency: 150 });
   const ctx = await browser.newContext(PHONE);
   const page = current = await ctx.newPage();
+  const log = watch(page);
   const cdp = await ctx.newCDPSession(page);
-  await cdp.send('Network.enable');
-  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  let bytes = 0;
-  cdp.on('Network.loadingFinished', e => { bytes += e.encodedDataLength; });
-  await page.goto(base(server));
+  await page.goto(base(own));
   await ready(page);
-  const ms = await page.evaluate(() => window.hhReady);
-  console.log(`      ${(bytes / 1e6).toFixed(2)} MB on the wire before the game could start; ready to tap after ${(ms / 1000).toFixed(1)} s (throttled)`);
+  const ms = await page.evaluate(() => window.hhReady), early = own.count();
+  await waitFor('the rest of the images', () => page.evaluate(() => window.hhMore), 60);
+  // The worker, once it has the whole game in its cache.
+  const files = JSON.parse(/var FILES = (.*);/.exec(fs.readFileSync(path.join(PAGE, 'sw.js'), 'utf8'))[1]);
+  const kept = await waitFor('the service worker to keep the game', () => page.evaluate(async n => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    if (!reg || !reg.active || reg.active.state !== 'activated') return 0;
+    const keys = await caches.keys();
+    const c = keys.length === 1 && await caches.open(keys[0]);
+    const got = c ? (await c.keys()).length : 0;
+    return got >= n && got;
+  }, files.length), 60);
+  await page.waitForTimeout(1000);  // anything still on its way
+  const n = own.count();
+  console.log(`      ${(early.wire / 1e6).toFixed(2)} MB on the wire before the game could start; ready to tap after ${(ms / 1000).toFixed(1)} s (target 8 s)`);
+  console.log(`      the whole first visit: ${(n.wire / 1e6).toFixed(3)} MB on the wire for ${(n.files / 1e6).toFixed(3)} MB of files, ${(n.wire / n.files).toFixed(3)}x (at most 1.05x); ${kept} files kept for offline play`);
+  check(n.wire <= 1.05 * n.files, `${n.wire} bytes sent for ${n.files} bytes of files`);
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
   await ctx.close();
+  own.close();
+  own.closeAllConnections && own.closeAllConnections();
 });
 
 await browser.close();

@@ -196,6 +196,32 @@ TEST(Engine, ALoadAskedForInAFrameSwitchesAtItsEndOrInTheBackgroundAtTheEndOfThe
     }
 }
 
+// The browser's sound buffers: a load waits, the old scene playing on, until the wait says so.
+TEST(Engine, ALoadWaitsForTheLoadWaitAndAsksItForTheNextScene) {
+    Engine e;
+    e.setBuildList({"A", "B"});
+    e.setSceneBuilder([](Engine& en, const std::string& name, std::string&) {
+        GameObject* o = en.createObject("in" + name);
+        if (name == "A") o->addComponent<Loader>();
+        return true;
+    });
+    std::vector<std::string> asked;
+    bool ready = false;
+    e.setLoadWait([&](const std::string& scene) {
+        asked.push_back(scene);
+        return ready;
+    });
+    ASSERT_TRUE(e.loadSceneNow("A"));
+    EXPECT_TRUE(asked.empty()) << "a load at once does not wait";
+    for (int i = 0; i < 3; ++i) e.frame(1 / 60.f);
+    EXPECT_EQ(e.activeSceneName(), "A");
+    EXPECT_NE(e.find("inA"), nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"B", "B", "B"}));
+    ready = true;
+    e.frame(1 / 60.f);
+    EXPECT_EQ(e.activeSceneName(), "B");
+}
+
 }  // namespace
 }  // namespace hh
 

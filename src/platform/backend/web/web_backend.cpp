@@ -40,6 +40,13 @@ EM_JS(void, hh_canvas_begin, (float r, float g, float b), {
     x.globalAlpha = 1;
     x.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
     x.fillRect(0, 0, H.canvas.width, H.canvas.height);
+    H.waiting = 0;
+});
+
+/* For the browser tests (quoted: names the minifier keeps): images still loading in the last frame. */
+EM_JS(void, hh_canvas_end, (), {
+    var H = Module.hhDraw;
+    if (H) Module['hhDrawStats'] = { 'waiting': H.waiting };
 });
 
 /* 1 drawn, 0 still loading, -1 missing (the caller fills its colour). */
@@ -59,10 +66,11 @@ EM_JS(int, hh_canvas_image, (const char* path, float cx, float cy, float w, floa
             img.onerror = function() { e.state = -1; URL.revokeObjectURL(url); console.error('cannot decode image ' + key); };
             img.src = url;
         } catch (err) {
-            if (Module.hhMorePending) { delete H.images[key]; return 0; }
+            if (Module.hhMorePending) { delete H.images[key]; H.waiting++; return 0; }
             e.state = -1; console.error('no image ' + key);
         }
     }
+    if (e.state === 0) H.waiting++;
     if (e.state !== 1) return e.state;
     var x = H.ctx;
     x.save();
@@ -135,6 +143,8 @@ EM_JS(void, hh_page_unlock_audio, (), {
 namespace hh {
 
 namespace {
+
+WebBackend* listening = nullptr;  // the backend the page's events reach
 
 std::function<void()>& loopBody() {
     static std::function<void()> body;
@@ -218,6 +228,7 @@ WebBackend::~WebBackend() { listen(false); }
 
 // The page's input reaches this backend while it lives, and never after.
 void WebBackend::listen(bool on) {
+    listening = on ? this : nullptr;
     const char* s = selector_.c_str();
     void* me = on ? this : nullptr;
     auto touch = on ? onTouch : nullptr;
@@ -328,6 +339,7 @@ void WebBackend::draw(Engine& engine) {
     }
     hh_canvas_begin(v.background.r, v.background.g, v.background.b);
     for (const DrawItem& d : items_) drawItem(engine.textures(), d, v);
+    hh_canvas_end();
 }
 
 void WebBackend::runForever(std::function<void()> frame) {
@@ -340,3 +352,8 @@ void WebBackend::runForever(std::function<void()> frame) {
 void WebBackend::stopLoop() { emscripten_cancel_main_loop(); }
 
 }  // namespace hh
+
+/// The system's back key (the page's history, see index.html): the same back as Escape.
+extern "C" EMSCRIPTEN_KEEPALIVE void hh_back() {
+    if (hh::listening) hh::listening->back();
+}

@@ -73,9 +73,14 @@ private:
     std::vector<DrawItem> items_;
 };
 
-/// Web Audio: each sound file (Ogg) is decoded on first use; sound starts after the first
+/// Web Audio: each sound file (Ogg) is decoded once, at the latest on first use; sound starts after the first
 /// touch or click (looping sounds asked for before it wait and start then).
 /// `verbose`: the console names each sound file as it starts.
 std::unique_ptr<AudioDevice> makeWebAudio(const std::string& assetsDir, bool verbose = false);
+
+/// True once these sound files (paths under the assets folder) are decoded
+/// or cannot be; asking starts their decoding. After three seconds of asking
+/// it says true anyway.
+bool webAudioReady(const std::vector<std::string>& files);
 
 }  // namespace hh

@@ -4,7 +4,9 @@
 
 // The page side of WebGL 2 drawing: one pass over the frame's items, quads
 // batched into one buffer and drawn together until the texture changes.
-// Images are packed per folder (a sprite collection) into atlas pages; plain
+// Images are packed per folder (a sprite collection) into atlas pages (one
+// too large for a page on a texture of its own, in tiles where it is larger
+// than the context allows); plain
 // fills sample no texture, so they never break a batch. Headless browsers
 // emulate the GPU, where a pixel costs mostly its texture sample: fills and
 // stacked fills are kept cheap. Tints multiply the whole colour; alpha is
@@ -77,7 +79,8 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         gl.enable(gl.BLEND);
         gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
         gl.disable(gl.DEPTH_TEST);
-        G.maxSize = Math.min(4096, gl.getParameter(gl.MAX_TEXTURE_SIZE));
+        G.limit = gl.getParameter(gl.MAX_TEXTURE_SIZE);
+        G.maxSize = Math.min(4096, G.limit);
         G.folders = {};
         G.glyphs = null;
         G.cur = null;
@@ -97,16 +100,19 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         return { tex: t, w: w, h: h };
     };
     /* Packs a folder's images into pages, in rows, tallest first, 2 px apart so filtering never reaches a
-       neighbour; each page is only as large as what it holds. */
+       neighbour; each page is only as large as what it holds. An image that leaves no room for that on a
+       page has a texture of its own, cut into tiles where it is larger than the context allows. */
     G.pack = function(folder, images) {
         var f = G.folders[folder], max = G.maxSize, pad = 2;
-        images.sort(function(a, b) { return b.img.height - a.img.height; });
+        var packed = images.filter(function(e) { return e.img.width + 2 * pad <= max && e.img.height + 2 * pad <= max; });
+        images.forEach(function(e) { if (packed.indexOf(e) < 0) G.alone(f, e); });
+        packed.sort(function(a, b) { return b.img.height - a.img.height; });
         var widest = 0;
-        images.forEach(function(e) { widest = Math.max(widest, Math.min(e.img.width, max)); });
+        packed.forEach(function(e) { widest = Math.max(widest, e.img.width); });
         var W = Math.min(max, Math.max(1024, widest + 2 * pad));
         var layout = [], cur = null, x = 0, y = 0, row = 0;
-        images.forEach(function(e) {
-            var w = Math.min(e.img.width, max), h = Math.min(e.img.height, max);
+        packed.forEach(function(e) {
+            var w = e.img.width, h = e.img.height;
             if (cur && x + w + pad > W) { x = pad; y += row + pad; row = 0; }
             if (!cur || y + h + pad > max) { cur = { items: [], h: 1 }; layout.push(cur); x = pad; y = 0; row = 0; }
             cur.items.push({ e: e, x: x, y: y, w: w, h: h });
@@ -119,17 +125,10 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
             var page = G.page(W, l.h);
             f.pages.push(page);
             l.items.forEach(function(it) {
-                var img = it.e.img;
-                if (it.w !== img.width || it.h !== img.height) {
-                    var cv = document.createElement('canvas');
-                    cv.width = it.w; cv.height = it.h;
-                    cv.getContext('2d').drawImage(img, 0, 0, it.w, it.h);
-                    img = cv;
-                }
                 gl.bindTexture(gl.TEXTURE_2D, page.tex);
-                gl.texSubImage2D(gl.TEXTURE_2D, 0, it.x, it.y, gl.RGBA, gl.UNSIGNED_BYTE, img);
+                gl.texSubImage2D(gl.TEXTURE_2D, 0, it.x, it.y, gl.RGBA, gl.UNSIGNED_BYTE, it.e.img);
                 f.entries[it.e.path] = { page: page, rect: [it.x / W, it.y / l.h, it.w / W, it.h / l.h],
-                                         w: it.e.img.width, h: it.e.img.height, shape: it.e.opaque ? G.solid : null };
+                                         w: it.w, h: it.h, shape: it.e.opaque ? G.solid : null };
                 if (G.worker) G.worker.postMessage({ 'path': it.e.path, 'bytes': it.e.bytes, 'opaque': it.e.opaque });
             });
         });
@@ -137,6 +136,42 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         G.tex = null;
         G.cur = null;
         f.state = 1;
+    };
+    /* An image on a texture of its own; over the context's limit, in tiles of at most that size, each drawn
+       for the part of the image it holds (see piece). */
+    G.alone = function(f, e) {
+        var img = e.img, W = img.width, H = img.height, lim = G.limit;
+        var nx = Math.ceil(W / lim), ny = Math.ceil(H / lim), tw = Math.ceil(W / nx), th = Math.ceil(H / ny), tiles = [];
+        gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+        for (var j = 0; j < ny; ++j) for (var i = 0; i < nx; ++i) {
+            var x0 = i * tw, y0 = j * th, w = Math.min(tw, W - x0), h = Math.min(th, H - y0), page = G.page(w, h);
+            gl.pixelStorei(gl.UNPACK_SKIP_PIXELS, x0);
+            gl.pixelStorei(gl.UNPACK_SKIP_ROWS, y0);
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, img);
+            f.pages.push(page);
+            tiles.push({ page: page, u0: x0 / W, v0: y0 / H, u1: (x0 + w) / W, v1: (y0 + h) / H });
+        }
+        gl.pixelStorei(gl.UNPACK_SKIP_PIXELS, 0);
+        gl.pixelStorei(gl.UNPACK_SKIP_ROWS, 0);
+        gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+        var one = tiles.length === 1;
+        f.entries[e.path] = { page: tiles[0].page, rect: [0, 0, 1, 1], w: W, h: H, shape: e.opaque ? G.solid : null,
+                              tiles: one ? null : tiles, img: one ? null : img };
+        if (one && G.worker) G.worker.postMessage({ 'path': e.path, 'bytes': e.bytes, 'opaque': e.opaque });
+    };
+    /* A tiled image repeated across a box (mode 1) needs one texture: a copy at the largest size allowed. */
+    G.whole = function(f, e) {
+        if (e.scaled) return e.scaled;
+        var k = Math.min(G.limit / e.w, G.limit / e.h), w = Math.floor(e.w * k), h = Math.floor(e.h * k);
+        var cv = document.createElement('canvas');
+        cv.width = w; cv.height = h;
+        cv.getContext('2d').drawImage(e.img, 0, 0, w, h);
+        var page = e.scaled = G.page(w, h);
+        gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, gl.RGBA, gl.UNSIGNED_BYTE, cv);
+        gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+        f.pages.push(page);
+        return page;
     };
     /* What each image is (of one colour, where it has anything and is opaque, its parts: see the page's
        "shapes" script) is worked out by a worker, off the frame; until it answers, the image is drawn whole.
@@ -240,6 +275,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
        where the image has parts, the parts it covers, each as a fill, from the texture or not at all. */
     G.piece = function(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e, r, g, b, a) {
         var sh = e.shape;
+        if (e.tiles) { G.tiled(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e, r, g, b, a); return; }
         if (!sh || !sh.parts) { G.box(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e.rect, r, g, b, a, 0, sh); return; }
         var ua = Math.min(l0[0], l1[0]), ub = Math.max(l0[0], l1[0]), va = Math.min(l0[1], l1[1]), vb = Math.max(l0[1], l1[1]);
         var solid = a >= 1 ? G.solid : null, shown = sh.solid ? solid : null;
@@ -257,6 +293,24 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
                 G.box(cx, cy, cos, sin, bx0, by0, bx1, by1, [fx ? pu1 : pu0, fy ? pv1 : pv0], [fx ? pu0 : pu1, fy ? pv0 : pv1],
                       e.rect, r, g, b, a, 0, shown);
             }
+        });
+    };
+    /* An image in tiles: each tile draws the part of the box that shows its part of the image. */
+    G.tiled = function(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e, r, g, b, a) {
+        var ua = Math.min(l0[0], l1[0]), ub = Math.max(l0[0], l1[0]), va = Math.min(l0[1], l1[1]), vb = Math.max(l0[1], l1[1]);
+        function X(u) { return u === l0[0] ? x0 : u === l1[0] ? x1 : x0 + (u - l0[0]) / (l1[0] - l0[0]) * (x1 - x0); }
+        function Y(v) { return v === l0[1] ? y0 : v === l1[1] ? y1 : y0 + (v - l0[1]) / (l1[1] - l0[1]) * (y1 - y0); }
+        var shown = e.shape && a >= 1 ? G.solid : null;
+        e.tiles.forEach(function(t) {
+            var pu0 = Math.max(t.u0, ua), pu1 = Math.min(t.u1, ub), pv0 = Math.max(t.v0, va), pv1 = Math.min(t.v1, vb);
+            if (pu0 >= pu1 || pv0 >= pv1) return;
+            var xa = X(pu0), xb = X(pu1), ya = Y(pv0), yb = Y(pv1), fx = xa > xb, fy = ya > yb;
+            var su = t.u1 - t.u0, sv = t.v1 - t.v0;
+            var A = [((fx ? pu1 : pu0) - t.u0) / su, ((fy ? pv1 : pv0) - t.v0) / sv];
+            var B = [((fx ? pu0 : pu1) - t.u0) / su, ((fy ? pv0 : pv1) - t.v0) / sv];
+            G.use(t.page);
+            G.box(cx, cy, cos, sin, Math.min(xa, xb), Math.min(ya, yb), Math.max(xa, xb), Math.max(ya, yb), A, B,
+                  [0, 0, 1, 1], r, g, b, a, 0, shown);
         });
     };
     /* Where on the canvas an upright quad shows the local range [u0, u1] × [v0, v1]. */
@@ -388,13 +442,14 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         G.flush();
         G.items.length = 0;
         /* For the browser tests (quoted: names the minifier keeps). */
-        Module['hhDrawStats'] = { 'quads': S.quads, 'draws': S.draws, 'pixels': S.pixels, 'sampled': S.sampled };
+        Module['hhDrawStats'] = { 'quads': S.quads, 'draws': S.draws, 'pixels': S.pixels, 'sampled': S.sampled,
+                                  'waiting': G.waiting };
     };
     /* The glyph atlas: characters drawn white at one size, measured once. */
     G.glyphPage = function() {
         var g = G.glyphs = { page: G.page(1024, 1024), map: {}, x: 0, y: 0, row: 0, px: 64 };
         g.canvas = document.createElement('canvas');
-        g.ctx = g.canvas.getContext('2d', { willReadFrequently: true });
+        g.ctx = g.canvas.getContext('2d', { 'willReadFrequently': true });
         return g;
     };
     G.glyph = function(ch) {
@@ -460,6 +515,7 @@ EM_JS(void, hh_gl_begin, (float r, float g, float b), {
     gl.bindBuffer(gl.ARRAY_BUFFER, G.vbo);
     gl.uniform2f(G.uSize, G.canvas.width, G.canvas.height);
     G.bg = [r, g, b];
+    G.waiting = 0;
     G.items.length = 0;
     G.cur = null;
     G.frame = (G.frame || 0) + 1;
@@ -477,7 +533,8 @@ EM_JS(int, hh_gl_image, (const char* path, float cx, float cy, float w, float h,
                          float r, float g, float b, float a, int mode, float tileW, float tileH, float offset), {
     var G = Module.hhGl;
     if (!G || G.lost) return 1;
-    var e = G.entry(UTF8ToString(path));
+    var name = UTF8ToString(path), e = G.entry(name);
+    if (e === 0) G.waiting++;
     if (e === 0 || e === -1) return e;
     var rad = rot * Math.PI / 180, cos = Math.cos(rad), sin = Math.sin(rad);
     var hw = w / 2, hh = h / 2, sh = e.shape;
@@ -490,6 +547,8 @@ EM_JS(int, hh_gl_image, (const char* path, float cx, float cy, float w, float h,
     G.use(e.page);
     var u0 = flipX ? 1 : 0, u1 = flipX ? 0 : 1, v0 = flipY ? 1 : 0, v1 = flipY ? 0 : 1;
     if (mode === 1 && tileW >= 1 && tileH >= 1) {
+        var cut = name.lastIndexOf('/');
+        if (e.tiles) G.use(G.whole(G.folders[name.substring(0, Math.max(cut, 0))], e));
         G.box(cx, cy, cos, sin, -hw, -hh, hw, hh, [offset, 0], [offset + w / tileW, h / tileH], e.rect, r, g, b, a, 1,
               sh && sh.solid ? sh : null);
     } else if (mode === 2) {
