@@ -232,7 +232,9 @@ def glow(p, name):
 # ---------------------------------------------------------------- buttons and hints
 
 def round_button(p, colour, icon):
-    r = min(p.W, p.H) / 2 - p.sw / 2
+    # The darker rim sits a little lower: r leaves it room inside the picture,
+    # which would otherwise cut the button's bottom flat.
+    r = (min(p.W, p.H) / 2 - p.sw / 2) / 1.03
     cx, cy = p.W / 2, p.H / 2
     p.circle(cx, cy + r * 0.06, r * 0.97, fill=shade(colour))
     p.circle(cx, cy, r * 0.92, fill=main(colour), stroke=None)

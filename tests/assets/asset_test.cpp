@@ -158,6 +158,39 @@ TEST(AssetSprites, EveryCollectionSpriteHasAPngOfItsStatedAspect) {
     EXPECT_TRUE(bad.empty()) << bad.size() << " wrong:" << joined(bad);
 }
 
+// A round button's picture holds the whole disc: its darker lower rim used to
+// run past the picture's bottom, which cut every such button flat there.
+TEST(AssetSprites, RoundButtonsAreNotCutFlatAtTheBottom) {
+    const char* const buttons[] = {"menu/play",          "menu/rate",          "menu/privacy",      "minigame/singletap",
+                                   "minigame/doubletap", "minigame/replay",    "minigame/next",     "scene2/arrow left",
+                                   "scene5/arrow up",    "scene5/arrow down",  "scene5/pad centre", "scene6/home",
+                                   "scene6/retry",       "scene6/ad icon",     "ui/music_on",       "ui/music_off",
+                                   "ui/sounds_on",       "ui/sounds_off",      "ui/settings",       "ui/close"};
+    std::vector<std::string> flat;
+    for (const char* b : buttons) {
+        const std::string path = kAssets + "/sprites/" + b + ".png";
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+        if (!px) {
+            flat.push_back(std::string(b) + ": does not load");
+            continue;
+        }
+        auto opaque = [&](int y) {
+            int k = 0;
+            for (int x = 0; x < w; ++x) k += px[(y * w + x) * 4 + 3] > 200;
+            return k;
+        };
+        int top = opaque(0), bottom = opaque(h - 1);
+        stbi_image_free(px);
+        // A disc whose outline touches the edge shows a short run there (at
+        // most a tenth of the width); one cut flat shows a quarter.
+        if (bottom > w * 3 / 20)
+            flat.push_back(std::string(b) + ": " + std::to_string(bottom) + " of " + std::to_string(w) +
+                           " pixels of the bottom row opaque (top row " + std::to_string(top) + ")");
+    }
+    EXPECT_TRUE(flat.empty()) << flat.size() << " cut flat:" << joined(flat);
+}
+
 // ---- sounds
 
 struct Pcm {

@@ -251,6 +251,38 @@ TEST(ScreenShapes, BackgroundsCoverTheViewAtTheTallestAndTheWidestShape) {
     }
 }
 
+// The ad break's loading shade, while it shows, hides the whole scene at the
+// tallest and the widest shape: no band of the play waiting behind it.
+TEST(ScreenShapes, TheAdBreakShadeCoversTheWholeView) {
+    for (const Shape& s : {kTallest, kWidest}) {
+        for (const char* scene : {"Minigame", "Scene4", "Scene6"}) {
+            SCOPED_TRACE(std::string(scene) + " at " + s.name);
+            resetStatics();
+            HeadlessGame g(at(s));
+            ASSERT_TRUE(g.load(scene));
+            g.run(0.5f);
+            std::vector<DrawItem> items;
+            buildDrawList(g.engine(), items);
+            Rect view = viewOf(g.engine());
+            int bare = 0;
+            Vec2 firstBare{};
+            const int n = 24;
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j <= n; ++j) {
+                    Vec2 p{view.lo.x + (view.hi.x - view.lo.x) * i / n, view.lo.y + (view.hi.y - view.lo.y) * j / n};
+                    bool shaded = std::any_of(items.begin(), items.end(), [&](const DrawItem& d) {
+                        if (d.kind != DrawItem::Kind::sprite || d.order() < 100) return false;
+                        Rect r{{d.center.x - std::abs(d.size.x) / 2, d.center.y - std::abs(d.size.y) / 2},
+                               {d.center.x + std::abs(d.size.x) / 2, d.center.y + std::abs(d.size.y) / 2}};
+                        return d.fill.a * d.tint.a > 0.8f && d.rotation == 0 && r.inside(p);
+                    });
+                    if (!shaded && bare++ == 0) firstBare = p;
+                }
+            EXPECT_EQ(bare, 0) << "first point outside the shade " << firstBare.x << ", " << firstBare.y;
+        }
+    }
+}
+
 // The menu's panels at the tallest and the widest shape: each one's shade
 // covers the whole view (nothing behind it can be pressed) and its buttons lie
 // wholly inside the view and work; the exit dialog comes fully into view.

@@ -68,7 +68,7 @@ public:
     void drag(float x1, float y1, float x2, float y2, float seconds, bool release = true);
     /// Taps the active object's world position; fails the test when it is missing.
     void press(std::string_view objectName);
-    /// Gives the open parental gate its three keys, as a grown-up does; fails the test without one.
+    /// Gives the open parental gate its keys, as a grown-up does; fails the test without one.
     void answerGate();
     void dragOnto(std::string_view objectName, std::string_view targetName, float seconds,
                   bool release = true);
