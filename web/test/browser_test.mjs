@@ -140,6 +140,15 @@ async function pressUntil(page, name, done) {
     return done();
   }, 30);
 }
+// Holds a finger on an object once it rests, for `ms` milliseconds of the page's time.
+async function holdObject(page, name, ms) {
+  const p = await tapObjectPlace(page, name);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
+  await page.waitForTimeout(ms);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
 async function tapPlay(page) {
   const box = await waitFor('the play button', () => page.locator('#play').boundingBox(), 10);
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
@@ -514,8 +523,12 @@ await test('the system back key: closes an open panel, then asks "Leave the game
   await page.goBack();
   await waitFor('the exit dialog', dialogShown, 5);
   check(page.url() === address && await scene(page) === 'Scene1', `back left the game: ${page.url()}`);
-  // Yes: a goodbye with a big button to play again, which does.
+  // A tap on Yes leaves nothing: only a held Yes does (a grown-up's deliberate act).
   await tapObject(page, 'yesbtn');
+  await page.waitForTimeout(1500);
+  check(!(await shown(page, '#again')) && await scene(page) === 'Scene1', 'a tap on "Yes" left the game');
+  // Held: a goodbye with a big button to play again, which does.
+  await holdObject(page, 'yesbtn', 1600);
   await waitFor('the goodbye', () => shown(page, '#again'), 5);
   await page.screenshot({ path: path.join(SHOTS, 'left.png') });
   const box = await page.locator('#again').boundingBox();
