@@ -25,7 +25,7 @@ class Collider2D;
 
 /// Bits of what a component takes part in, so that the engine's walks over
 /// every object skip objects with no part in them.
-enum ComponentRole : uint8_t { kRoleNone = 0, kRoleTriggers = 1, kRolePhysics2D = 2 };
+enum ComponentRole : uint8_t { kRoleNone = 0, kRoleTriggers = 1, kRolePhysics2D = 2, kRoleCamera = 4 };
 struct Collision2D;
 
 /// Visits a component's public fields by name; scene loading, copying and

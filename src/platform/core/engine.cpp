@@ -134,6 +134,9 @@ Camera* Engine::mainCamera() const {
     Camera* first = nullptr;
     Camera* tagged = nullptr;
     for (GameObject* o : order_) {
+        // Asked several times a frame (pointer rays, touch areas, the draw list):
+        // only objects that ever had a camera are looked into.
+        if (!(o->componentRoles() & kRoleCamera)) continue;
         if (!o->activeInHierarchy() || o->pendingDestroy()) continue;
         if (auto* c = o->getComponent<Camera>()) {
             if (!c->enabled()) continue;

@@ -207,6 +207,7 @@ Vec2 viewHalfExtents(float orthographicSize, float designAspect, Vec2 screen);
 class Camera : public Component {
     HH_COMPONENT(Camera)
 public:
+    Camera() : Component(0, kRoleCamera) {}
     float orthographicSize = 5;  ///< half the height of the design view
     Color backgroundColor{0.5f, 0.8f, 1, 1};
     /// Width over height of the area the scene is laid out for; wider or
