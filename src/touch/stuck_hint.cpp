@@ -23,6 +23,9 @@ const std::vector<GameObject*>& StuckHint::onOffer(bool& drag) {
     buttons_.clear();
     // One pass over the components: this runs every frame.
     for (GameObject* o : engine().objects()) {
+        // What a child presses has a box collider (dg brings one); the rest
+        // of the scene is not looked into.
+        if (!(o->componentRoles() & kRoleTriggers)) continue;
         if (o->pendingDestroy() || !o->activeInHierarchy() || o->isTemplate()) continue;
         for (const auto& c : o->components()) {
             if (!c->enabled() || c->pendingRemoval()) continue;
