@@ -156,7 +156,7 @@ int runInteractive(const Options& o, std::shared_ptr<const Content> content) {
     std::string assetsDir = content->assetsDir();
     Game::Hooks hooks;
     hooks.log = consoleLog(o.verbose);
-    hooks.desktop = wantWindow;
+    if (wantWindow) hooks.services = useDesktopServices;
     Game game(std::move(content), o, std::move(hooks));
     std::unique_ptr<Backend> backend = openWindow(o, assetsDir, game.engine());
     if (!backend) {

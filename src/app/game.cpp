@@ -76,7 +76,6 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     Engine& e = *engine_;
     if (hooks.trace) e.addTraceListener(std::move(hooks.trace));
     if (hooks.log) e.log().addListener(std::move(hooks.log));
-    bool desktop = hooks.desktop;
     e.random().seed(options_.seed);
     e.setScreenSize({static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
     Content::install(e, content_);
@@ -94,20 +93,12 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
         if (!p) p = std::make_shared<const ScenePlan>(scenePlan(*c, e, name));
         return p;
     });
-    if (desktop) {
-        e.app().opener = [&e](const std::string& address) {
-            if (!desktopOpen(address)) e.log().error("cannot open " + address);
-        };
-        e.app().reachabilityProbe = [] { return defaultRouteExists(); };
-    }
+    if (hooks.services) hooks.services(e);
     if (options_.fullscreen) e.app().setFullScreen(true);
-    std::string dir = hooks.store ? "" : resolveDataDir(options_.dataDir);
     if (hooks.store)
         e.setStore(hooks.store(e.log()));
-    else if (!dir.empty())
-        e.setStore(std::make_unique<KeyValueStore>(dir + "/settings.json", &e.log()));
-    else
-        e.log().error("no data folder (set HOME or --data-dir); settings are not kept");
+    else if (auto store = defaultStore(options_, e.log()))
+        e.setStore(std::move(store));
     setUpSession(*this);
 }
 

@@ -25,6 +25,14 @@ std::vector<std::string> sceneCollections(const Content& content, const std::str
 /// is built.
 ScenePlan scenePlan(const Content& content, const Engine& engine, const std::string& scene);
 
+/// The settings store of a game whose caller names none: the data folder's
+/// file on the desktop (desktop_services.cpp), the browser's storage in the
+/// page (web_main.cpp). Each program links its own, so the page carries no
+/// file store. Null, with the reason logged, when there is nowhere to keep it.
+std::unique_ptr<KeyValueStore> defaultStore(const Options& options, Log& log);
+/// The desktop's opener (xdg-open) and route probe (Hooks::services).
+void useDesktopServices(Engine& engine);
+
 class Game {
 public:
     struct Hooks {
@@ -32,10 +40,10 @@ public:
         std::function<void(std::string_view event)> trace;
         /// Sees every log line from the start.
         Log::Listener log;
-        /// Use the real opener and route probe; otherwise addresses are only
-        /// traced and the network counts as reachable.
-        bool desktop = false;
-        /// Where settings live instead of the data folder's file (the browser's storage).
+        /// Sets the real opener and route probe (useDesktopServices);
+        /// without it addresses are only traced and the network counts as reachable.
+        void (*services)(Engine&) = nullptr;
+        /// Where settings live instead of defaultStore's.
         std::function<std::unique_ptr<KeyValueStore>(Log&)> store;
     };
     Game(std::shared_ptr<const Content> content, const Options& options, Hooks hooks);

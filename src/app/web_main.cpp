@@ -66,6 +66,15 @@ void noteClips(Engine& e, const std::vector<ObjectData>& objects, std::vector<st
     }
 }
 
+}  // namespace
+
+// The page keeps its settings in the browser's storage.
+std::unique_ptr<KeyValueStore> defaultStore(const Options&, Log& log) {
+    return std::make_unique<KeyValueStore>(makeWebStorage("hammerhouse.settings"), &log);
+}
+
+namespace {
+
 int fail(const std::string& why) {
     std::fprintf(stderr, "hammerhouse: %s\n", why.c_str());
     web::pageStatus("The game cannot start: " + why);
@@ -142,9 +151,6 @@ int main() {
     running = web;
     Game::Hooks hooks;
     bool verbose = o.verbose;
-    hooks.store = [](Log& log) {
-        return std::make_unique<KeyValueStore>(makeWebStorage("hammerhouse.settings"), &log);
-    };
     hooks.log = [verbose](LogLevel level, std::string_view text) {
         if (level == LogLevel::error)
             std::fprintf(stderr, "error: %.*s\n", static_cast<int>(text.size()), text.data());

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/core/engine.h"
+#include "platform/core/threads.h"
 #include "platform/overlay/screen_panel.h"
 
 namespace hh {
@@ -263,10 +264,11 @@ bool SimulatedAdNetwork::startThread() {
     // Where threads cannot start (a browser build without them), the hand-over
     // answers on the frame thread instead.
     try {
-        thread_ = std::thread([core = core_.get()] { core->run(); });
+        if (threadsAvailable()) thread_ = std::thread([core = core_.get()] { core->run(); });
     } catch (const std::system_error&) {
-        engine_.log().info("ads: the simulated network answers on the frame thread");
+        // none to be had: as without threads
     }
+    if (!thread_.joinable()) engine_.log().info("ads: the simulated network answers on the frame thread");
     return thread_.joinable();
 }
 

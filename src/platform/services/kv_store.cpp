@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/core/threads.h"
 #include "platform/services/kv_store_file.h"
 #include "platform/services/log.h"
 
@@ -258,10 +259,11 @@ void KeyValueStore::changed(std::string_view key, std::optional<int> value) {
     }
     if (medium_->background() && !writer_.joinable() && !threadless_) {
         try {
-            writer_ = std::thread([this] { writerLoop(); });
+            if (threadsAvailable()) writer_ = std::thread([this] { writerLoop(); });
         } catch (const std::system_error&) {
-            threadless_ = true;  // a build without threads writes in place
+            // none to be had: written in place, as without threads
         }
+        threadless_ = !writer_.joinable();
     }
     if (writer_.joinable()) {
         {

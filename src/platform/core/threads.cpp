@@ -1,0 +1,8 @@
+#include "platform/core/threads.h"
+
+namespace hh {
+
+// The page links backend/web's instead.
+bool threadsAvailable() { return true; }
+
+}  // namespace hh
