@@ -1,5 +1,6 @@
 // Every component type of this folder, for the scene files.
 #include "content/registry.h"
+#include "scenes/closing_buttons.h"
 #include "scenes/s2.h"
 #include "scenes/s3.h"
 #include "scenes/s4.h"
@@ -14,6 +15,7 @@ void registerScenes(ComponentRegistry& r) {
     r.add<s4>();
     r.add<s5>();
     r.add<s6>();
+    r.add<ClosingButtons>();
 }
 
 }  // namespace hh

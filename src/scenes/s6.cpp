@@ -10,7 +10,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
-#include "touch/collision_script.h"
+#include "scenes/closing_buttons.h"
 #include "touch/scene_counters.h"
 
 namespace hh {
@@ -216,15 +216,9 @@ void s6::stopbtn() {
     endscene();
 }
 
-void s6::home() {
-    CollisionScript::ArrowCheck = 1;  // the crane scene starts again at its first nail spot
-    engine().loadScene("Scene1");
-}
+void s6::home() { leaveFinale(engine(), "Scene1"); }
 
-void s6::retry() {
-    CollisionScript::ArrowCheck = 1;
-    engine().loadScene("Scene2");
-}
+void s6::retry() { leaveFinale(engine(), "Scene2"); }
 
 HH_LOOKUPS(s6, SceneFinish::finishLookups({"starpar1"}), voiceCues(), object("carparent"), objects("circle", 1, 6),
            object("btn").with<ToolkitSprite>().with("PressButton"), sprite("Arrow2"), sprite("black"), sprite("lite1"),

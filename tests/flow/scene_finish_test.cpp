@@ -9,6 +9,7 @@
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
 #include "support/headless_game.h"
+#include "touch/collision_script.h"
 
 namespace hh::test {
 namespace {
@@ -119,6 +120,22 @@ TEST(SceneFinish, ClosingScenesCueAVoiceAndFinishByThemselvesAndTheirArrowLoadsN
     g.press("next");
     g.run(1);
     EXPECT_EQ(g.scene(), "Scene7");
+}
+
+// The arrow leads nowhere, so the closing scene is no dead end only through
+// its home and retry buttons; a new round starts the crane at its first nail.
+TEST(SceneFinish, TheClosingSceneLeadsHomeOrToANewHouse) {
+    for (auto [button, scene] : {std::pair{"home", "Scene1"}, std::pair{"retry", "Scene2"}}) {
+        SCOPED_TRACE(button);
+        HeadlessGame g;
+        g.load("Scene7");
+        g.run(0.5f);
+        CollisionScript::ArrowCheck = 5;
+        g.press(button);
+        g.run(1);
+        EXPECT_EQ(g.scene(), scene);
+        EXPECT_EQ(CollisionScript::ArrowCheck, 1);
+    }
 }
 
 TEST(SceneFinish, EveryClosingSceneLoadsAndFinishes) {
