@@ -247,6 +247,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
     /* Quads are recorded for the whole frame and drawn at its end, so that what a later opaque item covers
        is left out: emulated GPUs (headless browsers) pay for every pixel, mostly for its texture sample. */
     G.items = [];
+    G.later = [];
     G.none = [0, 0, 0];
     G.solid = { solid: true };
     G.use = function(page) { G.cur = page; };
@@ -291,19 +292,23 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
     };
     /* A box of image e showing its local range l0..l1 (fractions of the image, flipped where l0 > l1):
        where the image has parts, the parts it covers, each as a fill, from the texture or not at all. The
-       parts do not overlap, so fills go first and the texture's parts after, two batches. Under everything
+       parts do not overlap, nor do the pieces of one image (its copies, its nine slices), so the image's
+       fills go first and its texture's parts after (G.later, drawn once the image is recorded): two
+       batches. Under everything
        (G.under: the frame's first image, opaque, covering the canvas), the parts of its main colour are the
        background's colour instead: the canvas is cleared anyway. */
     G.piece = function(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e, r, g, b, a) {
         var sh = e.shape;
         if (e.tiles) { G.tiled(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e, r, g, b, a); return; }
-        if (!sh || !sh.parts) { G.box(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e.rect, r, g, b, a, 0, sh); return; }
+        /* Small on the canvas, parts would save little sampling for many quads. */
+        var small = Math.abs((x1 - x0) * (y1 - y0)) < G.canvas.width * G.canvas.height / 200;
+        if (!sh || !sh.parts || small) { G.box(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e.rect, r, g, b, a, 0, sh); return; }
         var ua = Math.min(l0[0], l1[0]), ub = Math.max(l0[0], l1[0]), va = Math.min(l0[1], l1[1]), vb = Math.max(l0[1], l1[1]);
         var solid = a >= 1 ? G.solid : null, shown = sh.solid ? solid : null;
         /* The box's own edges exactly, so that pieces side by side meet without a crack. */
         function X(u) { return u === l0[0] ? x0 : u === l1[0] ? x1 : x0 + (u - l0[0]) / (l1[0] - l0[0]) * (x1 - x0); }
         function Y(v) { return v === l0[1] ? y0 : v === l1[1] ? y1 : y0 + (v - l0[1]) / (l1[1] - l0[1]) * (y1 - y0); }
-        var main = G.under && G.main(sh), later = [];
+        var main = G.under && G.main(sh);
         if (main) G.bg = [r * main[4], g * main[5], b * main[6]];
         sh.parts.forEach(function(p) {
             var pu0 = Math.max(p[0], ua), pu1 = Math.min(p[2], ub), pv0 = Math.max(p[1], va), pv1 = Math.min(p[3], vb);
@@ -314,10 +319,10 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
             if (p[4] >= 0) {
                 G.box(cx, cy, cos, sin, bx0, by0, bx1, by1, [0, 0], [1, 1], e.rect, r * p[4], g * p[5], b * p[6], a, 2, solid);
             } else {
-                later.push([bx0, by0, bx1, by1, [fx ? pu1 : pu0, fy ? pv1 : pv0], [fx ? pu0 : pu1, fy ? pv0 : pv1]]);
+                G.later.push([cx, cy, cos, sin, bx0, by0, bx1, by1, [fx ? pu1 : pu0, fy ? pv1 : pv0], [fx ? pu0 : pu1, fy ? pv0 : pv1],
+                              e.rect, r, g, b, a, 0, shown]);
             }
         });
-        later.forEach(function(t) { G.box(cx, cy, cos, sin, t[0], t[1], t[2], t[3], t[4], t[5], e.rect, r, g, b, a, 0, shown); });
     };
     /* An upright image repeated across a box (local coordinates l0..l1 count its copies), where it has parts:
        each copy that shows, cut to the canvas, drawn as its parts. */
@@ -451,7 +456,8 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         gl.clear(gl.COLOR_BUFFER_BIT);
         G.count = 0;
         G.tex = null;
-        var prog = null;
+        var prog = null, blend = true;
+        gl.enable(gl.BLEND);
         G.items.forEach(function(q) {
             if (q.pieces && !q.pieces.length) return;
             var pr = G.progs[q.mode];
@@ -467,6 +473,13 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
                 gl.bindTexture(gl.TEXTURE_2D, q.page.tex);
                 gl.uniform2f(pr.uTexel, 1 / q.page.w, 1 / q.page.h);
                 G.tex = q.page.tex;
+            }
+            /* What is opaque is written, not blended: cheaper for the emulated GPU (a quarter, for a fill). */
+            var bl = !(q.a >= 1 && q.shape && q.shape.solid);
+            if (bl !== blend) {
+                G.flush();
+                if (bl) gl.enable(gl.BLEND); else gl.disable(gl.BLEND);
+                blend = bl;
             }
             var px = 0;
             if (!q.pieces) {
@@ -616,6 +629,8 @@ EM_JS(int, hh_gl_image, (const char* path, float cx, float cy, float w, float h,
     } else {
         G.piece(cx, cy, cos, sin, -hw, -hh, hw, hh, [u0, v0], [u1, v1], e, r, g, b, a);
     }
+    G.later.forEach(function(t) { G.box.apply(null, t); });
+    G.later = [];
     G.under = false;
     return 1;
 });
