@@ -176,7 +176,7 @@ async function frameRate(page, detail) {
   const px = !st ? '' : st.w + 'x' + st.h + (st.sampled !== undefined && st.pixels !== undefined
     ? `; ${(st.pixels / n).toFixed(2)} canvases of pixels, ${(st.sampled / n).toFixed(2)} from textures` : '');
   const text = `${fps.toFixed(1)} frames a second` + (detail ? `, p99 ${p99.toFixed(0)} ms` : '') + (px ? ` (drawn at ${px})` : '');
-  return detail ? { text, fps, p99, sampled: st && st.sampled !== undefined ? st.sampled / n : NaN } : text;
+  return detail ? { text, fps, p99, sampled: st && st.sampled !== undefined ? st.sampled / n : NaN, width: st ? st.w : 0 } : text;
 }
 const setSpeed = (page, steps) => page.evaluate(n => Module.ccall('hh_set_speed', null, ['number'], [n]), steps);
 
@@ -655,8 +655,10 @@ await test('tablets: frame rates of the menu, Scene3 and the minigame beside a b
       if (!query) await tapPlay(page);
       await page.waitForTimeout(4000);  // past the logo, and the drawing resolution settled
       const r = await frameRate(page, true);
+      // A figure at a stepped-down drawing resolution is no figure of the tablet's own.
       rows.push(`      ${what}: ${r.text}; ${(r.fps / blank.fps).toFixed(2)} of the blank page (target 0.85)` +
-                (what === 'the minigame' ? ` and ${r.sampled.toFixed(2)} canvases sampled (target 0.6)` : ''));
+                (what === 'the minigame' ? ` and ${r.sampled.toFixed(2)} canvases sampled (target 0.6)` : '') +
+                (r.width < 2 * w ? `, STEPPED DOWN from ${2 * w}x${2 * h}` : ''));
     }
     console.log(`      ${w}x${h} at 2x: a blank page ${blank.text}\n` + rows.join('\n'));
     check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));

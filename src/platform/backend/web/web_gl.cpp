@@ -3,14 +3,14 @@
 #include <emscripten.h>
 
 // The page side of WebGL 2 drawing: one pass over the frame's items, quads
-// batched into one buffer and drawn together until the texture changes.
+// batched into one buffer and drawn together until the texture or the kind
+// of item changes (fills, stretched and repeated images each have a program).
 // Images are packed per folder (a sprite collection) into atlas pages (one
 // too large for a page on a texture of its own, in tiles where it is larger
-// than the context allows); plain
-// fills sample no texture, so they never break a batch. Headless browsers
-// emulate the GPU, where a pixel costs mostly its texture sample: fills and
-// stacked fills are kept cheap. Tints multiply the whole colour; alpha is
-// premultiplied. Text is
+// than the context allows). Headless browsers emulate the GPU, where a pixel
+// costs mostly its texture sample: one-colour parts of images are drawn as
+// fills, fills and stacked fills are kept cheap. Tints multiply the whole
+// colour; alpha is premultiplied. Text is
 // drawn from a glyph atlas: each character rendered once with the game's
 // font, then tinted like a sprite. A lost context is rebuilt from the files.
 // (No line comments inside EM_JS: its body becomes one line.)
@@ -22,25 +22,25 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
                                       preserveDrawingBuffer: false, powerPreference: 'high-performance' });
     if (!gl) return 0;
     var G = Module.hhGl = { canvas: c, gl: gl, assets: UTF8ToString(assets), lost: false, font: 'sans-serif' };
-    var FLOATS = 16, QUADS = 4096;
+    var FLOATS = 15, QUADS = 4096;
+    var ATTRS = [['aPos', 2], ['aLocal', 2], ['aRect', 4], ['aColor', 4], ['aAdd', 3]];
     G.data = new Float32Array(QUADS * 4 * FLOATS);
     G.count = 0;
     G.tex = null;
     G.stats = { items: 0, quads: 0, pixels: 0, sampled: 0, draws: 0 };
     G.setup = function() {
         var vs = '#version 300 es\n' +
-            'in vec2 aPos; in vec2 aLocal; in vec4 aRect; in vec4 aColor; in vec3 aAdd; in float aMode;\n' +
+            'in vec2 aPos; in vec2 aLocal; in vec4 aRect; in vec4 aColor; in vec3 aAdd;\n' +
             'uniform vec2 uSize;\n' +
-            'out vec2 vLocal; flat out vec4 vRect; flat out vec4 vColor; flat out vec3 vAdd; flat out float vMode;\n' +
+            'out vec2 vLocal; flat out vec4 vRect; flat out vec4 vColor; flat out vec3 vAdd;\n' +
             'void main() { gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0, 1.0 - aPos.y / uSize.y * 2.0, 0.0, 1.0);\n' +
-            '  vLocal = aLocal; vRect = aRect; vColor = vec4(aColor.rgb * aColor.a, aColor.a); vAdd = aAdd; vMode = aMode; }\n';
-        var fs = '#version 300 es\nprecision highp float;\n' +
+            '  vLocal = aLocal; vRect = aRect; vColor = vec4(aColor.rgb * aColor.a, aColor.a); vAdd = aAdd; }\n';
+        var head = '#version 300 es\nprecision highp float;\n' +
             'uniform sampler2D uTex; uniform vec2 uTexel;\n' +
-            'in vec2 vLocal; flat in vec4 vRect; flat in vec4 vColor; flat in vec3 vAdd; flat in float vMode; out vec4 o;\n' +
-            'void main() { if (vMode > 1.5) { o = vColor; o.rgb += vAdd * o.a; return; }\n' +
-            '  vec2 f = vMode > 0.5 ? fract(vLocal) : vLocal;\n' +
-            '  vec2 uv = vRect.xy + clamp(f * vRect.zw, uTexel * 0.5, vRect.zw - uTexel * 0.5);\n' +
-            '  o = texture(uTex, uv) * vColor; o.rgb += vAdd * o.a; }\n';
+            'in vec2 vLocal; flat in vec4 vRect; flat in vec4 vColor; flat in vec3 vAdd; out vec4 o;\n' +
+            'void main() { ';
+        var look = 'o = texture(uTex, vRect.xy + clamp(f * vRect.zw, uTexel * 0.5, vRect.zw - uTexel * 0.5)) * vColor;' +
+            ' o.rgb += vAdd * o.a; }\n';
         function shader(type, src) {
             var s = gl.createShader(type);
             gl.shaderSource(s, src);
@@ -48,25 +48,31 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
             if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) console.error('shader: ' + gl.getShaderInfoLog(s));
             return s;
         }
-        var p = G.program = gl.createProgram();
-        gl.attachShader(p, shader(gl.VERTEX_SHADER, vs));
-        gl.attachShader(p, shader(gl.FRAGMENT_SHADER, fs));
-        gl.linkProgram(p);
-        if (!gl.getProgramParameter(p, gl.LINK_STATUS)) { console.error('program: ' + gl.getProgramInfoLog(p)); return false; }
-        gl.useProgram(p);
-        G.uSize = gl.getUniformLocation(p, 'uSize');
-        G.uTexel = gl.getUniformLocation(p, 'uTexel');
-        gl.uniform1i(gl.getUniformLocation(p, 'uTex'), 0);
+        /* One program per kind of item (an image stretched, an image repeated, a fill): the emulated GPU runs
+           every branch of a shader for every pixel, so a fill in the image shader paid for a texture sample. */
+        var v = shader(gl.VERTEX_SHADER, vs), ok = true;
+        G.progs = [head + 'vec2 f = vLocal; ' + look, head + 'vec2 f = fract(vLocal); ' + look,
+                   head + 'o = vColor; o.rgb += vAdd * o.a; }\n'].map(function(src) {
+            var p = gl.createProgram();
+            gl.attachShader(p, v);
+            gl.attachShader(p, shader(gl.FRAGMENT_SHADER, src));
+            ATTRS.forEach(function(a, i) { gl.bindAttribLocation(p, i, a[0]); });
+            gl.linkProgram(p);
+            if (!gl.getProgramParameter(p, gl.LINK_STATUS)) { console.error('program: ' + gl.getProgramInfoLog(p)); ok = false; }
+            gl.useProgram(p);
+            gl.uniform1i(gl.getUniformLocation(p, 'uTex'), 0);
+            return { p: p, uSize: gl.getUniformLocation(p, 'uSize'), uTexel: gl.getUniformLocation(p, 'uTexel') };
+        });
+        if (!ok) return false;
         G.vao = gl.createVertexArray();
         gl.bindVertexArray(G.vao);
         G.vbo = gl.createBuffer();
         gl.bindBuffer(gl.ARRAY_BUFFER, G.vbo);
         gl.bufferData(gl.ARRAY_BUFFER, G.data.byteLength, gl.DYNAMIC_DRAW);
         var at = 0;
-        [['aPos', 2], ['aLocal', 2], ['aRect', 4], ['aColor', 4], ['aAdd', 3], ['aMode', 1]].forEach(function(a) {
-            var loc = gl.getAttribLocation(p, a[0]);
-            gl.enableVertexAttribArray(loc);
-            gl.vertexAttribPointer(loc, a[1], gl.FLOAT, false, FLOATS * 4, at * 4);
+        ATTRS.forEach(function(a, i) {
+            gl.enableVertexAttribArray(i);
+            gl.vertexAttribPointer(i, a[1], gl.FLOAT, false, FLOATS * 4, at * 4);
             at += a[1];
         });
         var idx = new Uint16Array(QUADS * 6);
@@ -241,6 +247,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
     /* Quads are recorded for the whole frame and drawn at its end, so that what a later opaque item covers
        is left out: emulated GPUs (headless browsers) pay for every pixel, mostly for its texture sample. */
     G.items = [];
+    G.later = [];
     G.none = [0, 0, 0];
     G.solid = { solid: true };
     G.use = function(page) { G.cur = page; };
@@ -271,29 +278,66 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         p.shape = out >= 1 ? { solid: true } : null;
         return true;
     };
+    /* The colour of most of an image's one-colour parts. */
+    G.main = function(sh) {
+        if (sh.main !== undefined) return sh.main;
+        var sums = {}, best = 0;
+        sh.main = null;
+        sh.parts.forEach(function(p) {
+            if (p[4] < 0) return;
+            var k = p.slice(4, 7).join(), n = sums[k] = (sums[k] || 0) + (p[2] - p[0]) * (p[3] - p[1]);
+            if (n > best) { best = n; sh.main = p; }
+        });
+        return sh.main;
+    };
     /* A box of image e showing its local range l0..l1 (fractions of the image, flipped where l0 > l1):
-       where the image has parts, the parts it covers, each as a fill, from the texture or not at all. */
+       where the image has parts, the parts it covers, each as a fill, from the texture or not at all. The
+       parts do not overlap, nor do the pieces of one image (its copies, its nine slices), so the image's
+       fills go first and its texture's parts after (G.later, drawn once the image is recorded): two
+       batches. Under everything
+       (G.under: the frame's first image, opaque, covering the canvas), the parts of its main colour are the
+       background's colour instead: the canvas is cleared anyway. */
     G.piece = function(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e, r, g, b, a) {
         var sh = e.shape;
         if (e.tiles) { G.tiled(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e, r, g, b, a); return; }
-        if (!sh || !sh.parts) { G.box(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e.rect, r, g, b, a, 0, sh); return; }
+        /* Small on the canvas, parts would save little sampling for many quads. */
+        var small = Math.abs((x1 - x0) * (y1 - y0)) < G.canvas.width * G.canvas.height / 200;
+        if (!sh || !sh.parts || small) { G.box(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e.rect, r, g, b, a, 0, sh); return; }
         var ua = Math.min(l0[0], l1[0]), ub = Math.max(l0[0], l1[0]), va = Math.min(l0[1], l1[1]), vb = Math.max(l0[1], l1[1]);
         var solid = a >= 1 ? G.solid : null, shown = sh.solid ? solid : null;
         /* The box's own edges exactly, so that pieces side by side meet without a crack. */
         function X(u) { return u === l0[0] ? x0 : u === l1[0] ? x1 : x0 + (u - l0[0]) / (l1[0] - l0[0]) * (x1 - x0); }
         function Y(v) { return v === l0[1] ? y0 : v === l1[1] ? y1 : y0 + (v - l0[1]) / (l1[1] - l0[1]) * (y1 - y0); }
+        var main = G.under && G.main(sh);
+        if (main) G.bg = [r * main[4], g * main[5], b * main[6]];
         sh.parts.forEach(function(p) {
             var pu0 = Math.max(p[0], ua), pu1 = Math.min(p[2], ub), pv0 = Math.max(p[1], va), pv1 = Math.min(p[3], vb);
             if (pu0 >= pu1 || pv0 >= pv1 || p[4] === -2) return;
+            if (main && p[4] === main[4] && p[5] === main[5] && p[6] === main[6]) return;
             var xa = X(pu0), xb = X(pu1), ya = Y(pv0), yb = Y(pv1), fx = xa > xb, fy = ya > yb;
             var bx0 = fx ? xb : xa, bx1 = fx ? xa : xb, by0 = fy ? yb : ya, by1 = fy ? ya : yb;
             if (p[4] >= 0) {
                 G.box(cx, cy, cos, sin, bx0, by0, bx1, by1, [0, 0], [1, 1], e.rect, r * p[4], g * p[5], b * p[6], a, 2, solid);
             } else {
-                G.box(cx, cy, cos, sin, bx0, by0, bx1, by1, [fx ? pu1 : pu0, fy ? pv1 : pv0], [fx ? pu0 : pu1, fy ? pv0 : pv1],
-                      e.rect, r, g, b, a, 0, shown);
+                G.later.push([cx, cy, cos, sin, bx0, by0, bx1, by1, [fx ? pu1 : pu0, fy ? pv1 : pv0], [fx ? pu0 : pu1, fy ? pv0 : pv1],
+                              e.rect, r, g, b, a, 0, shown]);
             }
         });
+    };
+    /* An upright image repeated across a box (local coordinates l0..l1 count its copies), where it has parts:
+       each copy that shows, cut to the canvas, drawn as its parts. */
+    G.repeat = function(cx, cy, x0, y0, x1, y1, l0, l1, e, r, g, b, a) {
+        var du = (l1[0] - l0[0]) / (x1 - x0), dv = (l1[1] - l0[1]) / (y1 - y0);
+        var sx0 = Math.max(x0, -cx), sx1 = Math.min(x1, G.canvas.width - cx);
+        var sy0 = Math.max(y0, -cy), sy1 = Math.min(y1, G.canvas.height - cy);
+        if (sx0 >= sx1 || sy0 >= sy1 || !(du > 0) || !(dv > 0)) return;
+        var U0 = l0[0] + (sx0 - x0) * du, U1 = l0[0] + (sx1 - x0) * du, V0 = l0[1] + (sy0 - y0) * dv, V1 = l0[1] + (sy1 - y0) * dv;
+        function X(u) { return x0 + (u - l0[0]) / du; }
+        function Y(v) { return y0 + (v - l0[1]) / dv; }
+        for (var j = Math.floor(V0); j < V1; ++j) for (var i = Math.floor(U0); i < U1; ++i) {
+            var ua = Math.max(U0, i), ub = Math.min(U1, i + 1), va = Math.max(V0, j), vb = Math.min(V1, j + 1);
+            if (ua < ub && va < vb) G.piece(cx, cy, 1, 0, X(ua), Y(va), X(ub), Y(vb), [ua - i, va - j], [ub - i, vb - j], e, r, g, b, a);
+        }
     };
     /* An image in tiles: each tile draws the part of the box that shows its part of the image. */
     G.tiled = function(cx, cy, cos, sin, x0, y0, x1, y1, l0, l1, e, r, g, b, a) {
@@ -396,7 +440,7 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
             D[o] = P[i][0]; D[o + 1] = P[i][1]; D[o + 2] = L[i][0]; D[o + 3] = L[i][1];
             D[o + 4] = rect[0]; D[o + 5] = rect[1]; D[o + 6] = rect[2]; D[o + 7] = rect[3];
             D[o + 8] = q.r; D[o + 9] = q.g; D[o + 10] = q.b; D[o + 11] = q.a;
-            D[o + 12] = q.add[0]; D[o + 13] = q.add[1]; D[o + 14] = q.add[2]; D[o + 15] = q.mode;
+            D[o + 12] = q.add[0]; D[o + 13] = q.add[1]; D[o + 14] = q.add[2];
             o += FLOATS;
         }
         G.count++;
@@ -412,13 +456,30 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
         gl.clear(gl.COLOR_BUFFER_BIT);
         G.count = 0;
         G.tex = null;
+        var prog = null, blend = true;
+        gl.enable(gl.BLEND);
         G.items.forEach(function(q) {
             if (q.pieces && !q.pieces.length) return;
+            var pr = G.progs[q.mode];
+            if (pr !== prog) {
+                G.flush();
+                gl.useProgram(pr.p);
+                gl.uniform2f(pr.uSize, G.canvas.width, G.canvas.height);
+                prog = pr;
+                G.tex = null;
+            }
             if (q.page && G.tex !== q.page.tex) {
                 G.flush();
                 gl.bindTexture(gl.TEXTURE_2D, q.page.tex);
-                gl.uniform2f(G.uTexel, 1 / q.page.w, 1 / q.page.h);
+                gl.uniform2f(pr.uTexel, 1 / q.page.w, 1 / q.page.h);
                 G.tex = q.page.tex;
+            }
+            /* What is opaque is written, not blended: cheaper for the emulated GPU (a quarter, for a fill). */
+            var bl = !(q.a >= 1 && q.shape && q.shape.solid);
+            if (bl !== blend) {
+                G.flush();
+                if (bl) gl.enable(gl.BLEND); else gl.disable(gl.BLEND);
+                blend = bl;
             }
             var px = 0;
             if (!q.pieces) {
@@ -510,10 +571,8 @@ EM_JS(void, hh_gl_begin, (float r, float g, float b), {
     if (!G || G.lost) return;
     var gl = G.gl;
     gl.viewport(0, 0, G.canvas.width, G.canvas.height);
-    gl.useProgram(G.program);
     gl.bindVertexArray(G.vao);
     gl.bindBuffer(gl.ARRAY_BUFFER, G.vbo);
-    gl.uniform2f(G.uSize, G.canvas.width, G.canvas.height);
     G.bg = [r, g, b];
     G.waiting = 0;
     G.items.length = 0;
@@ -546,11 +605,15 @@ EM_JS(int, hh_gl_image, (const char* path, float cx, float cy, float w, float h,
     }
     G.use(e.page);
     var u0 = flipX ? 1 : 0, u1 = flipX ? 0 : 1, v0 = flipY ? 1 : 0, v1 = flipY ? 0 : 1;
+    var W = G.canvas.width, H = G.canvas.height, upright = cos === 1 && sin === 0;
+    G.under = !G.items.length && sh && sh.solid && sh.parts && a >= 1 && upright &&
+              cx - hw <= 0 && cy - hh <= 0 && cx + hw >= W && cy + hh >= H;
     if (mode === 1 && tileW >= 1 && tileH >= 1) {
-        var cut = name.lastIndexOf('/');
+        var cut = name.lastIndexOf('/'), l1 = [offset + w / tileW, h / tileH];
         if (e.tiles) G.use(G.whole(G.folders[name.substring(0, Math.max(cut, 0))], e));
-        G.box(cx, cy, cos, sin, -hw, -hh, hw, hh, [offset, 0], [offset + w / tileW, h / tileH], e.rect, r, g, b, a, 1,
-              sh && sh.solid ? sh : null);
+        else if (sh && sh.parts && upright) G.repeat(cx, cy, -hw, -hh, hw, hh, [offset, 0], l1, e, r, g, b, a);
+        if (e.tiles || !sh || !sh.parts || !upright)
+            G.box(cx, cy, cos, sin, -hw, -hh, hw, hh, [offset, 0], l1, e.rect, r, g, b, a, 1, sh && sh.solid ? sh : null);
     } else if (mode === 2) {
         /* Nine pieces: corners keep their size (our bar and panel art has round ends of half its short side). */
         var bs = Math.min(e.w, e.h) / 2, scale = h / e.h, bd = Math.min(bs * scale, hw, hh);
@@ -566,13 +629,15 @@ EM_JS(int, hh_gl_image, (const char* path, float cx, float cy, float w, float h,
     } else {
         G.piece(cx, cy, cos, sin, -hw, -hh, hw, hh, [u0, v0], [u1, v1], e, r, g, b, a);
     }
+    G.later.forEach(function(t) { G.box.apply(null, t); });
+    G.later = [];
+    G.under = false;
     return 1;
 });
 
 EM_JS(void, hh_gl_rect, (float cx, float cy, float w, float h, float rot, float r, float g, float b, float a), {
     var G = Module.hhGl;
     if (!G || G.lost) return;
-    /* Fills sample no texture: whichever page is bound stays, so they do not break the batch. */
     var rad = rot * Math.PI / 180;
     G.box(cx, cy, Math.cos(rad), Math.sin(rad), -w / 2, -h / 2, w / 2, h / 2, [0, 0], [1, 1], [0, 0, 0, 0], r, g, b, a, 2,
           a >= 1 ? { solid: true } : null);
