@@ -349,7 +349,7 @@ await test('every scene pictured alike by WebGL 2, Canvas 2D and the desktop pro
   check(fs.existsSync(DESKTOP), `no desktop program at ${DESKTOP} (build it: cmake --build --preset default)`);
   const dir = path.join(SHOTS, 'pictures');
   const dirs = {};
-  for (const k of ['headless', 'webgl', 'canvas2d', 'webgl-2048', 'diff']) {
+  for (const k of ['headless', 'webgl', 'canvas2d', 'webgl-2048', 'webgl-gpu', 'diff']) {
     dirs[k] = path.join(dir, k);
     fs.rmSync(dirs[k], { recursive: true, force: true });
     fs.mkdirSync(dirs[k], { recursive: true });
@@ -363,19 +363,28 @@ await test('every scene pictured alike by WebGL 2, Canvas 2D and the desktop pro
     const get = WebGL2RenderingContext.prototype.getParameter;
     WebGL2RenderingContext.prototype.getParameter = function(p) { return p === this.MAX_TEXTURE_SIZE ? 2048 : get.call(this, p); };
   });
+  // A context that says it runs on a real GPU: images are drawn whole, not cut into parts.
+  const gpu = await browser.newContext(SMALL);
+  await gpu.addInitScript(() => {
+    const get = WebGL2RenderingContext.prototype.getParameter;
+    WebGL2RenderingContext.prototype.getParameter = function(p) {
+      return p === 0x9246 || p === this.RENDERER ? 'ANGLE (Test GPU)' : get.call(this, p);
+    };
+  });
   const taken = s => moments(s).filter(n => fs.existsSync(path.join(dirs.headless, n + '.png')));
   for (const s of SCENES) {
     await pagePictures(gl, s, '', dirs.webgl, taken(s));
     await pagePictures(ctx, s, '&canvas2d', dirs.canvas2d, taken(s));
   }
   for (const s of ['Scene3', 'Scene6']) await pagePictures(tiny, s, '', dirs['webgl-2048'], taken(s));
+  for (const s of ['Scene1', 'Minigame', 'Scene6']) await pagePictures(gpu, s, '', dirs['webgl-gpu'], taken(s));
   const cmp = await ctx.newPage();
   const faults = [];
   const rows = [];
   for (const s of SCENES) for (const name of taken(s)) {
     const file = k => path.join(dirs[k], name + '.png');
     const row = [];
-    for (const [k, limit] of [['canvas2d', FAR.canvas2d], ['headless', FAR.headless], ['webgl-2048', FAR.tiles]]) {
+    for (const [k, limit] of [['canvas2d', FAR.canvas2d], ['headless', FAR.headless], ['webgl-2048', FAR.tiles], ['webgl-gpu', FAR.tiles]]) {
       if (!fs.existsSync(file(k))) continue;
       const r = await compare(cmp, file('webgl'), file(k), path.join(dirs.diff, `${name}-${k}.png`));
       if (r.size) { faults.push(`${name}: WebGL ${r.size} (${k})`); continue; }
@@ -386,7 +395,7 @@ await test('every scene pictured alike by WebGL 2, Canvas 2D and the desktop pro
     rows.push(`      ${name.padEnd(15)} WebGL against ${row.join(', ')}`);
   }
   console.log(rows.join('\n'));
-  await Promise.all([ctx.close(), gl.close(), tiny.close()]);
+  await Promise.all([ctx.close(), gl.close(), tiny.close(), gpu.close()]);
   check(!faults.length, faults.join('; ') + ` (pictures in ${dir})`);
 });
 

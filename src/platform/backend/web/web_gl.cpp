@@ -182,7 +182,12 @@ EM_JS(int, hh_gl_init, (const char* selector, const char* assets), {
     /* What each image is (of one colour, where it has anything and is opaque, its parts: see the page's
        "shapes" script) is worked out by a worker, off the frame; until it answers, the image is drawn whole.
        Its answer is read by quoted names, which the minifier keeps. */
-    var src = document.getElementById('shapes');
+    /* Only an emulated GPU pays by the pixel; a real one pays by the quad, and the page's script by every
+       part it records, so there images are drawn whole. */
+    var info = gl.getExtension('WEBGL_debug_renderer_info');
+    var renderer = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+    G.emulated = /swiftshader|llvmpipe|softpipe|swrast|software/i.test(renderer);
+    var src = G.emulated && document.getElementById('shapes');
     if (src && window.Worker && window.OffscreenCanvas) {
         try { G.worker = new Worker(URL.createObjectURL(new Blob([src.textContent], { type: 'text/javascript' }))); } catch (e) { }
     }
