@@ -427,6 +427,7 @@ bool prepareComponents(ObjectData& o, const std::string& parent, const Component
         }
         cd.hasRefs = std::any_of(cd.refs.begin(), cd.refs.end(), [](const auto& r) { return r.given; });
         cd.lookups = lookupsOf(cd.type);
+        if (c->drawKind() == kToolkitSprite) static_cast<ToolkitSprite&>(*c).resolveSprite(sprites);
         cd.prototype = std::move(c);
     }
     for (auto& c : o.children)
@@ -889,6 +890,7 @@ void Content::build(Engine& engine, const SceneData& scene) const {
         const ObjectData& d = *b.data;
         Transform* parent = b.parent < 0 ? nullptr : &made[static_cast<size_t>(b.parent)]->transform();
         GameObject* o = engine.createObject(d.name, parent);
+        o->reserve(d.components.size(), d.children.size());
         o->setTag(d.tag);
         o->transform().setLocalPosition(d.position);
         o->transform().setLocalEulerAngles({0, 0, d.rotation});
@@ -917,6 +919,10 @@ void Content::install(Engine& engine, const std::shared_ptr<const Content>& cont
     engine.setBuildList(gameBuildList());
     for (const auto& [name, col] : content->sprites().all()) engine.sprites().add(col);
     for (const auto& [name, clip] : content->clips().all()) engine.clips().add(clip);
+    std::vector<std::string_view> names;
+    for (const auto& [name, scene] : content->scenes())
+        for (const SceneData::Built& b : scene.built) names.push_back(b.data->name);
+    engine.reserveNames(names);
     engine.setSceneBuilder([content](Engine& e, const std::string& name, std::string& error) {
         const SceneData* s = content->scene(name);
         if (!s) {

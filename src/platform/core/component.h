@@ -80,6 +80,9 @@ struct MessageTable {
 class Component {
 public:
     virtual ~Component() = default;
+    // Sized by the most derived class: the destructor is virtual.
+    static void* operator new(std::size_t n) { return pool::allocate(n); }
+    static void operator delete(void* p, std::size_t n) noexcept { pool::release(p, n); }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return owner_->transform(); }

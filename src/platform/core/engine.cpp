@@ -103,19 +103,29 @@ GameObject* Engine::createObject(std::string name, Transform* parent) {
     return raw;
 }
 
-void Engine::indexName(GameObject* obj) { byName_[obj->name()].push_back(obj); }
+void Engine::indexName(GameObject* obj) {
+    auto it = byName_.find(std::string_view(obj->name()));
+    if (it == byName_.end()) it = byName_.emplace(obj->name(), std::vector<GameObject*>{}).first;
+    it->second.push_back(obj);
+    obj->sameName_ = &it->second;  // entries are never erased, so this stays valid
+}
 
 // A name's entry stays when its last object goes: scenes reuse names, and a
 // load then neither frees nor makes the entry again.
 void Engine::unindexName(GameObject* obj) {
-    auto it = byName_.find(obj->name());
-    if (it == byName_.end()) return;
-    auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), obj), v.end());
+    std::vector<GameObject*>* v = obj->sameName_;
+    if (!v) return;
+    v->erase(std::remove(v->begin(), v->end(), obj), v->end());
+    obj->sameName_ = nullptr;
+}
+
+void Engine::reserveNames(const std::vector<std::string_view>& names) {
+    for (std::string_view n : names)
+        if (byName_.find(n) == byName_.end()) byName_.emplace(std::string(n), std::vector<GameObject*>{}).first->second.reserve(2);
 }
 
 GameObject* Engine::find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     for (GameObject* o : it->second)
         if (!o->pendingDestroy() && o->activeInHierarchy()) return o;
@@ -123,7 +133,7 @@ GameObject* Engine::find(std::string_view name) const {
 }
 
 GameObject* Engine::findAny(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     for (GameObject* o : it->second)
         if (!o->pendingDestroy()) return o;
@@ -467,6 +477,8 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
                                          [](GameObject* g) { return g->dying_; }),
                           pendingDestroy_.end());
+    std::vector<std::vector<GameObject*>*> names;
+    names.reserve(sub.size());
     for (GameObject* o : sub) {
         GameObject* parent = o->transform_.parent_;
         if (parent && !parent->dying_) {
@@ -474,8 +486,13 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             o->transform_.parent_ = nullptr;
         }
-        unindexName(o);
+        if (o->sameName_) names.push_back(o->sameName_);
+        o->sameName_ = nullptr;
     }
+    // Each name's list once, however many of its objects go (a run leaves dozens of copies).
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (auto* v : names) v->erase(std::remove_if(v->begin(), v->end(), [](GameObject* g) { return g->dying_; }), v->end());
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](GameObject* g) { return g->dying_; }), order_.end());
     // Handles dangle now; the memory goes over the next frames (freeSome).
     for (auto& p : owned_)

@@ -203,6 +203,12 @@ private:
     void componentEnabledChanged(Component* c);
     void indexName(GameObject* obj);
     void unindexName(GameObject* obj);
+public:
+    /// Names objects will have (a game's scene files), entered in the name
+    /// index ahead, so that a scene load adds no entry of its own.
+    void reserveNames(const std::vector<std::string_view>& names);
+
+private:
 
     void runStarts();
     void runPointer();
@@ -244,7 +250,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, memory not yet handed back
     std::vector<GameObject*> order_;  // creation order
-    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    // Looked up by a view, without making a string of it.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> byName_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingRemove_;
     std::vector<GameObject*> pendingDestroy_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/pool.h"
 
 namespace hh {
 
@@ -91,6 +92,8 @@ public:
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
+    static void* operator new(std::size_t n) { return pool::allocate(n); }
+    static void operator delete(void* p, std::size_t n) noexcept { pool::release(p, n); }
 
     Engine& engine() const { return engine_; }
     const std::string& name() const { return name_; }
@@ -115,6 +118,11 @@ public:
         return raw;
     }
     Component* addComponent(std::unique_ptr<Component> c) { return attach(std::move(c)); }
+    /// Room for the components and children a builder is about to add.
+    void reserve(std::size_t components, std::size_t children) {
+        components_.reserve(components);
+        transform_.children_.reserve(children);
+    }
     /// First component of type T (or derived) not pending removal.
     template <class T> T* getComponent() const;
     template <class T> std::vector<T*> getComponents() const;
@@ -149,6 +157,7 @@ private:
     bool dying_ = false;     // in the batch being destroyed
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<GameObject*>* sameName_ = nullptr;  // its entry in the engine's name index
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;
 };

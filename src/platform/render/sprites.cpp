@@ -58,6 +58,12 @@ const SpriteCollection* ToolkitSprite::col() const {
     return col_;
 }
 
+void ToolkitSprite::resolveSprite(const SpriteLibrary& lib) {
+    const SpriteCollection* c = lib.find(collection);
+    int id = c ? c->find(sprite) : -1;
+    if (id >= 0) id_ = id;
+}
+
 int ToolkitSprite::getSpriteIdByName(std::string_view name) const {
     const SpriteCollection* c = col();
     return c ? c->find(name) : -1;

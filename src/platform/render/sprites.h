@@ -71,6 +71,10 @@ public:
     int getSpriteIdByName(std::string_view name) const;
     const SpriteDef* def() const;
     void setColor(Color c) { color = c; }
+    /// Finds the shown sprite's id in `lib` now (a scene file's prototype, so
+    /// that its copies skip the search); the collection is still found in the
+    /// library of the engine each copy lands in.
+    void resolveSprite(const SpriteLibrary& lib);
 
 private:
     mutable int id_ = -2;  // -2: not resolved yet
