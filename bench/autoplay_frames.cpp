@@ -6,6 +6,7 @@
 // Under `valgrind --tool=callgrind --collect-atstart=no` it counts only the
 // frames that load a scene and writes one profile per load, named after the
 // scene: the steady figure on a shared machine, where microseconds are not.
+// HH_PROFILE_FRAME=N adds a profile of frame N (counted from 0).
 #include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -114,6 +115,8 @@ int main() {
     std::vector<hh::InputEvent> events;
     std::vector<hh::DrawItem> items;
     const hh::Vec2 screen = e.screenSize();
+    const char* profile = getenv("HH_PROFILE_FRAME");
+    const long profiledFrame = profile ? atol(profile) : -1;
     for (int i = 0; i < 60 * 60 * 20; ++i) {
         events.clear();
         hh::Autoplay::Status st = play.step(events);
@@ -131,6 +134,7 @@ int main() {
         double us = (threadSeconds() - t0) * 1e6;
         CALLGRIND_TOGGLE_COLLECT;
         if (e.sceneLoads() != before) CALLGRIND_DUMP_STATS_AT(e.activeSceneName().c_str());
+        else if (i == profiledFrame) CALLGRIND_DUMP_STATS_AT("frame");
         frames.push_back(us);
         draws.push_back((threadSeconds() - t1) * 1e6);
         if (e.sceneLoads() != before) loads.push_back({e.activeSceneName(), us, draws.back(), minorFaults() - f0});

@@ -211,6 +211,8 @@ Vec2 viewHalfExtents(float orthographicSize, float designAspect, Vec2 screen);
 class Camera : public Component {
     HH_COMPONENT(Camera)
 public:
+    static constexpr uint8_t kRole = kRoleCamera;
+    using RoleClass = Camera;
     Camera() : Component(0, kRoleCamera) {}
     float orthographicSize = 5;  ///< half the height of the design view
     Color backgroundColor{0.5f, 0.8f, 1, 1};
