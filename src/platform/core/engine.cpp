@@ -636,6 +636,8 @@ std::vector<TextureId> Engine::imagesOf(const std::vector<std::string>& collecti
 std::vector<TextureId> Engine::imagesDrawnBy(bool persistentOnly) const {
     std::vector<std::string> collections;
     auto note = [&](const std::string& c) {
+        // Neighbours mostly draw from the same collection: the last one first.
+        if (!collections.empty() && collections.back() == c) return;
         if (std::find(collections.begin(), collections.end(), c) == collections.end()) collections.push_back(c);
     };
     for (GameObject* o : order_) {

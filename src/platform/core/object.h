@@ -83,7 +83,7 @@ private:
     Vec3 localEuler_{};
     Vec3 localScale_{1, 1, 1};
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
+    std::vector<GameObject*, pool::Allocator<GameObject*>> children_;
 };
 
 class GameObject {
@@ -127,7 +127,8 @@ public:
     template <class T> T* getComponent() const;
     template <class T> std::vector<T*> getComponents() const;
     Component* getComponent(std::string_view typeName) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, pool::Allocator<std::unique_ptr<Component>>>;
+    const ComponentList& components() const { return components_; }
     /// Every ComponentRole bit a component ever attached here had (a filter: it is never cleared).
     uint8_t componentRoles() const { return roles_; }
 
@@ -156,7 +157,7 @@ private:
     bool template_ = false;  // set on template roots
     bool dying_ = false;     // in the batch being destroyed
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::vector<GameObject*>* sameName_ = nullptr;  // its entry in the engine's name index
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;

@@ -14,4 +14,14 @@ void release(void* p, std::size_t bytes) noexcept;
 /// Chunks reserved so far, in bytes (for tests and figures).
 std::size_t reservedBytes();
 
+/// For the small lists every object has (its components, its children).
+template <class T> struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <class U> Allocator(const Allocator<U>&) noexcept {}  // NOLINT: rebinding is implicit
+    T* allocate(std::size_t n) { return static_cast<T*>(pool::allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { pool::release(p, n * sizeof(T)); }
+    friend bool operator==(const Allocator&, const Allocator&) { return true; }
+};
+
 }  // namespace hh::pool

@@ -2,6 +2,7 @@
 // sprites, plain sprite renderers, text meshes, particle systems, animated
 // sprites, shared materials and the camera. Nothing here draws.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,6 +40,8 @@ public:
     SpriteLibrary() = default;
     /// Sprites added from now on get their image's id in `textures`.
     explicit SpriteLibrary(TextureRegistry* textures) : textures_(textures) {}
+    SpriteLibrary(const SpriteLibrary& o) : collections_(o.collections_), textures_(o.textures_), generation_(o.generation_) {}
+    SpriteLibrary& operator=(const SpriteLibrary&) = delete;
     void add(SpriteCollection c);
     const SpriteCollection* find(std::string_view name) const;
     const std::map<std::string, SpriteCollection, std::less<>>& all() const { return collections_; }
@@ -52,6 +55,8 @@ private:
     std::map<std::string, SpriteCollection, std::less<>> collections_;
     TextureRegistry* textures_ = nullptr;
     uint32_t generation_ = 1;
+    // The collection found last: a scene's sprites mostly come from one or two.
+    mutable std::atomic<const SpriteCollection*> last_{nullptr};
 };
 
 /// Sprite from a collection, drawn at the sprite's world size times the
