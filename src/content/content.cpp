@@ -874,7 +874,9 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
     return true;
 }
 
-void Content::build(Engine& engine, const SceneData& scene) const {
+void Content::build(Engine& engine, const SceneData& scene) const { build(engine, scene, {}); }
+
+void Content::build(Engine& engine, const SceneData& scene, const std::vector<Engine::NameKey>& keys) const {
     GameObject* cam = engine.createObject("Main Camera");
     cam->setTag("MainCamera");
     cam->transform().setLocalPosition(scene.camera.position);
@@ -889,7 +891,7 @@ void Content::build(Engine& engine, const SceneData& scene) const {
         const SceneData::Built& b = scene.built[i];
         const ObjectData& d = *b.data;
         Transform* parent = b.parent < 0 ? nullptr : &made[static_cast<size_t>(b.parent)]->transform();
-        GameObject* o = engine.createObject(d.name, parent);
+        GameObject* o = engine.createObject(d.name, i < keys.size() ? keys[i] : nullptr, parent);
         o->reserve(d.components.size(), d.children.size());
         o->setTag(d.tag);
         o->transform().setLocalPosition(d.position);
@@ -919,17 +921,24 @@ void Content::install(Engine& engine, const std::shared_ptr<const Content>& cont
     engine.setBuildList(gameBuildList());
     for (const auto& [name, col] : content->sprites().all()) engine.sprites().add(col);
     for (const auto& [name, clip] : content->clips().all()) engine.clips().add(clip);
-    std::vector<std::string_view> names;
-    for (const auto& [name, scene] : content->scenes())
-        for (const SceneData::Built& b : scene.built) names.push_back(b.data->name);
-    engine.reserveNames(names);
-    engine.setSceneBuilder([content](Engine& e, const std::string& name, std::string& error) {
+    // Every object's place in the engine's name index, found now rather than at each load.
+    std::map<std::string, std::vector<Engine::NameKey>, std::less<>> keys;
+    for (const auto& [name, scene] : content->scenes()) {
+        std::vector<Engine::NameKey>& k = keys[name];
+        for (const SceneData::Built& b : scene.built) {
+            k.push_back(engine.nameKey(b.data->name));
+            if (k.back()->capacity() == 0) k.back()->reserve(2);
+        }
+    }
+    engine.setSceneBuilder([content, keys = std::move(keys), &engine](Engine& e, const std::string& name,
+                                                                     std::string& error) {
         const SceneData* s = content->scene(name);
         if (!s) {
             error = "no scene file scenes/" + name + ".json";
             return false;
         }
-        content->build(e, *s);
+        auto k = &e == &engine ? keys.find(name) : keys.end();
+        content->build(e, *s, k == keys.end() ? std::vector<Engine::NameKey>{} : k->second);
         return true;
     });
 }

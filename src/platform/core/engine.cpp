@@ -94,20 +94,29 @@ void Engine::post(std::function<void()> fn) {
 // ---- objects ---------------------------------------------------------------------
 
 GameObject* Engine::createObject(std::string name, Transform* parent) {
+    return createObject(std::move(name), nullptr, parent);
+}
+
+GameObject* Engine::createObject(std::string name, NameKey key, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = obj.get();
     owned_.push_back(std::move(obj));
     order_.push_back(raw);
-    indexName(raw);
+    indexName(raw, key);
     if (parent) raw->transform().setParent(parent, false);
     return raw;
 }
 
-void Engine::indexName(GameObject* obj) {
-    auto it = byName_.find(std::string_view(obj->name()));
-    if (it == byName_.end()) it = byName_.emplace(obj->name(), std::vector<GameObject*>{}).first;
-    it->second.push_back(obj);
-    obj->sameName_ = &it->second;  // entries are never erased, so this stays valid
+Engine::NameKey Engine::nameKey(std::string_view name) {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) it = byName_.emplace(std::string(name), std::vector<GameObject*>{}).first;
+    return &it->second;  // entries are never erased, so this stays valid
+}
+
+void Engine::indexName(GameObject* obj, NameKey key) {
+    if (!key) key = nameKey(obj->name());
+    key->push_back(obj);
+    obj->sameName_ = key;
 }
 
 // A name's entry stays when its last object goes: scenes reuse names, and a
@@ -117,11 +126,6 @@ void Engine::unindexName(GameObject* obj) {
     if (!v) return;
     v->erase(std::remove(v->begin(), v->end(), obj), v->end());
     obj->sameName_ = nullptr;
-}
-
-void Engine::reserveNames(const std::vector<std::string_view>& names) {
-    for (std::string_view n : names)
-        if (byName_.find(n) == byName_.end()) byName_.emplace(std::string(n), std::vector<GameObject*>{}).first->second.reserve(2);
 }
 
 GameObject* Engine::find(std::string_view name) const {

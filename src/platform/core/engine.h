@@ -82,6 +82,12 @@ public:
 
     // ---- objects ----------------------------------------------------------
     GameObject* createObject(std::string name, Transform* parent = nullptr);
+    /// A name's place in the name index, found once (a scene builder keeps one
+    /// per object of its files), so that making an object of it hashes nothing.
+    using NameKey = std::vector<GameObject*>*;
+    NameKey nameKey(std::string_view name);
+    /// As createObject; `key` is nameKey(name) of this engine.
+    GameObject* createObject(std::string name, NameKey key, Transform* parent);
     /// Copies an object and its children with their components; references
     /// inside the copy point into the copy. The copy is a root object.
     GameObject* instantiate(const GameObject& original);
@@ -201,14 +207,8 @@ private:
     void wake(Component* c);
     void activationChanged(GameObject* obj, bool nowActive);
     void componentEnabledChanged(Component* c);
-    void indexName(GameObject* obj);
+    void indexName(GameObject* obj, NameKey key = nullptr);
     void unindexName(GameObject* obj);
-public:
-    /// Names objects will have (a game's scene files), entered in the name
-    /// index ahead, so that a scene load adds no entry of its own.
-    void reserveNames(const std::vector<std::string_view>& names);
-
-private:
 
     void runStarts();
     void runPointer();

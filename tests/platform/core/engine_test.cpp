@@ -178,9 +178,10 @@ HH_FIELDS(Loader)
 // their scene; names entered ahead; a renamed object found by its new name only.
 TEST(Engine, FindKeepsCreationOrderThroughCopiesRenamesAndUnloads) {
     Engine e;
-    e.reserveNames({"wall", "lamp"});
-    e.setSceneBuilder([](Engine& en, const std::string& name, std::string&) {
-        for (int i = 0; i < 30; ++i) en.createObject("wall")->setTag(name + std::to_string(i));
+    Engine::NameKey wall = e.nameKey("wall");
+    e.nameKey("lamp");
+    e.setSceneBuilder([wall](Engine& en, const std::string& name, std::string&) {
+        for (int i = 0; i < 30; ++i) en.createObject("wall", i % 2 ? wall : nullptr, nullptr)->setTag(name + std::to_string(i));
         return true;
     });
     ASSERT_TRUE(e.loadSceneNow("A"));
