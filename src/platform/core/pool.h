@@ -19,8 +19,10 @@ template <class T> struct Allocator {
     using value_type = T;
     Allocator() = default;
     template <class U> Allocator(const Allocator<U>&) noexcept {}  // NOLINT: rebinding is implicit
-    T* allocate(std::size_t n) { return static_cast<T*>(pool::allocate(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { pool::release(p, n * sizeof(T)); }
+    // T is often a pointer: its size is what is meant.
+    static constexpr std::size_t kSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+    T* allocate(std::size_t n) { return static_cast<T*>(pool::allocate(n * kSize)); }
+    void deallocate(T* p, std::size_t n) noexcept { pool::release(p, n * kSize); }
     friend bool operator==(const Allocator&, const Allocator&) { return true; }
 };
 
