@@ -937,8 +937,9 @@ void Content::install(Engine& engine, const std::shared_ptr<const Content>& cont
             error = "no scene file scenes/" + name + ".json";
             return false;
         }
+        static const std::vector<Engine::NameKey> none;
         auto k = &e == &engine ? keys.find(name) : keys.end();
-        content->build(e, *s, k == keys.end() ? std::vector<Engine::NameKey>{} : k->second);
+        content->build(e, *s, k == keys.end() ? none : k->second);
         return true;
     });
 }

@@ -481,8 +481,7 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
                                          [](GameObject* g) { return g->dying_; }),
                           pendingDestroy_.end());
-    std::vector<std::vector<GameObject*>*> names;
-    names.reserve(sub.size());
+    auto dying = [](GameObject* g) { return g->dying_; };
     for (GameObject* o : sub) {
         GameObject* parent = o->transform_.parent_;
         if (parent && !parent->dying_) {
@@ -490,13 +489,11 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             o->transform_.parent_ = nullptr;
         }
-        if (o->sameName_) names.push_back(o->sameName_);
+        // The first of a name's objects takes all of them out of its list, so
+        // a run's dozens of copies cost one pass, not one each.
+        if (std::vector<GameObject*>* v = o->sameName_) v->erase(std::remove_if(v->begin(), v->end(), dying), v->end());
         o->sameName_ = nullptr;
     }
-    // Each name's list once, however many of its objects go (a run leaves dozens of copies).
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    for (auto* v : names) v->erase(std::remove_if(v->begin(), v->end(), [](GameObject* g) { return g->dying_; }), v->end());
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](GameObject* g) { return g->dying_; }), order_.end());
     // Handles dangle now; the memory goes over the next frames (freeSome).
     for (auto& p : owned_)
