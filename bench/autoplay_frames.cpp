@@ -2,7 +2,13 @@
 // frame with the draw list a window builds on the same thread (scene loads
 // included, cold, as they come, named), the start-up time, and the heap bytes
 // a tween costs. Prints one JSON object; bench/report reads it.
+//
+// Under `valgrind --tool=callgrind --collect-atstart=no` it counts only the
+// frames that load a scene and writes one profile per load, named after the
+// scene: the steady figure on a shared machine, where microseconds are not.
+// HH_PROFILE_FRAME=N adds a profile of frame N (counted from 0).
 #include <malloc.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -19,6 +25,14 @@
 #include "platform/overlay/overlay_items.h"
 #include "platform/render/draw_list.h"
 #include "platform/tween/tween.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 namespace {
 
@@ -56,9 +70,12 @@ double heapPerTween(int n) {
 }  // namespace
 
 int main() {
-    std::string dir = (std::filesystem::temp_directory_path() / "hh-autoplay-frames").string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A folder of its own: runs side by side must not share the settings file.
+    std::string dir = (std::filesystem::temp_directory_path() / "hh-autoplay-frames-XXXXXX").string();
+    if (!mkdtemp(dir.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
 
     double w0 = wallSeconds();
     std::string error;
@@ -98,11 +115,15 @@ int main() {
     std::vector<hh::InputEvent> events;
     std::vector<hh::DrawItem> items;
     const hh::Vec2 screen = e.screenSize();
+    const char* profile = getenv("HH_PROFILE_FRAME");
+    const long profiledFrame = profile ? atol(profile) : -1;
     for (int i = 0; i < 60 * 60 * 20; ++i) {
         events.clear();
         hh::Autoplay::Status st = play.step(events);
         unsigned long before = e.sceneLoads();
         long f0 = minorFaults();
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_TOGGLE_COLLECT;
         double t0 = threadSeconds();
         e.frame(1 / 60.f, events);
         double t1 = threadSeconds();
@@ -111,12 +132,15 @@ int main() {
         hh::buildDrawList(e, items);
         hh::appendOverlayItems(e, e.ads().screen(), v, screen, items);
         double us = (threadSeconds() - t0) * 1e6;
+        CALLGRIND_TOGGLE_COLLECT;
+        if (e.sceneLoads() != before) CALLGRIND_DUMP_STATS_AT(e.activeSceneName().c_str());
+        else if (i == profiledFrame) CALLGRIND_DUMP_STATS_AT("frame");
         frames.push_back(us);
         draws.push_back((threadSeconds() - t1) * 1e6);
         if (e.sceneLoads() != before) loads.push_back({e.activeSceneName(), us, draws.back(), minorFaults() - f0});
         slow.push_back({us, e.activeSceneName(), i});
         std::sort(slow.begin(), slow.end(), [](const Slow& a, const Slow& b) { return a.us > b.us; });
-        if (slow.size() > 5) slow.pop_back();
+        if (slow.size() > 12) slow.pop_back();
         if (st != hh::Autoplay::Status::playing) break;
     }
     std::vector<double> sorted = frames;
@@ -137,6 +161,7 @@ int main() {
         std::printf("%s{\"scene\": \"%s\", \"us\": %.1f, \"draw_us\": %.1f, \"faults\": %ld}", i ? ", " : "",
                     loads[i].scene.c_str(), loads[i].us, loads[i].drawUs, loads[i].faults);
     std::printf("]}\n");
-    std::filesystem::remove_all(dir);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     return 0;
 }

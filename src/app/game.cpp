@@ -99,6 +99,7 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
         e.setStore(hooks.store(e.log()));
     else if (auto store = defaultStore(options_, e.log()))
         e.setStore(std::move(store));
+    e.store().startWriter();
     setUpSession(*this);
 }
 

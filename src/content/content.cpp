@@ -427,6 +427,7 @@ bool prepareComponents(ObjectData& o, const std::string& parent, const Component
         }
         cd.hasRefs = std::any_of(cd.refs.begin(), cd.refs.end(), [](const auto& r) { return r.given; });
         cd.lookups = lookupsOf(cd.type);
+        if (c->drawKind() == kToolkitSprite) static_cast<ToolkitSprite&>(*c).resolveSprite(sprites);
         cd.prototype = std::move(c);
     }
     for (auto& c : o.children)
@@ -873,7 +874,9 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
     return true;
 }
 
-void Content::build(Engine& engine, const SceneData& scene) const {
+void Content::build(Engine& engine, const SceneData& scene) const { build(engine, scene, {}); }
+
+void Content::build(Engine& engine, const SceneData& scene, const std::vector<Engine::NameKey>& keys) const {
     GameObject* cam = engine.createObject("Main Camera");
     cam->setTag("MainCamera");
     cam->transform().setLocalPosition(scene.camera.position);
@@ -888,7 +891,8 @@ void Content::build(Engine& engine, const SceneData& scene) const {
         const SceneData::Built& b = scene.built[i];
         const ObjectData& d = *b.data;
         Transform* parent = b.parent < 0 ? nullptr : &made[static_cast<size_t>(b.parent)]->transform();
-        GameObject* o = engine.createObject(d.name, parent);
+        GameObject* o = engine.createObject(d.name, i < keys.size() ? keys[i] : nullptr, parent);
+        o->reserve(d.components.size(), d.children.size());
         o->setTag(d.tag);
         o->transform().setLocalPosition(d.position);
         o->transform().setLocalEulerAngles({0, 0, d.rotation});
@@ -917,13 +921,25 @@ void Content::install(Engine& engine, const std::shared_ptr<const Content>& cont
     engine.setBuildList(gameBuildList());
     for (const auto& [name, col] : content->sprites().all()) engine.sprites().add(col);
     for (const auto& [name, clip] : content->clips().all()) engine.clips().add(clip);
-    engine.setSceneBuilder([content](Engine& e, const std::string& name, std::string& error) {
+    // Every object's place in the engine's name index, found now rather than at each load.
+    std::map<std::string, std::vector<Engine::NameKey>, std::less<>> keys;
+    for (const auto& [name, scene] : content->scenes()) {
+        std::vector<Engine::NameKey>& k = keys[name];
+        for (const SceneData::Built& b : scene.built) {
+            k.push_back(engine.nameKey(b.data->name));
+            if (k.back()->capacity() == 0) k.back()->reserve(2);
+        }
+    }
+    engine.setSceneBuilder([content, keys = std::move(keys), &engine](Engine& e, const std::string& name,
+                                                                     std::string& error) {
         const SceneData* s = content->scene(name);
         if (!s) {
             error = "no scene file scenes/" + name + ".json";
             return false;
         }
-        content->build(e, *s);
+        static const std::vector<Engine::NameKey> none;
+        auto k = &e == &engine ? keys.find(name) : keys.end();
+        content->build(e, *s, k == keys.end() ? none : k->second);
         return true;
     });
 }

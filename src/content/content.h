@@ -141,6 +141,8 @@ public:
     /// Creates the scene's objects in `engine` (call between beginBuild and
     /// endBuild, as the engine's scene load does).
     void build(Engine& engine, const SceneData& scene) const;
+    /// The same, with each object's nameKey in `engine` (as `scene.built`).
+    void build(Engine& engine, const SceneData& scene, const std::vector<std::vector<GameObject*>*>& keys) const;
 
     /// Gives the engine the build list, sprites, clips and a scene builder
     /// that reads from `content` (kept alive by the builder).

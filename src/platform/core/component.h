@@ -25,7 +25,19 @@ class Collider2D;
 
 /// Bits of what a component takes part in, so that the engine's walks over
 /// every object skip objects with no part in them.
-enum ComponentRole : uint8_t { kRoleNone = 0, kRoleTriggers = 1, kRolePhysics2D = 2, kRoleCamera = 4 };
+/// A class may also own a bit of its own (`kRole`, with `RoleClass` naming the
+/// class): getComponent of that class then tests the bit instead of a cast,
+/// which the physics steps would otherwise try on every component each frame.
+enum ComponentRole : uint8_t {
+    kRoleNone = 0,
+    kRoleTriggers = 1,
+    kRolePhysics2D = 2,
+    kRoleCamera = 4,
+    kRoleCollider2D = 8,
+    kRoleBody2D = 16,
+    kRoleBoxCollider = 32,
+    kRoleBody = 64,
+};
 struct Collision2D;
 
 /// Visits a component's public fields by name; scene loading, copying and
@@ -80,6 +92,9 @@ struct MessageTable {
 class Component {
 public:
     virtual ~Component() = default;
+    // Sized by the most derived class: the destructor is virtual.
+    static void* operator new(std::size_t n) { return pool::allocate(n); }
+    static void operator delete(void* p, std::size_t n) noexcept { pool::release(p, n); }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return owner_->transform(); }
@@ -174,7 +189,18 @@ private:
 
 // ---- template definitions of GameObject / ObjectRef ------------------------
 
+namespace detail {
+template <class T>
+concept OwnRole = requires { typename T::RoleClass; T::kRole; } && std::is_same_v<typename T::RoleClass, T>;
+}  // namespace detail
+
 template <class T> T* GameObject::getComponent() const {
+    if constexpr (detail::OwnRole<T>) {
+        if (!(roles_ & T::kRole)) return nullptr;
+        for (const auto& c : components_)
+            if (!c->removed_ && (c->roles_ & T::kRole)) return static_cast<T*>(c.get());
+        return nullptr;
+    }
     for (const auto& c : components_)
         if (!c->removed_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -182,6 +208,12 @@ template <class T> T* GameObject::getComponent() const {
 }
 template <class T> std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
+    if constexpr (detail::OwnRole<T>) {
+        if (!(roles_ & T::kRole)) return out;
+        for (const auto& c : components_)
+            if (!c->removed_ && (c->roles_ & T::kRole)) out.push_back(static_cast<T*>(c.get()));
+        return out;
+    }
     for (const auto& c : components_)
         if (!c->removed_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);

@@ -94,28 +94,42 @@ void Engine::post(std::function<void()> fn) {
 // ---- objects ---------------------------------------------------------------------
 
 GameObject* Engine::createObject(std::string name, Transform* parent) {
+    return createObject(std::move(name), nullptr, parent);
+}
+
+GameObject* Engine::createObject(std::string name, NameKey key, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = obj.get();
     owned_.push_back(std::move(obj));
     order_.push_back(raw);
-    indexName(raw);
+    indexName(raw, key);
     if (parent) raw->transform().setParent(parent, false);
     return raw;
 }
 
-void Engine::indexName(GameObject* obj) { byName_[obj->name()].push_back(obj); }
+Engine::NameKey Engine::nameKey(std::string_view name) {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) it = byName_.emplace(std::string(name), std::vector<GameObject*>{}).first;
+    return &it->second;  // entries are never erased, so this stays valid
+}
+
+void Engine::indexName(GameObject* obj, NameKey key) {
+    if (!key) key = nameKey(obj->name());
+    key->push_back(obj);
+    obj->sameName_ = key;
+}
 
 // A name's entry stays when its last object goes: scenes reuse names, and a
 // load then neither frees nor makes the entry again.
 void Engine::unindexName(GameObject* obj) {
-    auto it = byName_.find(obj->name());
-    if (it == byName_.end()) return;
-    auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), obj), v.end());
+    std::vector<GameObject*>* v = obj->sameName_;
+    if (!v) return;
+    v->erase(std::remove(v->begin(), v->end(), obj), v->end());
+    obj->sameName_ = nullptr;
 }
 
 GameObject* Engine::find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     for (GameObject* o : it->second)
         if (!o->pendingDestroy() && o->activeInHierarchy()) return o;
@@ -123,7 +137,7 @@ GameObject* Engine::find(std::string_view name) const {
 }
 
 GameObject* Engine::findAny(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     for (GameObject* o : it->second)
         if (!o->pendingDestroy()) return o;
@@ -467,6 +481,7 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
                                          [](GameObject* g) { return g->dying_; }),
                           pendingDestroy_.end());
+    auto dying = [](GameObject* g) { return g->dying_; };
     for (GameObject* o : sub) {
         GameObject* parent = o->transform_.parent_;
         if (parent && !parent->dying_) {
@@ -474,7 +489,10 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             o->transform_.parent_ = nullptr;
         }
-        unindexName(o);
+        // The first of a name's objects takes all of them out of its list, so
+        // a run's dozens of copies cost one pass, not one each.
+        if (std::vector<GameObject*>* v = o->sameName_) v->erase(std::remove_if(v->begin(), v->end(), dying), v->end());
+        o->sameName_ = nullptr;
     }
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](GameObject* g) { return g->dying_; }), order_.end());
     // Handles dangle now; the memory goes over the next frames (freeSome).
@@ -619,6 +637,8 @@ std::vector<TextureId> Engine::imagesOf(const std::vector<std::string>& collecti
 std::vector<TextureId> Engine::imagesDrawnBy(bool persistentOnly) const {
     std::vector<std::string> collections;
     auto note = [&](const std::string& c) {
+        // Neighbours mostly draw from the same collection: the last one first.
+        if (!collections.empty() && collections.back() == c) return;
         if (std::find(collections.begin(), collections.end(), c) == collections.end()) collections.push_back(c);
     };
     for (GameObject* o : order_) {

@@ -82,6 +82,12 @@ public:
 
     // ---- objects ----------------------------------------------------------
     GameObject* createObject(std::string name, Transform* parent = nullptr);
+    /// A name's place in the name index, found once (a scene builder keeps one
+    /// per object of its files), so that making an object of it hashes nothing.
+    using NameKey = std::vector<GameObject*>*;
+    NameKey nameKey(std::string_view name);
+    /// As createObject; `key` is nameKey(name) of this engine.
+    GameObject* createObject(std::string name, NameKey key, Transform* parent);
     /// Copies an object and its children with their components; references
     /// inside the copy point into the copy. The copy is a root object.
     GameObject* instantiate(const GameObject& original);
@@ -201,7 +207,7 @@ private:
     void wake(Component* c);
     void activationChanged(GameObject* obj, bool nowActive);
     void componentEnabledChanged(Component* c);
-    void indexName(GameObject* obj);
+    void indexName(GameObject* obj, NameKey key = nullptr);
     void unindexName(GameObject* obj);
 
     void runStarts();
@@ -244,7 +250,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, memory not yet handed back
     std::vector<GameObject*> order_;  // creation order
-    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    // Looked up by a view, without making a string of it.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> byName_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingRemove_;
     std::vector<GameObject*> pendingDestroy_;

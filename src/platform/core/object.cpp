@@ -134,9 +134,12 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent()) return;
     for (Transform* p = newParent; p; p = p->parent())
         if (p == this) return;  // would make a cycle
-    Vec3 pos = position();
-    Vec3 rot = eulerAngles();
-    Vec3 scl = lossyScale();
+    Vec3 pos{}, rot{}, scl{};
+    if (keepWorld) {
+        pos = position();
+        rot = eulerAngles();
+        scl = lossyScale();
+    }
     if (parent_) {
         auto& sib = parent_->transform_.children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &owner_), sib.end());

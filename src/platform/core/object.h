@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/pool.h"
 
 namespace hh {
 
@@ -82,7 +83,7 @@ private:
     Vec3 localEuler_{};
     Vec3 localScale_{1, 1, 1};
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
+    std::vector<GameObject*, pool::Allocator<GameObject*>> children_;
 };
 
 class GameObject {
@@ -91,6 +92,8 @@ public:
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
+    static void* operator new(std::size_t n) { return pool::allocate(n); }
+    static void operator delete(void* p, std::size_t n) noexcept { pool::release(p, n); }
 
     Engine& engine() const { return engine_; }
     const std::string& name() const { return name_; }
@@ -115,11 +118,17 @@ public:
         return raw;
     }
     Component* addComponent(std::unique_ptr<Component> c) { return attach(std::move(c)); }
+    /// Room for the components and children a builder is about to add.
+    void reserve(std::size_t components, std::size_t children) {
+        components_.reserve(components);
+        transform_.children_.reserve(children);
+    }
     /// First component of type T (or derived) not pending removal.
     template <class T> T* getComponent() const;
     template <class T> std::vector<T*> getComponents() const;
     Component* getComponent(std::string_view typeName) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, pool::Allocator<std::unique_ptr<Component>>>;
+    const ComponentList& components() const { return components_; }
     /// Every ComponentRole bit a component ever attached here had (a filter: it is never cleared).
     uint8_t componentRoles() const { return roles_; }
 
@@ -148,7 +157,8 @@ private:
     bool template_ = false;  // set on template roots
     bool dying_ = false;     // in the batch being destroyed
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
+    std::vector<GameObject*>* sameName_ = nullptr;  // its entry in the engine's name index
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;
 };

@@ -108,7 +108,9 @@ void TriggerContacts::step(Engine& engine) {
         if (!(o->componentRoles() & kRoleTriggers)) continue;
         if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
         bool body = o->getComponent<Rigidbody>() != nullptr;
-        for (BoxCollider* c : o->getComponents<BoxCollider>()) {
+        for (const auto& k : o->components()) {  // in place: no list made per object per frame
+            if (k->pendingRemoval() || !(k->roles() & kRoleBoxCollider)) continue;
+            auto* c = static_cast<BoxCollider*>(k.get());
             if (!c->enabled()) continue;
             all.push_back(c);
             if (body) bodies.push_back(c);
@@ -144,8 +146,8 @@ void TriggerContacts::step(Engine& engine) {
         GameObject* b = p.b.get();
         if (!a || !b) continue;
         auto live = [](GameObject* o, const BoxCollider* c) {
-            for (BoxCollider* x : o->getComponents<BoxCollider>())
-                if (x == c) return true;
+            for (const auto& k : o->components())
+                if (k.get() == c && !k->pendingRemoval()) return true;
             return false;
         };
         if (!live(a, p.ca) || !live(b, p.cb)) continue;

@@ -13,7 +13,9 @@ namespace hh {
 class BoxCollider : public Component {
     HH_COMPONENT(BoxCollider)
 public:
-    BoxCollider() : Component(0, kRoleTriggers) {}
+    static constexpr uint8_t kRole = kRoleBoxCollider;
+    using RoleClass = BoxCollider;
+    BoxCollider() : Component(0, kRoleTriggers | kRoleBoxCollider) {}
     Vec3 size{1, 1, 1};
     Vec3 center{};
     bool isTrigger = false;
@@ -30,7 +32,9 @@ public:
 class Rigidbody : public Component {
     HH_COMPONENT(Rigidbody)
 public:
-    Rigidbody() : Component(0, kRoleTriggers) {}
+    static constexpr uint8_t kRole = kRoleBody;
+    using RoleClass = Rigidbody;
+    Rigidbody() : Component(0, kRoleTriggers | kRoleBody) {}
     bool isKinematic = true;
 };
 

@@ -96,7 +96,9 @@ void Physics2DWorld::step(float gameDelta) {
         if (auto* rb = o->getComponent<Rigidbody2D>();
             rb && rb->enabled() && rb->type() != Rigidbody2D::Type::statik)
             bodies.push_back(rb);
-        for (Collider2D* c : o->getComponents<Collider2D>()) {
+        for (const auto& k : o->components()) {  // in place: no list made per object per frame
+            if (k->pendingRemoval() || !(k->roles() & kRoleCollider2D)) continue;
+            auto* c = static_cast<Collider2D*>(k.get());
             if (!c->enabled()) continue;
             Rigidbody2D* rb = c->attachedRigidbody();
             if (rb && (!rb->enabled() || rb->type() == Rigidbody2D::Type::statik)) rb = nullptr;
@@ -228,8 +230,8 @@ void Physics2DWorld::step(float gameDelta) {
     auto live = [](const ObjectRef& r, const Collider2D* c) -> Collider2D* {
         GameObject* o = r.get();
         if (!o) return nullptr;
-        for (Collider2D* x : o->getComponents<Collider2D>())
-            if (x == c) return x;
+        for (const auto& k : o->components())
+            if (k.get() == c && !k->pendingRemoval()) return static_cast<Collider2D*>(k.get());
         return nullptr;
     };
     // The collider's object hears of the contact, and its body's object if that is another.

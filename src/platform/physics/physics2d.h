@@ -27,7 +27,9 @@ struct Box2D {
 /// scaled by the object's scale. `enabled` is the component's flag.
 class Collider2D : public Component {
 public:
-    Collider2D() : Component(0, kRolePhysics2D) {}
+    static constexpr uint8_t kRole = kRoleCollider2D;
+    using RoleClass = Collider2D;
+    Collider2D() : Component(0, kRolePhysics2D | kRoleCollider2D) {}
     Vec2 size{1, 1};
     Vec2 offset{};
     bool isTrigger = false;
@@ -50,7 +52,9 @@ class BoxCollider2D : public Collider2D {
 class Rigidbody2D : public Component {
     HH_COMPONENT(Rigidbody2D)
 public:
-    Rigidbody2D() : Component(0, kRolePhysics2D) {}
+    static constexpr uint8_t kRole = kRoleBody2D;
+    using RoleClass = Rigidbody2D;
+    Rigidbody2D() : Component(0, kRolePhysics2D | kRoleBody2D) {}
     enum class Type { dynamic, kinematic, statik };
     std::string bodyType = "dynamic";  ///< "dynamic", "kinematic" or "static"
     Vec2 velocity{};                   ///< units per second of game time

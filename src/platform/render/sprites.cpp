@@ -22,18 +22,24 @@ void SpriteLibrary::add(SpriteCollection c) {
     if (textures_)
         for (SpriteDef& d : c.sprites) d.texture = textures_->intern(imagePath(c.name, d));
     std::string name = c.name;
+    last_.store(nullptr, std::memory_order_relaxed);
     collections_[name] = std::move(c);
     ++generation_;
 }
 
 void SpriteLibrary::clear() {
+    last_.store(nullptr, std::memory_order_relaxed);
     collections_.clear();
     ++generation_;
 }
 
 const SpriteCollection* SpriteLibrary::find(std::string_view name) const {
+    const SpriteCollection* last = last_.load(std::memory_order_relaxed);
+    if (last && last->name == name) return last;
     auto it = collections_.find(name);
-    return it == collections_.end() ? nullptr : &it->second;
+    if (it == collections_.end()) return nullptr;
+    last_.store(&it->second, std::memory_order_relaxed);
+    return &it->second;
 }
 
 // ---- toolkit sprite ----------------------------------------------------------------
@@ -56,6 +62,12 @@ const SpriteCollection* ToolkitSprite::col() const {
         colGeneration_ = lib.generation();
     }
     return col_;
+}
+
+void ToolkitSprite::resolveSprite(const SpriteLibrary& lib) {
+    const SpriteCollection* c = lib.find(collection);
+    int id = c ? c->find(sprite) : -1;
+    if (id >= 0) id_ = id;
 }
 
 int ToolkitSprite::getSpriteIdByName(std::string_view name) const {

@@ -2,6 +2,7 @@
 // sprites, plain sprite renderers, text meshes, particle systems, animated
 // sprites, shared materials and the camera. Nothing here draws.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,6 +40,8 @@ public:
     SpriteLibrary() = default;
     /// Sprites added from now on get their image's id in `textures`.
     explicit SpriteLibrary(TextureRegistry* textures) : textures_(textures) {}
+    SpriteLibrary(const SpriteLibrary& o) : collections_(o.collections_), textures_(o.textures_), generation_(o.generation_) {}
+    SpriteLibrary& operator=(const SpriteLibrary&) = delete;
     void add(SpriteCollection c);
     const SpriteCollection* find(std::string_view name) const;
     const std::map<std::string, SpriteCollection, std::less<>>& all() const { return collections_; }
@@ -52,6 +55,8 @@ private:
     std::map<std::string, SpriteCollection, std::less<>> collections_;
     TextureRegistry* textures_ = nullptr;
     uint32_t generation_ = 1;
+    // The collection found last: a scene's sprites mostly come from one or two.
+    mutable std::atomic<const SpriteCollection*> last_{nullptr};
 };
 
 /// Sprite from a collection, drawn at the sprite's world size times the
@@ -71,6 +76,10 @@ public:
     int getSpriteIdByName(std::string_view name) const;
     const SpriteDef* def() const;
     void setColor(Color c) { color = c; }
+    /// Finds the shown sprite's id in `lib` now (a scene file's prototype, so
+    /// that its copies skip the search); the collection is still found in the
+    /// library of the engine each copy lands in.
+    void resolveSprite(const SpriteLibrary& lib);
 
 private:
     mutable int id_ = -2;  // -2: not resolved yet
@@ -207,6 +216,8 @@ Vec2 viewHalfExtents(float orthographicSize, float designAspect, Vec2 screen);
 class Camera : public Component {
     HH_COMPONENT(Camera)
 public:
+    static constexpr uint8_t kRole = kRoleCamera;
+    using RoleClass = Camera;
     Camera() : Component(0, kRoleCamera) {}
     float orthographicSize = 5;  ///< half the height of the design view
     Color backgroundColor{0.5f, 0.8f, 1, 1};

@@ -82,6 +82,7 @@ TextureId TextureRegistry::intern(std::string_view path) {
         std::lock_guard<std::mutex> lock(mutex_);
         entries_.emplace_back();
         entries_.back().path = key;
+        byId_.push_back(&entries_.back());
     }
     auto id = static_cast<TextureId>(entries_.size());
     byPath_.emplace(std::move(key), id);
@@ -89,10 +90,10 @@ TextureId TextureRegistry::intern(std::string_view path) {
 }
 
 TextureRegistry::Entry* TextureRegistry::entry(TextureId id) {
-    return id == 0 || id > entries_.size() ? nullptr : &entries_[id - 1];
+    return id == 0 || id > byId_.size() ? nullptr : byId_[id - 1];
 }
 const TextureRegistry::Entry* TextureRegistry::entry(TextureId id) const {
-    return id == 0 || id > entries_.size() ? nullptr : &entries_[id - 1];
+    return id == 0 || id > byId_.size() ? nullptr : byId_[id - 1];
 }
 
 const std::string& TextureRegistry::path(TextureId id) const {

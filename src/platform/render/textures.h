@@ -158,6 +158,7 @@ private:
     void work();
 
     std::deque<Entry> entries_;  // id - 1; a deque keeps addresses as it grows
+    std::vector<Entry*> byId_;   // the same, without a deque's index arithmetic (a load asks hundreds of times)
     std::unordered_map<std::string, TextureId> byPath_;
     std::map<std::string, std::vector<TextureId>, std::less<>> owners_;
     std::vector<uint8_t> mark_;  // hold()'s scratch, by id

@@ -250,6 +250,16 @@ void KeyValueStore::deleteKey(std::string_view key) {
     changed(key, std::nullopt);
 }
 
+void KeyValueStore::startWriter() {
+    if (!medium_ || keptAsItIs_ || !medium_->background() || writer_.joinable() || threadless_) return;
+    try {
+        if (threadsAvailable()) writer_ = std::thread([this] { writerLoop(); });
+    } catch (const std::system_error&) {
+        // none to be had: written in place, as without threads
+    }
+    threadless_ = !writer_.joinable();
+}
+
 void KeyValueStore::changed(std::string_view key, std::optional<int> value) {
     if (!medium_) return;
     if (keptAsItIs_) {
@@ -257,14 +267,7 @@ void KeyValueStore::changed(std::string_view key, std::optional<int> value) {
         toldNotSaved_ = true;
         return;
     }
-    if (medium_->background() && !writer_.joinable() && !threadless_) {
-        try {
-            if (threadsAvailable()) writer_ = std::thread([this] { writerLoop(); });
-        } catch (const std::system_error&) {
-            // none to be had: written in place, as without threads
-        }
-        threadless_ = !writer_.joinable();
-    }
+    startWriter();
     if (writer_.joinable()) {
         {
             std::lock_guard<std::mutex> lock(mutex_);

@@ -92,6 +92,9 @@ public:
     void flush();
     /// Puts the writer's problems on the log; the engine calls it every frame.
     void reportProblems();
+    /// Starts the writer now (at start-up), so that the first change does not
+    /// start a thread on the frame thread; else the first change starts it.
+    void startWriter();
 
 private:
     void open();

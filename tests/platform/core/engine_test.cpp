@@ -174,6 +174,62 @@ public:
 HH_MESSAGES(Loader)
 HH_FIELDS(Loader)
 
+// Names many objects share (a run's copies), some destroyed alone, the rest with
+// their scene; names entered ahead; a renamed object found by its new name only.
+TEST(Engine, FindKeepsCreationOrderThroughCopiesRenamesAndUnloads) {
+    Engine e;
+    Engine::NameKey wall = e.nameKey("wall");
+    e.nameKey("lamp");
+    e.setSceneBuilder([wall](Engine& en, const std::string& name, std::string&) {
+        for (int i = 0; i < 30; ++i) en.createObject("wall", i % 2 ? wall : nullptr, nullptr)->setTag(name + std::to_string(i));
+        return true;
+    });
+    ASSERT_TRUE(e.loadSceneNow("A"));
+    EXPECT_EQ(e.find("lamp"), nullptr);  // entered ahead, no object yet
+    EXPECT_EQ(e.find("wall")->tag(), "A0");
+    e.destroy(e.find("wall"));
+    e.frame(1 / 60.f);
+    EXPECT_EQ(e.find("wall")->tag(), "A1");
+    GameObject* renamed = e.find("wall");
+    renamed->setName("lamp");
+    EXPECT_EQ(e.find("lamp"), renamed);
+    EXPECT_EQ(e.find("wall")->tag(), "A2");
+    e.loadScene("B");
+    e.frame(1 / 60.f);
+    EXPECT_EQ(e.find("lamp"), nullptr);
+    EXPECT_EQ(e.find("wall")->tag(), "B0");
+    e.find("wall")->setActive(false);
+    EXPECT_EQ(e.find("wall")->tag(), "B1");
+    EXPECT_EQ(e.findAny("wall")->tag(), "B0");
+}
+
+// A scene's objects and components go back to the pool they came from: loading
+// the same scenes over and over takes no more memory than the first round.
+TEST(Engine, ScenesLoadedAgainAndAgainReuseTheirMemory) {
+    Engine e;
+    e.setSceneBuilder([](Engine& en, const std::string& name, std::string&) {
+        int n = name == "A" ? 300 : 120;
+        for (int i = 0; i < n; ++i) {
+            GameObject* o = en.createObject(name + std::to_string(i));
+            o->addComponent<Probe>();
+            o->addComponent<ToolkitSprite>();
+            en.createObject("child", &o->transform())->addComponent<BoxCollider>();
+        }
+        return true;
+    });
+    auto round = [&] {
+        for (const char* s : {"A", "B"}) {
+            e.loadScene(s);
+            for (int f = 0; f < 40; ++f) e.frame(1 / 60.f);  // the old scene's memory handed back
+        }
+    };
+    round();
+    size_t reserved = pool::reservedBytes();
+    for (int i = 0; i < 5; ++i) round();
+    EXPECT_EQ(pool::reservedBytes(), reserved);
+    EXPECT_EQ(e.objectsAwaitingFree(), 0u);
+}
+
 TEST(Engine, ALoadAskedForInAFrameSwitchesAtItsEndOrInTheBackgroundAtTheEndOfTheNext) {
     for (bool async : {false, true}) {
         Engine e;

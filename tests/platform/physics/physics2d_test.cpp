@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/render/sprites.h"
 
 namespace hh {
 namespace {
@@ -205,6 +207,36 @@ TEST_F(Physics2DTest, DestroyedOrDisabledCollidersStopCountingFromTheNextStep) {
     runner->transform().setPosition({0, 5, 0});
     e.frame(1 / 60.f);
     EXPECT_TRUE(contacts.empty());
+}
+
+// Colliders, bodies and cameras are found by a bit of their own, not a cast:
+// the bit must tell them apart (both 2D kinds take part in physics), follow
+// removals and copies, and still find a subclass by its base.
+TEST_F(Physics2DTest, CollidersAndBodiesAreFoundByKindThroughRemovalsAndCopies) {
+    GameObject* o = box("o", {0, 0}, {1, 1});
+    auto* second = o->addComponent<BoxCollider2D>();
+    EXPECT_EQ(o->getComponent<Rigidbody2D>(), nullptr);
+    EXPECT_EQ(o->getComponent<BoxCollider>(), nullptr);
+    EXPECT_EQ(o->getComponent<Camera>(), nullptr);
+    auto* first = o->getComponent<BoxCollider2D>();
+    EXPECT_EQ(o->getComponent<Collider2D>(), first);
+    EXPECT_EQ(o->getComponents<Collider2D>(), (std::vector<Collider2D*>{first, second}));
+    GameObject* child = e.createObject("child", &o->transform());
+    auto* inner = child->addComponent<BoxCollider2D>();
+    EXPECT_EQ(inner->attachedRigidbody(), nullptr);
+    Rigidbody2D* rb = body(o, {0, 0});
+    EXPECT_EQ(o->getComponent<Rigidbody2D>(), rb);
+    EXPECT_EQ(inner->attachedRigidbody(), rb);
+    e.removeComponent(first);  // gone for lookups at once, though removed at the frame's end
+    EXPECT_EQ(o->getComponent<Collider2D>(), second);
+    e.frame(1 / 60.f);
+    GameObject* copy = e.instantiate(*o);
+    auto* copied = copy->getComponent<Collider2D>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, second);
+    EXPECT_EQ(&copied->gameObject(), copy);
+    EXPECT_EQ(copy->transform().child(0)->gameObject().getComponent<Collider2D>()->attachedRigidbody(),
+              copy->getComponent<Rigidbody2D>());
 }
 
 }  // namespace

@@ -85,6 +85,23 @@ TEST(DrawList, SpritesNameTheirImageByOneIdAndSkipWhatIsNotShown) {
     EXPECT_EQ(items[0].fill.r, 1);
 }
 
+// Sprites remember the collection they found; a library emptied and filled
+// again must not hand out the one it had before.
+TEST(DrawList, ACollectionMadeAgainUnderItsNameIsTheOneDrawn) {
+    Scene s;
+    s.sprite("a", "plank", 0, 0);
+    EXPECT_EQ(s.drawn(), std::vector<std::string>{"sprites/kit/plank.png"});
+    s.e.sprites().clear();
+    SpriteCollection c;
+    c.name = "kit";
+    c.sprites = {{"nail", {1, 1}, "", {1, 1, 1, 1}}, {"plank", {2, 1}, "art/plank2.png", {1, 1, 1, 1}}};
+    s.e.sprites().add(c);
+    s.sprite("b", "plank", 1, 0);
+    std::vector<std::string> d = s.drawn();
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[1], "art/plank2.png");
+}
+
 TEST(DrawList, ABigSceneSortsLikeASmallOne) {
     // Past a few hundred items the list sorts by bytes of the key; the order must not change.
     Scene s;

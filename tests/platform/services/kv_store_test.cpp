@@ -87,28 +87,34 @@ protected:
 };
 
 TEST_F(KeyValueStoreTest, ValuesSurviveRestartsAndDeletesToo) {
-    std::string path = dir + "/nested/folder/settings.json";  // folders are made on first write
-    {
+    // The writer started with the game, or by the first change.
+    for (bool early : {false, true}) {
+        SCOPED_TRACE(early ? "writer started at start" : "writer started by the first change");
+        fs::remove_all(dir + "/nested");
+        std::string path = dir + "/nested/folder/settings.json";  // folders are made on first write
+        {
+            KeyValueStore s(path, &log);
+            if (early) s.startWriter();
+            EXPECT_FALSE(s.hasKey("ConsentSet"));
+            EXPECT_EQ(s.getInt("ConsentSet", -1), -1);
+            s.setInt("ConsentSet", 1);
+            s.setInt("Concent", 0);
+            s.setInt("Big", -2147483647 - 1);
+        }
+        {
+            KeyValueStore s(path, &log);
+            EXPECT_EQ(s.getInt("ConsentSet"), 1);
+            EXPECT_TRUE(s.hasKey("Concent"));
+            EXPECT_EQ(s.getInt("Concent", 5), 0);
+            EXPECT_EQ(s.getInt("Big"), -2147483647 - 1);
+            s.deleteKey("Concent");
+        }
         KeyValueStore s(path, &log);
-        EXPECT_FALSE(s.hasKey("ConsentSet"));
-        EXPECT_EQ(s.getInt("ConsentSet", -1), -1);
-        s.setInt("ConsentSet", 1);
-        s.setInt("Concent", 0);
-        s.setInt("Big", -2147483647 - 1);
-    }
-    {
-        KeyValueStore s(path, &log);
+        EXPECT_FALSE(s.hasKey("Concent"));
         EXPECT_EQ(s.getInt("ConsentSet"), 1);
-        EXPECT_TRUE(s.hasKey("Concent"));
-        EXPECT_EQ(s.getInt("Concent", 5), 0);
-        EXPECT_EQ(s.getInt("Big"), -2147483647 - 1);
-        s.deleteKey("Concent");
+        EXPECT_EQ(errors(log), 0u);
+        EXPECT_EQ(temporaries(dir + "/nested/folder"), 0u);  // the temporary file was renamed into place
     }
-    KeyValueStore s(path, &log);
-    EXPECT_FALSE(s.hasKey("Concent"));
-    EXPECT_EQ(s.getInt("ConsentSet"), 1);
-    EXPECT_EQ(errors(log), 0u);
-    EXPECT_EQ(temporaries(dir + "/nested/folder"), 0u);  // the temporary file was renamed into place
 }
 
 TEST_F(KeyValueStoreTest, CorruptFileIsReportedOnceTreatedAsEmptyAndKeptUntilTheNextChange) {
@@ -120,6 +126,7 @@ TEST_F(KeyValueStoreTest, CorruptFileIsReportedOnceTreatedAsEmptyAndKeptUntilThe
         std::ofstream(path, std::ios::binary | std::ios::trunc) << broken;
         log.clear();
         KeyValueStore s(path, &log);
+        s.startWriter();  // as the game does; reading alone still writes nothing
         EXPECT_EQ(errors(log), 1u) << broken;
         EXPECT_FALSE(s.hasKey("ConsentSet")) << broken;
         EXPECT_EQ(s.getInt("ConsentSet", 7), 7);
