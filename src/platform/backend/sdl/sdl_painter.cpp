@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <deque>
+#include <numbers>
 
 #include "platform/core/engine.h"
 #include "platform/overlay/overlay_items.h"
@@ -124,7 +125,10 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log, 
     software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (SDL_Window* win = software_ ? SDL_RenderGetWindow(r_) : nullptr) {
         Uint32 f = SDL_GetWindowPixelFormat(win);
-        if (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888) format_ = SDL_PIXELFORMAT_ARGB8888;
+        if (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888) {
+            format_ = SDL_PIXELFORMAT_ARGB8888;
+            opaqueFormat_ = f;
+        }
     }
 #if defined(__GLIBC__)
     // Image buffers come and go with scenes: a fixed threshold keeps each in
@@ -219,7 +223,12 @@ SDL_Texture* SdlPainter::upload(TextureRegistry& reg, TextureId id, Image& img, 
     for (size_t i = 3; i < img.rgba.size() && g.opaque; i += 4) g.opaque = img.rgba[i] == 255;
     if (format_ == SDL_PIXELFORMAT_ARGB8888)  // the window's own order: copies need no conversion
         for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) std::swap(img.rgba[i], img.rgba[i + 2]);
-    SDL_Texture* t = SDL_CreateTexture(r_, format_, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    // An opaque picture in the window's very format is copied row by row, not
+    // converted pixel by pixel (the same bytes: the window has no alpha to keep).
+    // Under software drawing a picture is turned by our own code, which reads it.
+    Uint32 format = g.opaque && opaqueFormat_ ? opaqueFormat_ : format_;
+    SDL_Texture* t = SDL_CreateTexture(r_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                       img.width, img.height);
     if (!t || SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4) != 0) {
         if (t) SDL_DestroyTexture(t);
         log_.error("cannot show image " + reg.path(id) + ": " + SDL_GetError());
@@ -456,6 +465,9 @@ void SdlPainter::drawItem(TextureRegistry& reg, const DrawItem& d, const View& v
         return;
     }
     if (software_ && flip == 0 && d.rotation == 0 && drawSoftware(t, d.texture, c, dst, w, h)) return;
+    // Square turns (and flips alone) SDL makes exactly, without sampling.
+    if (software_ && t != white_ && std::fmod(d.rotation, 90.f) != 0 && drawTurned(t, c, dst, d.rotation, d.flipX, d.flipY, w, h))
+        return;
     SDL_RenderCopyExF(r_, t, nullptr, &dst, -d.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -498,6 +510,114 @@ bool SdlPainter::drawSoftware(SDL_Texture* t, TextureId id, const Color& c, cons
     float ox1 = std::min(dst.x + static_cast<float>(u1) / sx, fw), oy1 = std::min(dst.y + static_cast<float>(v1) / sy, fh);
     SDL_FRect out{ox0, oy0, ox1 - ox0, oy1 - oy0};
     SDL_RenderCopyF(r_, t, &src, &out);
+    return true;
+}
+
+// SDL's software drawing turns a picture by making a copy at the size shown,
+// turning that into a third (smoothly), then blending it in: two fresh
+// pictures and three passes a frame for a button that rocks, most of a still
+// menu's drawing. Here each window pixel the turned picture covers is sampled
+// from the picture itself and blended in at once, as SDL samples and blends:
+// the same pixels within a level or two, at a quarter of the work.
+bool SdlPainter::drawTurned(SDL_Texture* t, const Color& c, const SDL_FRect& dst, float rotation, bool flipX,
+                            bool flipY, int w, int h) {
+    SDL_Window* win = SDL_RenderGetWindow(r_);
+    SDL_Surface* out = win ? SDL_GetWindowSurface(win) : nullptr;
+    Uint32 tf = 0;
+    int access = 0, tw = 0, th = 0;
+    if (!out || out->w != w || out->h != h || out->format->BytesPerPixel != 4 ||
+        (out->format->format != SDL_PIXELFORMAT_RGB888 && out->format->format != SDL_PIXELFORMAT_ARGB8888) ||
+        SDL_QueryTexture(t, &tf, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING || tw < 2 || th < 2 ||
+        (tf != SDL_PIXELFORMAT_ARGB8888 && tf != SDL_PIXELFORMAT_RGB888) || dst.w < 1 || dst.h < 1)
+        return false;
+    // What was asked for before goes first.
+    SDL_RenderFlush(r_);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+    const uint32_t alphaOf = tf == SDL_PIXELFORMAT_RGB888 ? 0xff000000u : 0;  // no alpha stored: opaque
+    const auto* src = static_cast<const uint32_t*>(pixels);
+    const int sp = pitch / 4;
+    // SDL turns clockwise by -rotation on screen (y down); a window pixel is
+    // found in the picture by turning it back.
+    const double a = -static_cast<double>(rotation) * std::numbers::pi / 180.0;
+    const double cs = std::cos(a), sn = std::sin(a);
+    const double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
+    const double kx = tw / static_cast<double>(dst.w), ky = th / static_cast<double>(dst.h);
+    // Picture coordinates (texel centres at whole numbers) of a window point, and their steps along a row.
+    auto at = [&](double x, double y, double& u, double& v) {
+        double dx = x - cx, dy = y - cy;
+        double lx = dx * cs + dy * sn, ly = -dx * sn + dy * cs;
+        u = (flipX ? -lx : lx) * kx + tw / 2.0 - 0.5;
+        v = (flipY ? -ly : ly) * ky + th / 2.0 - 0.5;
+    };
+    double du = (flipX ? -cs : cs) * kx, dv = (flipY ? sn : -sn) * ky;
+    SDL_Rect area{0, 0, w, h};
+    if (partial_) SDL_IntersectRect(&area, &dirty_, &area);
+    double hw = (std::abs(dst.w * cs) + std::abs(dst.h * sn)) / 2 + 1, hh = (std::abs(dst.w * sn) + std::abs(dst.h * cs)) / 2 + 1;
+    int y0 = std::max(area.y, static_cast<int>(std::floor(cy - hh))), y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(cy + hh)));
+    int xa = std::max(area.x, static_cast<int>(std::floor(cx - hw))), xb = std::min(area.x + area.w, static_cast<int>(std::ceil(cx + hw)));
+    const uint32_t mr = byte(c.r), mg = byte(c.g), mb = byte(c.b), ma = byte(c.a);
+    const bool modulated = (mr & mg & mb & ma) != 255;
+    // Two channels at a time, weights of 8 bits.
+    auto mix = [](uint32_t p0, uint32_t p1, uint32_t e) {
+        uint32_t rb = (((p0 & 0x00ff00ffu) * (256 - e) + (p1 & 0x00ff00ffu) * e) >> 8) & 0x00ff00ffu;
+        uint32_t ag = ((((p0 >> 8) & 0x00ff00ffu) * (256 - e) + ((p1 >> 8) & 0x00ff00ffu) * e) >> 8) & 0x00ff00ffu;
+        return rb | (ag << 8);
+    };
+    auto* rows = static_cast<uint8_t*>(out->pixels);
+    constexpr double kOne = 65536.0;
+    for (int y = y0; y < y1; ++y) {
+        double u0 = 0, v0 = 0;
+        at(xa + 0.5, y + 0.5, u0, v0);
+        // The pixels of this row whose four texels lie in the picture (SDL leaves the rest).
+        double lo = 0, hi = xb - xa;
+        auto keep = [&](double p0, double dp, double limit) {  // 0 <= p0 + i dp < limit
+            if (std::abs(dp) < 1e-12) {
+                if (p0 < 0 || p0 >= limit) hi = lo - 1;
+                return;
+            }
+            double i0 = (0 - p0) / dp, i1 = (limit - p0) / dp;
+            if (i0 > i1) std::swap(i0, i1);
+            lo = std::max(lo, std::ceil(i0));
+            hi = std::min(hi, std::ceil(i1) - 1);
+        };
+        keep(u0, du, tw - 1);
+        keep(v0, dv, th - 1);
+        if (hi < lo) continue;
+        auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * static_cast<size_t>(out->pitch));
+        auto fu = static_cast<int32_t>(std::floor((u0 + lo * du) * kOne)), fv = static_cast<int32_t>(std::floor((v0 + lo * dv) * kOne));
+        const auto su = static_cast<int32_t>(std::lround(du * kOne)), sv = static_cast<int32_t>(std::lround(dv * kOne));
+        for (int x = xa + static_cast<int>(lo), end = xa + static_cast<int>(hi); x <= end; ++x, fu += su, fv += sv) {
+            int iu = fu >> 16, iv = fv >> 16;
+            if (iu < 0 || iv < 0 || iu >= tw - 1 || iv >= th - 1) continue;  // a rounding step past the edge
+            const uint32_t* p = src + static_cast<ptrdiff_t>(iv) * sp + iu;
+            uint32_t c00 = p[0] | alphaOf, c01 = p[1] | alphaOf, c10 = p[sp] | alphaOf, c11 = p[sp + 1] | alphaOf;
+            if (((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // wholly see-through here
+            const auto eu = static_cast<uint32_t>(fu >> 8) & 0xff, ev = static_cast<uint32_t>(fv >> 8) & 0xff;
+            uint32_t s = mix(mix(c00, c01, eu), mix(c10, c11, eu), ev);
+            uint32_t sa = s >> 24;
+            if (modulated) {
+                sa = sa * ma / 255;
+                s = (((s >> 16) & 0xff) * mr / 255) << 16 | (((s >> 8) & 0xff) * mg / 255) << 8 | (s & 0xff) * mb / 255;
+            }
+            if (sa == 0) continue;
+            uint32_t d = row[x];
+            if (sa == 255) {
+                row[x] = 0xff000000u | (s & 0x00ffffffu);
+                continue;
+            }
+            // As SDL blends: the source weighed by its alpha over what lies beneath (to a level).
+            const uint32_t ia = 255 - sa;
+            uint32_t rb = (s & 0x00ff00ffu) * sa + (d & 0x00ff00ffu) * ia;
+            uint32_t g = (s & 0x0000ff00u) * sa + (d & 0x0000ff00u) * ia;
+            rb = ((rb + 0x00800080u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+            g = ((g + 0x00008000u + ((g >> 8) & 0x0000ff00u)) >> 8) & 0x0000ff00u;
+            uint32_t da = sa + ia * (d >> 24) / 255;
+            row[x] = da << 24 | rb | g;
+        }
+    }
+    SDL_UnlockTexture(t);
     return true;
 }
 

@@ -78,6 +78,8 @@ private:
     bool clipsExactly(const DrawItem& d, const View& v, int h) const;
     bool changedArea(const View& v, int w, int h, SDL_Rect& area) const;
     bool drawSoftware(SDL_Texture* t, TextureId id, const Color& c, const SDL_FRect& dst, int w, int h);
+    bool drawTurned(SDL_Texture* t, const Color& c, const SDL_FRect& dst, float rotation, bool flipX, bool flipY, int w,
+                    int h);
     void drawSliced(SDL_Texture* t, const SDL_FRect& dst);
     void drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float th, float offset, int w, int h);
 
@@ -87,6 +89,7 @@ private:
     TextureRegistry::Decode decode_;
     bool software_ = false;  // SDL's own drawing, on whole pixels
     Uint32 format_ = SDL_PIXELFORMAT_RGBA32;  // of our copies: the window's where it has one
+    Uint32 opaqueFormat_ = 0;  // of opaque copies: the window's own, alpha and all (0: as format_)
     SDL_Texture* white_ = nullptr;
     std::vector<Gpu> gpu_;  // by TextureId
     TextureRegistry* watched_ = nullptr;  // the engine's, which outlives its painters
