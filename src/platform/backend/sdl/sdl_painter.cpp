@@ -480,6 +480,7 @@ bool SdlPainter::drawSoftware(SDL_Texture* t, TextureId id, const Color& c, cons
     const Gpu* g = t != white_ && id < gpu_.size() ? &gpu_[id] : nullptr;
     if (t == white_ || (g && g->flat)) {
         Color f = g ? Color{g->colour.r * c.r, g->colour.g * c.g, g->colour.b * c.b, g->colour.a * c.a} : c;
+        if (fillSoftware(dst, f, w, h)) return true;
         SDL_SetRenderDrawColor(r_, byte(f.r), byte(f.g), byte(f.b), byte(f.a));
         SDL_RenderFillRectF(r_, &dst);
         return true;
@@ -513,6 +514,59 @@ bool SdlPainter::drawSoftware(SDL_Texture* t, TextureId id, const Color& c, cons
     return true;
 }
 
+// The window's own pixels, to draw into directly (SDL's software drawing of
+// a window, in a format of 32 bits), with all that was asked of SDL before
+// drawn; null where SDL must draw.
+SDL_Surface* SdlPainter::directSurface(int w, int h) {
+    SDL_Window* win = software_ ? SDL_RenderGetWindow(r_) : nullptr;
+    SDL_Surface* out = win ? SDL_GetWindowSurface(win) : nullptr;
+    if (!out || out->w != w || out->h != h || SDL_MUSTLOCK(out) ||
+        (out->format->format != SDL_PIXELFORMAT_RGB888 && out->format->format != SDL_PIXELFORMAT_ARGB8888))
+        return nullptr;
+    SDL_RenderFlush(r_);
+    return out;
+}
+
+// A shade over the window, as SDL blends one (the same pixels), without
+// SDL's general pixel code: two screen-wide dims behind a panel were a
+// third of a waiting menu's drawing.
+bool SdlPainter::fillSoftware(const SDL_FRect& dst, const Color& f, int w, int h) {
+    SDL_Surface* out = directSurface(w, h);
+    if (!out) return false;
+    // SDL's own rounding of the rectangle.
+    SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y), std::max(static_cast<int>(dst.w), 1),
+               std::max(static_cast<int>(dst.h), 1)};
+    SDL_Rect area{0, 0, w, h};
+    if (partial_) SDL_IntersectRect(&area, &dirty_, &area);
+    if (!SDL_IntersectRect(&r, &area, &r)) return true;
+    const uint32_t a = byte(f.a), ia = 255 - a;
+    const uint32_t sr = byte(f.r) * a / 255, sg = byte(f.g) * a / 255, sb = byte(f.b) * a / 255;
+    const bool alpha = out->format->format == SDL_PIXELFORMAT_ARGB8888;
+    auto* rows = static_cast<uint8_t*>(out->pixels);
+    // Two channels at a time; (v + 1 + (v >> 8)) >> 8 is v / 255 for every product of two bytes.
+    const uint32_t srb = sr << 16 | sb;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * static_cast<size_t>(out->pitch)) + r.x;
+        if (alpha) {
+            for (int x = 0; x < r.w; ++x) {
+                uint32_t d = row[x];
+                uint32_t dr = ((d >> 16) & 0xff) * ia / 255 + sr, dg = ((d >> 8) & 0xff) * ia / 255 + sg,
+                         db = (d & 0xff) * ia / 255 + sb, da = (d >> 24) * ia / 255 + a;
+                row[x] = da << 24 | dr << 16 | dg << 8 | db;
+            }
+            continue;
+        }
+        for (int x = 0; x < r.w; ++x) {
+            uint32_t d = row[x];
+            uint32_t rb = (d & 0x00ff00ffu) * ia, g = ((d >> 8) & 0xffu) * ia;
+            rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+            g = (g + 1 + (g >> 8)) >> 8;
+            row[x] = 0xff000000u | (rb + srb) | (g + sg) << 8;
+        }
+    }
+    return true;
+}
+
 // SDL's software drawing turns a picture by making a copy at the size shown,
 // turning that into a third (smoothly), then blending it in: two fresh
 // pictures and three passes a frame for a button that rocks, most of a still
@@ -521,17 +575,12 @@ bool SdlPainter::drawSoftware(SDL_Texture* t, TextureId id, const Color& c, cons
 // the same pixels within a level or two, at a quarter of the work.
 bool SdlPainter::drawTurned(SDL_Texture* t, const Color& c, const SDL_FRect& dst, float rotation, bool flipX,
                             bool flipY, int w, int h) {
-    SDL_Window* win = SDL_RenderGetWindow(r_);
-    SDL_Surface* out = win ? SDL_GetWindowSurface(win) : nullptr;
+    SDL_Surface* out = directSurface(w, h);
     Uint32 tf = 0;
     int access = 0, tw = 0, th = 0;
-    if (!out || out->w != w || out->h != h || out->format->BytesPerPixel != 4 ||
-        (out->format->format != SDL_PIXELFORMAT_RGB888 && out->format->format != SDL_PIXELFORMAT_ARGB8888) ||
-        SDL_QueryTexture(t, &tf, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING || tw < 2 || th < 2 ||
-        (tf != SDL_PIXELFORMAT_ARGB8888 && tf != SDL_PIXELFORMAT_RGB888) || dst.w < 1 || dst.h < 1)
+    if (!out || SDL_QueryTexture(t, &tf, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING || tw < 2 ||
+        th < 2 || (tf != SDL_PIXELFORMAT_ARGB8888 && tf != SDL_PIXELFORMAT_RGB888) || dst.w < 1 || dst.h < 1)
         return false;
-    // What was asked for before goes first.
-    SDL_RenderFlush(r_);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;

@@ -78,6 +78,8 @@ private:
     bool clipsExactly(const DrawItem& d, const View& v, int h) const;
     bool changedArea(const View& v, int w, int h, SDL_Rect& area) const;
     bool drawSoftware(SDL_Texture* t, TextureId id, const Color& c, const SDL_FRect& dst, int w, int h);
+    SDL_Surface* directSurface(int w, int h);
+    bool fillSoftware(const SDL_FRect& dst, const Color& f, int w, int h);
     bool drawTurned(SDL_Texture* t, const Color& c, const SDL_FRect& dst, float rotation, bool flipX, bool flipY, int w,
                     int h);
     void drawSliced(SDL_Texture* t, const SDL_FRect& dst);
