@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/render/sprites.h"
 #include "platform/services/kv_store.h"
 #include "platform/services/log.h"
@@ -130,16 +131,26 @@ TEST(SdlWindow, ASceneTextIsReadyBeforeItsFirstFrame) {
         EXPECT_EQ(window->textsLate(), 0);
         EXPECT_FALSE(window->busy());
 
-        g.find("title")->getComponent<TextMesh>()->setText("42");
+        // The parental gate opens over any scene: of its lines only the
+        // prompt, made up as it opens, is drawn late.
+        g->gate().ask("test", [] {});
         g.frames(1);
         window->present(g.engine(), g->ads().screen());
         EXPECT_EQ(window->textsLate(), 1);
+        g->gate().close();
+        g.frames(1);
+        window->present(g.engine(), g->ads().screen());
+
+        g.find("title")->getComponent<TextMesh>()->setText("42");
+        g.frames(1);
+        window->present(g.engine(), g->ads().screen());
+        EXPECT_EQ(window->textsLate(), 2);
         for (int i = 0; i < 2000 && window->busy(); ++i) {
             SDL_Delay(1);
             window->present(g.engine(), g->ads().screen());
         }
         EXPECT_FALSE(window->busy());
-        EXPECT_EQ(window->textsLate(), 1);
+        EXPECT_EQ(window->textsLate(), 2);
     }
     unsetenv("SDL_VIDEODRIVER");
 }
