@@ -608,11 +608,14 @@ bool SdlPainter::drawTurned(SDL_Texture* t, const Color& c, const SDL_FRect& dst
     int xa = std::max(area.x, static_cast<int>(std::floor(cx - hw))), xb = std::min(area.x + area.w, static_cast<int>(std::ceil(cx + hw)));
     const uint32_t mr = byte(c.r), mg = byte(c.g), mb = byte(c.b), ma = byte(c.a);
     const bool modulated = (mr & mg & mb & ma) != 255;
-    // Two channels at a time, weights of 8 bits.
-    auto mix = [](uint32_t p0, uint32_t p1, uint32_t e) {
-        uint32_t rb = (((p0 & 0x00ff00ffu) * (256 - e) + (p1 & 0x00ff00ffu) * e) >> 8) & 0x00ff00ffu;
-        uint32_t ag = ((((p0 >> 8) & 0x00ff00ffu) * (256 - e) + ((p1 >> 8) & 0x00ff00ffu) * e) >> 8) & 0x00ff00ffu;
-        return rb | (ag << 8);
+    const bool windowAlpha = out->format->format == SDL_PIXELFORMAT_ARGB8888;
+    // The four texels weighed at once, two channels at a time (weights of 8 bits, summing to 256).
+    auto mix = [](uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t eu, uint32_t ev) {
+        const uint32_t w11 = (eu * ev) >> 8, w10 = ev - w11, w01 = eu - w11, w00 = 256 - eu - ev + w11;
+        constexpr uint32_t m = 0x00ff00ffu;
+        uint32_t rb = (c00 & m) * w00 + (c01 & m) * w01 + (c10 & m) * w10 + (c11 & m) * w11;
+        uint32_t ag = ((c00 >> 8) & m) * w00 + ((c01 >> 8) & m) * w01 + ((c10 >> 8) & m) * w10 + ((c11 >> 8) & m) * w11;
+        return ((rb >> 8) & m) | (ag & ~m);
     };
     auto* rows = static_cast<uint8_t*>(out->pixels);
     constexpr double kOne = 65536.0;
@@ -644,7 +647,7 @@ bool SdlPainter::drawTurned(SDL_Texture* t, const Color& c, const SDL_FRect& dst
             uint32_t c00 = p[0] | alphaOf, c01 = p[1] | alphaOf, c10 = p[sp] | alphaOf, c11 = p[sp + 1] | alphaOf;
             if (((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // wholly see-through here
             const auto eu = static_cast<uint32_t>(fu >> 8) & 0xff, ev = static_cast<uint32_t>(fv >> 8) & 0xff;
-            uint32_t s = mix(mix(c00, c01, eu), mix(c10, c11, eu), ev);
+            uint32_t s = mix(c00, c01, c10, c11, eu, ev);
             uint32_t sa = s >> 24;
             if (modulated) {
                 sa = sa * ma / 255;
@@ -662,7 +665,7 @@ bool SdlPainter::drawTurned(SDL_Texture* t, const Color& c, const SDL_FRect& dst
             uint32_t g = (s & 0x0000ff00u) * sa + (d & 0x0000ff00u) * ia;
             rb = ((rb + 0x00800080u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
             g = ((g + 0x00008000u + ((g >> 8) & 0x0000ff00u)) >> 8) & 0x0000ff00u;
-            uint32_t da = sa + ia * (d >> 24) / 255;
+            uint32_t da = windowAlpha ? sa + ia * (d >> 24) / 255 : 0xff;
             row[x] = da << 24 | rb | g;
         }
     }
