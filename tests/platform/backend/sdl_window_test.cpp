@@ -91,7 +91,9 @@ TEST(SdlWindow, DrawingOnlyWhatChangedShowsWhatTheWholeFrameShows) {
             }
             EXPECT_EQ(differing(), 0u) << "after " << second + 1 << " s";
         }
-        EXPECT_GT(window->partialFrames(), 100);
+        EXPECT_GT(window->partialFrames(), 50);
+        // While the consent question stands, its panel hides the rocking button.
+        EXPECT_GT(window->hiddenFrames(), 100);
     }
     unsetenv("SDL_VIDEODRIVER");
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <numbers>
 
@@ -794,6 +795,141 @@ bool SdlPainter::changedArea(const View& v, int w, int h, SDL_Rect& area) const 
     return !SDL_RectEmpty(&area) && static_cast<long>(area.w) * area.h * 10 < static_cast<long>(w) * h * 6;
 }
 
+// Whether every texel of `src` (in the copy of `id`) lets nothing through;
+// asked again only for another rectangle or copy.
+bool SdlPainter::opaqueTexels(TextureId id, const SDL_Rect& src) {
+    const Gpu& g = gpu_[id];
+    if (g.opaque) return true;
+    uint64_t key = (static_cast<uint64_t>(id) << 40) ^ (static_cast<uint64_t>(g.version) << 32) ^
+                   (static_cast<uint64_t>(src.x) << 24) ^ (static_cast<uint64_t>(src.y) << 16) ^
+                   (static_cast<uint64_t>(src.w) << 8) ^ static_cast<uint64_t>(src.h);
+    for (const auto& [k, r] : opaqueAsked_)
+        if (k == key) return r;
+    bool opaque = false;
+    Uint32 f = 0;
+    int access = 0, tw = 0, th = 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_QueryTexture(g.tex, &f, &access, &tw, &th) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
+        f == SDL_PIXELFORMAT_ARGB8888 && src.x >= 0 && src.y >= 0 && src.x + src.w <= tw && src.y + src.h <= th &&
+        SDL_LockTexture(g.tex, nullptr, &pixels, &pitch) == 0) {
+        opaque = true;
+        for (int y = src.y; y < src.y + src.h && opaque; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+            for (int x = src.x; x < src.x + src.w && opaque; ++x) opaque = (row[x] >> 24) == 0xff;
+        }
+        SDL_UnlockTexture(g.tex);
+    }
+    if (opaqueAsked_.size() > 64) opaqueAsked_.clear();
+    opaqueAsked_.emplace_back(key, opaque);
+    return opaque;
+}
+
+// Whether the item leaves nothing of what lies under it to be seen in
+// `area`: every pixel there it draws from texels that let nothing through.
+// Only plain and nine-sliced copies and fills are told; anything else is not.
+bool SdlPainter::covers(const DrawItem& d, const View& v, int w, int h, const SDL_Rect& area) {
+    if (d.kind != DrawItem::Kind::sprite || d.rotation != 0 || d.flipX || d.flipY || d.tiled || byte(d.tint.a) != 255)
+        return false;
+    float ppu = v.pixelsPerUnit(h);
+    Vec2 c = v.toPixels(d.center, w, h);
+    float pw = d.size.x * ppu, ph = d.size.y * ppu;
+    SDL_FRect dst{c.x - pw / 2, c.y - ph / 2, pw, ph};
+    // Inside by a pixel, whichever way the copy rounds its rectangle.
+    auto inside = [&](const SDL_FRect& r) {
+        return static_cast<float>(area.x) >= std::ceil(r.x) + 1 && static_cast<float>(area.y) >= std::ceil(r.y) + 1 &&
+               static_cast<float>(area.x + area.w) <= std::floor(r.x + r.w) - 1 &&
+               static_cast<float>(area.y + area.h) <= std::floor(r.y + r.h) - 1;
+    };
+    if (d.texture == 0) return byte(d.fill.a) == 255 && inside(dst);
+    if (d.texture >= gpu_.size() || !gpu_[d.texture].tex || gpu_[d.texture].missing || gpu_[d.texture].resampling) return false;
+    const Gpu& g = gpu_[d.texture];
+    if (g.flat) return byte(g.colour.a) == 255 && inside(dst);
+    // The texels a part of the window is sampled from, with one to spare each side.
+    auto texels = [&](const SDL_Rect& s, const SDL_FRect& o, const SDL_Rect& part) {
+        float kx = static_cast<float>(s.w) / o.w, ky = static_cast<float>(s.h) / o.h;
+        int u0 = std::max(s.x, static_cast<int>(std::floor(static_cast<float>(s.x) + (static_cast<float>(part.x) - o.x) * kx)) - 1);
+        int v0 = std::max(s.y, static_cast<int>(std::floor(static_cast<float>(s.y) + (static_cast<float>(part.y) - o.y) * ky)) - 1);
+        int u1 = std::min(s.x + s.w, static_cast<int>(std::ceil(static_cast<float>(s.x) + (static_cast<float>(part.x + part.w) - o.x) * kx)) + 1);
+        int v1 = std::min(s.y + s.h, static_cast<int>(std::ceil(static_cast<float>(s.y) + (static_cast<float>(part.y + part.h) - o.y) * ky)) + 1);
+        return u1 > u0 && v1 > v0 && opaqueTexels(d.texture, {u0, v0, u1 - u0, v1 - v0});
+    };
+    if (!d.sliced) return inside(dst) && texels({0, 0, g.w, g.h}, dst, area);
+    // The nine pieces drawSliced copies, on the whole pixels SDL copies them to.
+    const int tw = g.w, th = g.h, b = std::min(tw, th) / 2;
+    float bd = std::min({static_cast<float>(b) * (dst.h / static_cast<float>(th)), dst.w / 2, dst.h / 2});
+    const int sx[4] = {0, b, tw - b, tw}, sy[4] = {0, b, th - b, th};
+    const float dx[4] = {dst.x, dst.x + bd, dst.x + dst.w - bd, dst.x + dst.w};
+    const float dy[4] = {dst.y, dst.y + bd, dst.y + dst.h - bd, dst.y + dst.h};
+    int covered = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_FRect o{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (s.w <= 0 || s.h <= 0 || o.w <= 0 || o.h <= 0) continue;
+            SDL_Rect px{static_cast<int>(o.x), static_cast<int>(o.y), static_cast<int>(o.w), static_cast<int>(o.h)}, part;
+            if (!SDL_IntersectRect(&px, &area, &part)) continue;
+            if (!texels(s, o, part)) return false;
+            covered += part.w * part.h;
+        }
+    // The pieces do not overlap: the area is covered when their parts in it add up to it.
+    return covered == area.w * area.h;
+}
+
+// The first item that differs from the last frame drawn.
+size_t SdlPainter::firstChanged() const {
+    size_t i = 0;
+    while (i < items_.size() && i < shown_.size() && same(items_[i], shown_[i])) ++i;
+    return i;
+}
+
+// A waiting window mostly redraws one rocking button: what lies under it
+// (the sky, the ground) is kept as it was drawn, and copied back instead of
+// drawn again. Kept from a frame drawn only where it changed, for the items
+// below the first one that changed there (no text among them: a text is
+// told by its hash, not its item).
+void SdlPainter::keepBelow(int w, int h, size_t count) {
+    below_.count = 0;
+    if (static_cast<long>(dirty_.w) * dirty_.h * 4 > static_cast<long>(w) * h) return;  // a quarter of the window at most
+    for (size_t i = 0; i < count; ++i)
+        if (items_[i].kind == DrawItem::Kind::text) return;
+    SDL_Surface* out = directSurface(w, h);
+    if (!out) return;
+    below_.area = dirty_;
+    below_.items.assign(items_.begin(), items_.begin() + static_cast<ptrdiff_t>(count));
+    below_.px.resize(static_cast<size_t>(dirty_.w) * static_cast<size_t>(dirty_.h));
+    const auto* rows = static_cast<const uint8_t*>(out->pixels);
+    for (int y = 0; y < dirty_.h; ++y)
+        std::memcpy(&below_.px[static_cast<size_t>(y) * static_cast<size_t>(dirty_.w)],
+                    rows + static_cast<size_t>(dirty_.y + y) * static_cast<size_t>(out->pitch) + static_cast<size_t>(dirty_.x) * 4,
+                    static_cast<size_t>(dirty_.w) * 4);
+    below_.count = count;
+}
+
+// Copies what was kept under this frame's changed area back into the window,
+// when the items below are those it was kept of; returns how many items it
+// stands for (0: none, draw them all).
+size_t SdlPainter::reuseBelow(int w, int h) {
+    size_t n = below_.count;
+    SDL_Rect in;
+    if (n == 0 || n > items_.size() || !SDL_IntersectRect(&dirty_, &below_.area, &in) || !SDL_RectEquals(&in, &dirty_))
+        return 0;
+    for (size_t i = 0; i < n; ++i)
+        if (!same(items_[i], below_.items[i])) {
+            below_.count = 0;
+            return 0;
+        }
+    SDL_Surface* out = directSurface(w, h);
+    if (!out) return 0;
+    auto* rows = static_cast<uint8_t*>(out->pixels);
+    const SDL_Rect& a = below_.area;
+    for (int y = dirty_.y; y < dirty_.y + dirty_.h; ++y)
+        std::memcpy(rows + static_cast<size_t>(y) * static_cast<size_t>(out->pitch) + static_cast<size_t>(dirty_.x) * 4,
+                    &below_.px[static_cast<size_t>(y - a.y) * static_cast<size_t>(a.w) + static_cast<size_t>(dirty_.x - a.x)],
+                    static_cast<size_t>(dirty_.w) * 4);
+    return n;
+}
+
 bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int h, bool onlyIfChanged) {
     TextureRegistry& reg = engine.textures();
     if (reg.decodeMode() == TextureRegistry::Decode::off) {
@@ -869,18 +1005,47 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
                same(v.background, lastView_.background) && items_.size() == shown_.size() &&
                texts_now_.size() == texts_shown_.size() && changedArea(v, w, h, dirty_);
     waiting_ = false;
+    // What changed lies wholly under an item that lets nothing through there
+    // (the menu's rocking button under an open panel): nothing to draw. Else
+    // the drawing starts from the highest such item.
+    size_t cover = 0;
+    if (partial_) {
+        size_t last = items_.size();
+        while (last > 0 && same(items_[last - 1], shown_[last - 1])) --last;
+        for (size_t i = items_.size(); i-- > 0;) {
+            SDL_Rect b = bounds(items_[i], v, w, h);
+            if (!SDL_HasIntersection(&b, &dirty_) || !covers(items_[i], v, w, h, dirty_)) continue;
+            cover = i;
+            break;
+        }
+        if (cover > 0 && last <= cover) {
+            ++hiddenFrames_;
+            shown_ = items_;
+            texts_shown_.swap(texts_now_);
+            lastView_ = v;
+            return false;
+        }
+    }
     if (partial_) {
         SDL_RenderSetClipRect(r_, &dirty_);
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
-        SDL_RenderFillRect(r_, &dirty_);
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-        for (const DrawItem& d : items_) {
+        // What lies under the lowest item that changed, as it was drawn before.
+        size_t from = cover > 0 ? cover : reuseBelow(w, h);
+        if (from == 0) {
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
+            SDL_RenderFillRect(r_, &dirty_);
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+        }
+        size_t keep = from == 0 && cover == 0 ? firstChanged() : 0;
+        for (size_t i = from; i < items_.size(); ++i) {
+            const DrawItem& d = items_[i];
+            if (i == keep && keep > 0) keepBelow(w, h, keep);
             SDL_Rect b = bounds(d, v, w, h);
             if (d.kind == DrawItem::Kind::text || SDL_HasIntersection(&b, &dirty_)) drawItem(reg, d, v, w, h);
         }
         SDL_RenderSetClipRect(r_, nullptr);
     } else {
+        below_.count = 0;
         SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
         SDL_RenderClear(r_);
         for (const DrawItem& d : items_) drawItem(reg, d, v, w, h);
