@@ -182,8 +182,16 @@ TEST(SdlWindow, TurnedPicturesAndShadesShowAsSdlDrawsThem) {
         ASSERT_NE(setup.content, nullptr) << error;
         test::HeadlessGame g(setup);
         ASSERT_TRUE(g.load("Scene1"));
+        // SDL's own drawing first: it decodes what it draws at once.
+        const int w = 1280, h = 720;
+        std::string dir = test::makeTempDir("hh-turned");
+        SdlScreenshots shots(HH_SOURCE_DIR "/assets", g.log(), w, h);
+        ASSERT_TRUE(shots.save(g.engine(), g->ads().screen(), dir + "/sdl.png"));
+
         SdlWindow::Options o;
         o.assetsDir = HH_SOURCE_DIR "/assets";
+        o.width = w;
+        o.height = h;
         std::string why;
         auto window = SdlWindow::open(o, g.log(), why);
         ASSERT_NE(window, nullptr) << why;
@@ -193,16 +201,10 @@ TEST(SdlWindow, TurnedPicturesAndShadesShowAsSdlDrawsThem) {
             window->present(g.engine(), g->ads().screen());
         }
         std::vector<uint8_t> shown;
-        int w = 0, h = 0;
-        ASSERT_TRUE(window->readPixels(shown, w, h));
-
-        std::string dir = test::makeTempDir("hh-turned");
-        SdlScreenshots shots(HH_SOURCE_DIR "/assets", g.log(), w, h);
-        // Its copies of the pictures show from the frames after they are asked for.
-        for (int i = 0; i < 4; ++i) {
-            ASSERT_TRUE(shots.save(g.engine(), g->ads().screen(), dir + "/sdl.png"));
-            SDL_Delay(20);
-        }
+        int ww = 0, wh = 0;
+        ASSERT_TRUE(window->readPixels(shown, ww, wh));
+        ASSERT_EQ(ww, w);
+        ASSERT_EQ(wh, h);
         SDL_Surface* loaded = IMG_Load((dir + "/sdl.png").c_str());
         ASSERT_NE(loaded, nullptr);
         SDL_Surface* sdl = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
