@@ -648,7 +648,8 @@ bool SdlPainter::drawTurned(SDL_Texture* t, const Color& c, const SDL_FRect& dst
             uint32_t c00 = p[0] | alphaOf, c01 = p[1] | alphaOf, c10 = p[sp] | alphaOf, c11 = p[sp + 1] | alphaOf;
             if (((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // wholly see-through here
             const auto eu = static_cast<uint32_t>(fu >> 8) & 0xff, ev = static_cast<uint32_t>(fv >> 8) & 0xff;
-            uint32_t s = mix(c00, c01, c10, c11, eu, ev);
+            // Flat colour (most of a cartoon) needs no weighing.
+            uint32_t s = c00 == c01 && c00 == c10 && c00 == c11 ? c00 : mix(c00, c01, c10, c11, eu, ev);
             uint32_t sa = s >> 24;
             if (modulated) {
                 sa = sa * ma / 255;
