@@ -98,6 +98,55 @@ TEST(SdlWindow, DrawingOnlyWhatChangedShowsWhatTheWholeFrameShows) {
     unsetenv("SDL_VIDEODRIVER");
 }
 
+// Frames whose changes lie hidden under a panel are not drawn; the window
+// still draws the whole frame again when the system says it lost its pixels.
+TEST(SdlWindow, AFrameNotDrawnIsStillDrawnAfterAnExpose) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    {
+        test::HeadlessGame g;
+        ASSERT_TRUE(g.load("Scene1"));
+        SdlWindow::Options o;
+        o.assetsDir = HH_SOURCE_DIR "/assets";
+        std::string why;
+        auto window = SdlWindow::open(o, g.log(), why);
+        ASSERT_NE(window, nullptr) << why;
+        // The consent question over the rocking play button.
+        for (int i = 0; i < 240 || window->busy(); ++i) {
+            g.frames(1);
+            window->present(g.engine(), g->ads().screen());
+            if (i > 4000) break;
+        }
+        long hidden = window->hiddenFrames();
+        for (int i = 0; i < 30; ++i) {
+            g.frames(1);
+            window->present(g.engine(), g->ads().screen());
+        }
+        EXPECT_GT(window->hiddenFrames(), hidden);
+        std::vector<uint8_t> before, after;
+        int w = 0, h = 0;
+        ASSERT_TRUE(window->readPixels(before, w, h));
+        SDL_Window* sdlWindow = nullptr;
+        for (Uint32 id = 1; id < 64 && !sdlWindow; ++id) sdlWindow = SDL_GetWindowFromID(id);
+        ASSERT_NE(sdlWindow, nullptr);
+        SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+        ASSERT_NE(surface, nullptr);
+        SDL_FillRect(surface, nullptr, 0);  // what a window that lost its pixels shows
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_EXPOSED;
+        e.window.windowID = SDL_GetWindowID(sdlWindow);
+        SDL_PushEvent(&e);
+        std::vector<InputEvent> events;
+        bool quit = false;
+        window->poll(events, quit);
+        g.frames(1);
+        window->present(g.engine(), g->ads().screen());
+        ASSERT_TRUE(window->readPixels(after, w, h));
+        EXPECT_TRUE(before == after);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+}
+
 // A scene's lines are drawn into pictures on the painter's thread while its
 // load waits, at the size the first frame shows them: no line of it is late.
 // A line no scene names (a script's) shows a frame or so later.
