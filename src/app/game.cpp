@@ -1,6 +1,8 @@
 #include "app/game.h"
 
 #include "app/session.h"
+#include "platform/overlay/overlay_items.h"
+#include "platform/render/sprites.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +64,13 @@ ScenePlan scenePlan(const Content& content, const Engine& engine, const std::str
         planObjects(s->objects, 1, content, engine, plan);
         planObjects(s->templates, 1, content, engine, plan);
     }
+    // The engine's panels open over any scene: their lines at the heights this
+    // screen shows them, in the scene's world units as a painter reads them.
+    Vec2 screen = engine.screenSize();
+    if (screen.y > 0) {
+        float ppu = screen.y / (2.f * viewHalfExtents(plan.orthographicSize, plan.designAspect, screen).y);
+        for (auto& [line, px] : overlayFixedLines(engine, screen)) plan.texts.push_back({std::move(line), px / 0.8f / ppu});
+    }
     return plan;
 }
 
@@ -86,10 +95,13 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     std::string why;
     if (!e.strings().load(content_->assetsDir() + "/strings", lang, why)) e.log().error("texts: " + why);
     e.clips().setLanguage(e.strings().language());
-    // Content and language stay as they are for the session: a scene's plan is made once.
+    // Content and language stay as they are for the session: a scene's plan is
+    // made once for each screen size (the panels' lines are sized by it).
     e.setScenePlanner([c = content_, &e, plans = std::map<std::string, std::shared_ptr<const ScenePlan>>()](
                           const std::string& name) mutable {
-        auto& p = plans[name];
+        Vec2 screen = e.screenSize();
+        auto& p = plans[name + "@" + std::to_string(static_cast<int>(screen.x)) + "x" +
+                        std::to_string(static_cast<int>(screen.y))];
         if (!p) p = std::make_shared<const ScenePlan>(scenePlan(*c, e, name));
         return p;
     });

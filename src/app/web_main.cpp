@@ -53,19 +53,6 @@ struct WebGame {
 
 WebGame* running = nullptr;
 
-// The clips of a scene's audio sources, as files: decoded before it shows.
-void noteClips(Engine& e, const std::vector<ObjectData>& objects, std::vector<std::string>& out) {
-    for (const ObjectData& o : objects) {
-        for (const ComponentData& c : o.components) {
-            auto it = c.fields.find("clip");
-            if (c.type != "AudioSource" || it == c.fields.end() || !it->is_string()) continue;
-            const AudioClip* clip = e.clips().find(it->get_ref<const std::string&>());
-            if (clip && std::find(out.begin(), out.end(), clip->file) == out.end()) out.push_back(clip->file);
-        }
-        noteClips(e, o.children, out);
-    }
-}
-
 }  // namespace
 
 // The page keeps its settings in the browser's storage.
@@ -167,33 +154,21 @@ int main() {
         });
     engine.app().opener = [](const std::string& address) { web::pageOpen(address); };
     engine.setAudioDevice(makeWebAudio("/assets", verbose));
-    const Content* shipped = &web->game->content();  // lives as long as the page
-    std::function<bool(const std::string&)> soundsReady = [&engine, shipped](const std::string& name) {
-        static std::string scene;
-        static std::vector<std::string> files;
-        if (name != scene) {
-            scene = name;
-            files.clear();
-            if (const SceneData* s = shipped->scene(name)) {
-                for (const auto& inc : s->includes) {
-                    noteClips(engine, inc->objects, files);
-                    noteClips(engine, inc->templates, files);
-                }
-                noteClips(engine, s->objects, files);
-                noteClips(engine, s->templates, files);
-            }
-        }
+    // A scene's sounds (its plan names them) are decoded while its load waits;
+    // the first scene's while the page's cover waits for the first tap.
+    engine.addLoadWait([&engine, files = std::vector<std::string>()](const ScenePlan& plan) mutable {
+        files.clear();
+        for (const ScenePlan::Sound& s : plan.sounds)
+            if (const AudioClip* clip = engine.clips().find(s.clip))
+                if (std::find(files.begin(), files.end(), clip->file) == files.end()) files.push_back(clip->file);
         return webAudioReady(files);
-    };
-    engine.setLoadWait(soundsReady);
+    });
     bool canvas2d = false;
     queryValue(query, "canvas2d", canvas2d);
     web->backend = std::make_unique<WebBackend>("#canvas", "/assets", engine.log(), !canvas2d);
     if (!web->backend->canDraw()) return fail("this browser can draw neither with WebGL 2 nor with a 2D canvas.");
     engine.setScreenSize(web->backend->screenSize());
     if (!web->game->start(o.scene, error)) return fail(error);
-    // The first scene's sounds, while the page's cover waits for the first tap.
-    soundsReady(engine.activeSceneName());
     web->session = std::make_unique<SessionLoop>(*web->game);
     bool pictures = false;
     queryValue(query, "pictures", pictures);

@@ -585,7 +585,6 @@ const ScenePlan* Engine::planFor(const std::string& name) {
 
 bool Engine::nextSceneReady(const std::string& name) {
     bool ready = nextSceneImagesReady(name);
-    if (loadWait_) ready = loadWait_(name) && ready;
     const ScenePlan* plan = planFor(name);
     if (!plan) return ready;
     ready = audio_->prepared() && ready;

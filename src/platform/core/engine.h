@@ -135,11 +135,11 @@ public:
     /// With this, a requested load also waits until the audio device has the
     /// scene's sounds and every load wait its part (a painter its texts).
     void setScenePlanner(ScenePlanner p) { planner_ = std::move(p); }
+    /// A further wait of a requested load, asked with the next scene's plan
+    /// each frame until it says true (a painter's texts, the browser's sound
+    /// buffers); returns the token that takes it away.
     int addLoadWait(LoadWait w);
     void removeLoadWait(int token);
-    /// A further wait of a requested load, asked each frame until it says
-    /// true (the browser's sound buffers for the next scene, decoded meanwhile).
-    void setLoadWait(std::function<bool(const std::string& scene)> wait) { loadWait_ = std::move(wait); }
     /// Requests a load at the end of this frame.
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
@@ -276,7 +276,6 @@ private:
     // the sprite library changes).
     std::unordered_map<std::string, std::vector<TextureId>> sceneImages_;
     uint32_t sceneImagesGeneration_ = 0;
-    std::function<bool(const std::string&)> loadWait_;
     std::string sceneName_;
     int sceneIndex_ = -1;
     unsigned long sceneLoads_ = 0;

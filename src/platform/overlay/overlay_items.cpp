@@ -1,5 +1,6 @@
 #include "platform/overlay/overlay_items.h"
 
+#include <algorithm>
 #include <climits>
 #include <deque>
 #include <string>
@@ -12,6 +13,16 @@
 namespace hh {
 
 namespace {
+// The height of a line's letters fitted into a rectangle, narrowed for long lines.
+float fittedPixels(std::string_view line, const ScreenRect& r) {
+    float px = 2 * r.half.y * 0.8f;
+    // Bold sans letters average about 0.62 of their height in width.
+    float wide = 0.62f * px * static_cast<float>(line.size());
+    if (wide > 2 * r.half.x) px *= 2 * r.half.x / wide;
+    return px;
+}
+
+ScreenRect keyDigit(const ScreenRect& key) { return {key.center, {key.half.x * 0.5f, key.half.y * 0.62f}}; }
 
 constexpr Color kInk{0.17f, 0.14f, 0.25f, 1};
 constexpr Color kCream{1, 0.96f, 0.84f, 1};
@@ -51,10 +62,7 @@ public:
 
     /// Text fitted into a rectangle: its height, narrowed for long lines.
     void textIn(std::string line, const ScreenRect& r, Color colour) {
-        float px = 2 * r.half.y * 0.8f;
-        // Bold sans letters average about 0.62 of their height in width.
-        float wide = 0.62f * px * static_cast<float>(line.size());
-        if (wide > 2 * r.half.x) px *= 2 * r.half.x / wide;
+        float px = fittedPixels(line, r);
         text(std::move(line), r.center, px, colour);
     }
 
@@ -107,7 +115,7 @@ void gate(const ParentalGate& g, const Strings& strings, Builder& b, Vec2 screen
         for (int k = 0; k < g.answered(); ++k) done = done || g.wanted()[static_cast<size_t>(k)] == digit;
         b.box(l.keys[i], done ? Color{0.36f, 0.78f, 0.35f, 1} : Color{1, 1, 1, 1},
               done ? "sprites/ui/key_done.png" : "sprites/ui/key.png");
-        b.textIn(std::to_string(digit), {l.keys[i].center, {l.keys[i].half.x * 0.5f, l.keys[i].half.y * 0.62f}}, kInk);
+        b.textIn(std::to_string(digit), keyDigit(l.keys[i]), kInk);
     }
     b.box(l.close, {1, 0.35f, 0.31f, 1}, "sprites/ui/close.png");
 }
@@ -158,6 +166,29 @@ std::optional<Vec2> overlayButton(const Engine& engine, std::string_view name, V
     }
     if (auto p = g.button(name, screen)) return p;
     return engine.rating().button(name, screen);
+}
+
+std::vector<std::pair<std::string, float>> overlayFixedLines(const Engine& engine, Vec2 screen) {
+    std::vector<std::pair<std::string, float>> lines;
+    if (screen.x <= 0 || screen.y <= 0) return lines;
+    auto add = [&](std::string line, const ScreenRect& r) {
+        float px = fittedPixels(line, r);
+        lines.emplace_back(std::move(line), px);
+    };
+    const Strings& strings = engine.strings();
+    ParentalGate::Layout g = ParentalGate::layout(screen);
+    add(overlayText(strings, "gate.title"), g.title);
+    add(overlayText(strings, "gate.wait"), g.prompt);
+    // Any digit may land on any key.
+    for (size_t k = 0; k < g.keys.size(); ++k)
+        for (int digit = 1; digit <= 9; ++digit) {
+            std::string d = std::to_string(digit);
+            float px = fittedPixels(d, keyDigit(g.keys[k]));
+            if (std::none_of(lines.begin(), lines.end(), [&](const auto& l) { return l.first == d && l.second == px; }))
+                lines.emplace_back(d, px);
+        }
+    add(overlayText(strings, "rating.question"), RatingPopup::layout(screen).title);
+    return lines;
 }
 
 }  // namespace hh

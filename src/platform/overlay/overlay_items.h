@@ -5,7 +5,9 @@
 // own items and all painters show the same thing.
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ads/ads_sdk.h"
@@ -24,5 +26,11 @@ void appendOverlayItems(Engine& engine, const AdsScreen& ads, const View& view, 
 /// "gate-next" (the key to press next), "rating-star-1".."rating-star-5",
 /// "rating-close". Scripts press them like scene objects.
 std::optional<Vec2> overlayButton(const Engine& engine, std::string_view name, Vec2 screen);
+
+/// The lines these panels show whatever is asked in them (the gate's title,
+/// its keys' digits and its wait, the rating popup's question), each with
+/// the height in pixels its letters are drawn at on `screen`; a prompt made
+/// up at the moment is not among them.
+std::vector<std::pair<std::string, float>> overlayFixedLines(const Engine& engine, Vec2 screen);
 
 }  // namespace hh

@@ -1,6 +1,7 @@
 // The window hands the system's "going to the background" to the game at
 // once, so settings changed just before are on disk when the call returns.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/render/sprites.h"
 #include "platform/services/kv_store.h"
 #include "platform/services/log.h"
@@ -89,7 +91,58 @@ TEST(SdlWindow, DrawingOnlyWhatChangedShowsWhatTheWholeFrameShows) {
             }
             EXPECT_EQ(differing(), 0u) << "after " << second + 1 << " s";
         }
-        EXPECT_GT(window->partialFrames(), 100);
+        EXPECT_GT(window->partialFrames(), 50);
+        // While the consent question stands, its panel hides the rocking button.
+        EXPECT_GT(window->hiddenFrames(), 100);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// Frames whose changes lie hidden under a panel are not drawn; the window
+// still draws the whole frame again when the system says it lost its pixels.
+TEST(SdlWindow, AFrameNotDrawnIsStillDrawnAfterAnExpose) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    {
+        test::HeadlessGame g;
+        ASSERT_TRUE(g.load("Scene1"));
+        SdlWindow::Options o;
+        o.assetsDir = HH_SOURCE_DIR "/assets";
+        std::string why;
+        auto window = SdlWindow::open(o, g.log(), why);
+        ASSERT_NE(window, nullptr) << why;
+        // The consent question over the rocking play button.
+        for (int i = 0; i < 240 || window->busy(); ++i) {
+            g.frames(1);
+            window->present(g.engine(), g->ads().screen());
+            if (i > 4000) break;
+        }
+        long hidden = window->hiddenFrames();
+        for (int i = 0; i < 30; ++i) {
+            g.frames(1);
+            window->present(g.engine(), g->ads().screen());
+        }
+        EXPECT_GT(window->hiddenFrames(), hidden);
+        std::vector<uint8_t> before, after;
+        int w = 0, h = 0;
+        ASSERT_TRUE(window->readPixels(before, w, h));
+        SDL_Window* sdlWindow = nullptr;
+        for (Uint32 id = 1; id < 64 && !sdlWindow; ++id) sdlWindow = SDL_GetWindowFromID(id);
+        ASSERT_NE(sdlWindow, nullptr);
+        SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+        ASSERT_NE(surface, nullptr);
+        SDL_FillRect(surface, nullptr, 0);  // what a window that lost its pixels shows
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_EXPOSED;
+        e.window.windowID = SDL_GetWindowID(sdlWindow);
+        SDL_PushEvent(&e);
+        std::vector<InputEvent> events;
+        bool quit = false;
+        window->poll(events, quit);
+        g.frames(1);
+        window->present(g.engine(), g->ads().screen());
+        ASSERT_TRUE(window->readPixels(after, w, h));
+        EXPECT_TRUE(before == after);
     }
     unsetenv("SDL_VIDEODRIVER");
 }
@@ -129,16 +182,102 @@ TEST(SdlWindow, ASceneTextIsReadyBeforeItsFirstFrame) {
         EXPECT_EQ(window->textsLate(), 0);
         EXPECT_FALSE(window->busy());
 
-        g.find("title")->getComponent<TextMesh>()->setText("42");
+        // The parental gate opens over any scene: of its lines only the
+        // prompt, made up as it opens, is drawn late.
+        g->gate().ask("test", [] {});
         g.frames(1);
         window->present(g.engine(), g->ads().screen());
         EXPECT_EQ(window->textsLate(), 1);
+        g->gate().close();
+        g.frames(1);
+        window->present(g.engine(), g->ads().screen());
+
+        g.find("title")->getComponent<TextMesh>()->setText("42");
+        g.frames(1);
+        window->present(g.engine(), g->ads().screen());
+        EXPECT_EQ(window->textsLate(), 2);
         for (int i = 0; i < 2000 && window->busy(); ++i) {
             SDL_Delay(1);
             window->present(g.engine(), g->ads().screen());
         }
         EXPECT_FALSE(window->busy());
-        EXPECT_EQ(window->textsLate(), 1);
+        EXPECT_EQ(window->textsLate(), 2);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// Under software drawing the window turns pictures itself and fills shades
+// itself; what it shows must be what SDL's own drawing of the same frame
+// shows (the pictures taken headless), turned the same way round.
+TEST(SdlWindow, TurnedPicturesAndShadesShowAsSdlDrawsThem) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    {
+        std::string error;
+        test::HeadlessGame::Setup setup;
+        // Turned either way, flipped, faded, over a picture and under a shade.
+        setup.content = test::contentFromText(
+            {R"({"name": "Scene1", "objects": [
+                {"name": "sky", "scale": [1.3483, 1.4, 1], "components": [{"type": "ToolkitSprite",
+                  "collection": "menu", "sprite": "background", "sortingOrder": -20}]},
+                {"name": "a", "position": [-4, 1, 0], "rotation": 20, "scale": [1.5, 1.5, 1], "components": [
+                  {"type": "ToolkitSprite", "collection": "menu", "sprite": "play", "sortingOrder": 1}]},
+                {"name": "b", "position": [0, 1, 0], "rotation": -33, "components": [{"type": "ToolkitSprite",
+                  "collection": "menu", "sprite": "rate", "color": [1, 0.5, 0.5, 0.6], "sortingOrder": 1}]},
+                {"name": "c", "position": [4, 1, 0], "rotation": 7, "scale": [-1, 1, 1], "components": [
+                  {"type": "ToolkitSprite", "collection": "menu", "sprite": "tomble", "sortingOrder": 1}]},
+                {"name": "shade", "position": [0, -2.5, 0], "scale": [0.5, 0.3, 1], "components": [
+                  {"type": "ToolkitSprite", "collection": "menu", "sprite": "dim", "sortingOrder": 5}]}]})"},
+            error);
+        ASSERT_NE(setup.content, nullptr) << error;
+        test::HeadlessGame g(setup);
+        ASSERT_TRUE(g.load("Scene1"));
+        // SDL's own drawing first: it decodes what it draws at once.
+        const int w = 1280, h = 720;
+        std::string dir = test::makeTempDir("hh-turned");
+        SdlScreenshots shots(HH_SOURCE_DIR "/assets", g.log(), w, h);
+        ASSERT_TRUE(shots.save(g.engine(), g->ads().screen(), dir + "/sdl.png"));
+
+        SdlWindow::Options o;
+        o.assetsDir = HH_SOURCE_DIR "/assets";
+        o.width = w;
+        o.height = h;
+        std::string why;
+        auto window = SdlWindow::open(o, g.log(), why);
+        ASSERT_NE(window, nullptr) << why;
+        window->present(g.engine(), g->ads().screen());
+        for (int i = 0; i < 2000 && window->busy(); ++i) {
+            SDL_Delay(1);
+            window->present(g.engine(), g->ads().screen());
+        }
+        std::vector<uint8_t> shown;
+        int ww = 0, wh = 0;
+        ASSERT_TRUE(window->readPixels(shown, ww, wh));
+        ASSERT_EQ(ww, w);
+        ASSERT_EQ(wh, h);
+        SDL_Surface* loaded = IMG_Load((dir + "/sdl.png").c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* sdl = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(sdl, nullptr);
+        ASSERT_EQ(sdl->w, w);
+        ASSERT_EQ(sdl->h, h);
+        long apart = 0, total = 0;
+        for (int y = 0; y < h; ++y) {
+            const auto* a = &shown[static_cast<size_t>(y) * static_cast<size_t>(w) * 4];
+            const auto* b = static_cast<const uint8_t*>(sdl->pixels) + static_cast<ptrdiff_t>(y) * sdl->pitch;
+            for (int x = 0; x < w * 4; x += 4) {
+                int most = 0;
+                for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(a[x + k] - b[x + k]));
+                apart += most > 64;
+                total += most;
+            }
+        }
+        SDL_FreeSurface(sdl);
+        std::filesystem::remove_all(dir);
+        // Only edges sampled a little differently; turned the wrong way round
+        // or about another point, the pictures would stand apart by many pixels.
+        EXPECT_LT(apart, static_cast<long>(w) * h / 200) << apart << " pixels apart";
+        EXPECT_LT(static_cast<double>(total) / (static_cast<double>(w) * h), 1.0) << total;
     }
     unsetenv("SDL_VIDEODRIVER");
 }

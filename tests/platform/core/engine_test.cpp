@@ -252,8 +252,11 @@ TEST(Engine, ALoadAskedForInAFrameSwitchesAtItsEndOrInTheBackgroundAtTheEndOfThe
     }
 }
 
-// The browser's sound buffers: a load waits, the old scene playing on, until the wait says so.
-TEST(Engine, ALoadWaitsForTheLoadWaitAndAsksItForTheNextScene) {
+// A load wait (the browser's sound buffers, a painter's texts) is asked with
+// the next scene's plan: a load waits, the old scene playing on, until it
+// says so; a load at once starts its work and does not wait; a wait taken
+// away is not asked again.
+TEST(Engine, ALoadWaitsForItsLoadWaitsAndAsksThemWithTheNextScenesPlan) {
     Engine e;
     e.setBuildList({"A", "B"});
     e.setSceneBuilder([](Engine& en, const std::string& name, std::string&) {
@@ -261,14 +264,20 @@ TEST(Engine, ALoadWaitsForTheLoadWaitAndAsksItForTheNextScene) {
         if (name == "A") o->addComponent<Loader>();
         return true;
     });
+    e.setScenePlanner([](const std::string& name) {
+        auto plan = std::make_shared<ScenePlan>();
+        plan->texts.push_back({name, 1});
+        return plan;
+    });
     std::vector<std::string> asked;
     bool ready = false;
-    e.setLoadWait([&](const std::string& scene) {
-        asked.push_back(scene);
+    int wait = e.addLoadWait([&](const ScenePlan& plan) {
+        asked.push_back(plan.texts.at(0).line);
         return ready;
     });
     ASSERT_TRUE(e.loadSceneNow("A"));
-    EXPECT_TRUE(asked.empty()) << "a load at once does not wait";
+    EXPECT_EQ(asked, (std::vector<std::string>{"A"}));
+    asked.clear();
     for (int i = 0; i < 3; ++i) e.frame(1 / 60.f);
     EXPECT_EQ(e.activeSceneName(), "A");
     EXPECT_NE(e.find("inA"), nullptr);
@@ -276,6 +285,14 @@ TEST(Engine, ALoadWaitsForTheLoadWaitAndAsksItForTheNextScene) {
     ready = true;
     e.frame(1 / 60.f);
     EXPECT_EQ(e.activeSceneName(), "B");
+
+    e.removeLoadWait(wait);
+    ready = false;
+    asked.clear();
+    e.loadScene("A");
+    e.frame(1 / 60.f);
+    EXPECT_EQ(e.activeSceneName(), "A");
+    EXPECT_TRUE(asked.empty());
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
     /// Frames drawn only where they changed (SDL's software drawing).
     long partialFrames() const;
+    /// Frames not drawn at all: what changed lay hidden under a panel.
+    long hiddenFrames() const;
     /// Lines of text that were not ready when first drawn (a scene's are made while its load waits).
     long textsLate() const;
     /// Seconds since an arbitrary start, for frame times.

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <numbers>
 
 #include "platform/core/engine.h"
 #include "platform/overlay/overlay_items.h"
@@ -124,7 +126,10 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string assetsDir, Log& log, 
     software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (SDL_Window* win = software_ ? SDL_RenderGetWindow(r_) : nullptr) {
         Uint32 f = SDL_GetWindowPixelFormat(win);
-        if (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888) format_ = SDL_PIXELFORMAT_ARGB8888;
+        if (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888) {
+            format_ = SDL_PIXELFORMAT_ARGB8888;
+            opaqueFormat_ = f;
+        }
     }
 #if defined(__GLIBC__)
     // Image buffers come and go with scenes: a fixed threshold keeps each in
@@ -219,7 +224,12 @@ SDL_Texture* SdlPainter::upload(TextureRegistry& reg, TextureId id, Image& img, 
     for (size_t i = 3; i < img.rgba.size() && g.opaque; i += 4) g.opaque = img.rgba[i] == 255;
     if (format_ == SDL_PIXELFORMAT_ARGB8888)  // the window's own order: copies need no conversion
         for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) std::swap(img.rgba[i], img.rgba[i + 2]);
-    SDL_Texture* t = SDL_CreateTexture(r_, format_, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    // An opaque picture in the window's very format is copied row by row, not
+    // converted pixel by pixel (the same bytes: the window has no alpha to keep).
+    // Under software drawing a picture is turned by our own code, which reads it.
+    Uint32 format = g.opaque && opaqueFormat_ ? opaqueFormat_ : format_;
+    SDL_Texture* t = SDL_CreateTexture(r_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                       img.width, img.height);
     if (!t || SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4) != 0) {
         if (t) SDL_DestroyTexture(t);
         log_.error("cannot show image " + reg.path(id) + ": " + SDL_GetError());
@@ -456,6 +466,9 @@ void SdlPainter::drawItem(TextureRegistry& reg, const DrawItem& d, const View& v
         return;
     }
     if (software_ && flip == 0 && d.rotation == 0 && drawSoftware(t, d.texture, c, dst, w, h)) return;
+    // Square turns (and flips alone) SDL makes exactly, without sampling.
+    if (software_ && t != white_ && std::fmod(d.rotation, 90.f) != 0 && drawTurned(t, c, dst, d.rotation, d.flipX, d.flipY, w, h))
+        return;
     SDL_RenderCopyExF(r_, t, nullptr, &dst, -d.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -468,6 +481,7 @@ bool SdlPainter::drawSoftware(SDL_Texture* t, TextureId id, const Color& c, cons
     const Gpu* g = t != white_ && id < gpu_.size() ? &gpu_[id] : nullptr;
     if (t == white_ || (g && g->flat)) {
         Color f = g ? Color{g->colour.r * c.r, g->colour.g * c.g, g->colour.b * c.b, g->colour.a * c.a} : c;
+        if (fillSoftware(dst, f, w, h)) return true;
         SDL_SetRenderDrawColor(r_, byte(f.r), byte(f.g), byte(f.b), byte(f.a));
         SDL_RenderFillRectF(r_, &dst);
         return true;
@@ -498,6 +512,166 @@ bool SdlPainter::drawSoftware(SDL_Texture* t, TextureId id, const Color& c, cons
     float ox1 = std::min(dst.x + static_cast<float>(u1) / sx, fw), oy1 = std::min(dst.y + static_cast<float>(v1) / sy, fh);
     SDL_FRect out{ox0, oy0, ox1 - ox0, oy1 - oy0};
     SDL_RenderCopyF(r_, t, &src, &out);
+    return true;
+}
+
+// The window's own pixels, to draw into directly (SDL's software drawing of
+// a window, in a format of 32 bits), with all that was asked of SDL before
+// drawn; null where SDL must draw.
+SDL_Surface* SdlPainter::directSurface(int w, int h) {
+    SDL_Window* win = software_ ? SDL_RenderGetWindow(r_) : nullptr;
+    SDL_Surface* out = win ? SDL_GetWindowSurface(win) : nullptr;
+    if (!out || out->w != w || out->h != h || SDL_MUSTLOCK(out) ||
+        (out->format->format != SDL_PIXELFORMAT_RGB888 && out->format->format != SDL_PIXELFORMAT_ARGB8888))
+        return nullptr;
+    SDL_RenderFlush(r_);
+    return out;
+}
+
+// A shade over the window, as SDL blends one (the same pixels), without
+// SDL's general pixel code: two screen-wide dims behind a panel were a
+// third of a waiting menu's drawing.
+bool SdlPainter::fillSoftware(const SDL_FRect& dst, const Color& f, int w, int h) {
+    SDL_Surface* out = directSurface(w, h);
+    if (!out) return false;
+    // SDL's own rounding of the rectangle.
+    SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y), std::max(static_cast<int>(dst.w), 1),
+               std::max(static_cast<int>(dst.h), 1)};
+    SDL_Rect area{0, 0, w, h};
+    if (partial_) SDL_IntersectRect(&area, &dirty_, &area);
+    if (!SDL_IntersectRect(&r, &area, &r)) return true;
+    const uint32_t a = byte(f.a), ia = 255 - a;
+    const uint32_t sr = byte(f.r) * a / 255, sg = byte(f.g) * a / 255, sb = byte(f.b) * a / 255;
+    const bool alpha = out->format->format == SDL_PIXELFORMAT_ARGB8888;
+    auto* rows = static_cast<uint8_t*>(out->pixels);
+    // Two channels at a time; (v + 1 + (v >> 8)) >> 8 is v / 255 for every product of two bytes.
+    const uint32_t srb = sr << 16 | sb;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * static_cast<size_t>(out->pitch)) + r.x;
+        if (alpha) {
+            for (int x = 0; x < r.w; ++x) {
+                uint32_t d = row[x];
+                uint32_t dr = ((d >> 16) & 0xff) * ia / 255 + sr, dg = ((d >> 8) & 0xff) * ia / 255 + sg,
+                         db = (d & 0xff) * ia / 255 + sb, da = (d >> 24) * ia / 255 + a;
+                row[x] = da << 24 | dr << 16 | dg << 8 | db;
+            }
+            continue;
+        }
+        for (int x = 0; x < r.w; ++x) {
+            uint32_t d = row[x];
+            uint32_t rb = (d & 0x00ff00ffu) * ia, g = ((d >> 8) & 0xffu) * ia;
+            rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+            g = (g + 1 + (g >> 8)) >> 8;
+            row[x] = 0xff000000u | (rb + srb) | (g + sg) << 8;
+        }
+    }
+    return true;
+}
+
+// SDL's software drawing turns a picture by making a copy at the size shown,
+// turning that into a third (smoothly), then blending it in: two fresh
+// pictures and three passes a frame for a button that rocks, most of a still
+// menu's drawing. Here each window pixel the turned picture covers is sampled
+// from the picture itself and blended in at once, as SDL samples and blends:
+// the same pixels within a level or two, at a quarter of the work.
+bool SdlPainter::drawTurned(SDL_Texture* t, const Color& c, const SDL_FRect& dst, float rotation, bool flipX,
+                            bool flipY, int w, int h) {
+    SDL_Surface* out = directSurface(w, h);
+    Uint32 tf = 0;
+    int access = 0, tw = 0, th = 0;
+    if (!out || SDL_QueryTexture(t, &tf, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING || tw < 2 ||
+        th < 2 || (tf != SDL_PIXELFORMAT_ARGB8888 && tf != SDL_PIXELFORMAT_RGB888) || dst.w < 1 || dst.h < 1)
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+    const uint32_t alphaOf = tf == SDL_PIXELFORMAT_RGB888 ? 0xff000000u : 0;  // no alpha stored: opaque
+    const auto* src = static_cast<const uint32_t*>(pixels);
+    const int sp = pitch / 4;
+    // SDL turns clockwise by -rotation on screen (y down); a window pixel is
+    // found in the picture by turning it back.
+    const double a = -static_cast<double>(rotation) * std::numbers::pi / 180.0;
+    const double cs = std::cos(a), sn = std::sin(a);
+    const double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
+    const double kx = tw / static_cast<double>(dst.w), ky = th / static_cast<double>(dst.h);
+    // Picture coordinates (texel centres at whole numbers) of a window point, and their steps along a row.
+    auto at = [&](double x, double y, double& u, double& v) {
+        double dx = x - cx, dy = y - cy;
+        double lx = dx * cs + dy * sn, ly = -dx * sn + dy * cs;
+        u = (flipX ? -lx : lx) * kx + tw / 2.0 - 0.5;
+        v = (flipY ? -ly : ly) * ky + th / 2.0 - 0.5;
+    };
+    double du = (flipX ? -cs : cs) * kx, dv = (flipY ? sn : -sn) * ky;
+    SDL_Rect area{0, 0, w, h};
+    if (partial_) SDL_IntersectRect(&area, &dirty_, &area);
+    double hw = (std::abs(dst.w * cs) + std::abs(dst.h * sn)) / 2 + 1, hh = (std::abs(dst.w * sn) + std::abs(dst.h * cs)) / 2 + 1;
+    int y0 = std::max(area.y, static_cast<int>(std::floor(cy - hh))), y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(cy + hh)));
+    int xa = std::max(area.x, static_cast<int>(std::floor(cx - hw))), xb = std::min(area.x + area.w, static_cast<int>(std::ceil(cx + hw)));
+    const uint32_t mr = byte(c.r), mg = byte(c.g), mb = byte(c.b), ma = byte(c.a);
+    const bool modulated = (mr & mg & mb & ma) != 255;
+    const bool windowAlpha = out->format->format == SDL_PIXELFORMAT_ARGB8888;
+    // The four texels weighed at once, two channels at a time (weights of 8 bits, summing to 256).
+    auto mix = [](uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, uint32_t eu, uint32_t ev) {
+        const uint32_t w11 = (eu * ev) >> 8, w10 = ev - w11, w01 = eu - w11, w00 = 256 - eu - ev + w11;
+        constexpr uint32_t m = 0x00ff00ffu;
+        uint32_t rb = (c00 & m) * w00 + (c01 & m) * w01 + (c10 & m) * w10 + (c11 & m) * w11;
+        uint32_t ag = ((c00 >> 8) & m) * w00 + ((c01 >> 8) & m) * w01 + ((c10 >> 8) & m) * w10 + ((c11 >> 8) & m) * w11;
+        return ((rb >> 8) & m) | (ag & ~m);
+    };
+    auto* rows = static_cast<uint8_t*>(out->pixels);
+    constexpr double kOne = 65536.0;
+    for (int y = y0; y < y1; ++y) {
+        double u0 = 0, v0 = 0;
+        at(xa + 0.5, y + 0.5, u0, v0);
+        // The pixels of this row whose four texels lie in the picture (SDL leaves the rest).
+        double lo = 0, hi = xb - xa;
+        auto keep = [&](double p0, double dp, double limit) {  // 0 <= p0 + i dp < limit
+            if (std::abs(dp) < 1e-12) {
+                if (p0 < 0 || p0 >= limit) hi = lo - 1;
+                return;
+            }
+            double i0 = (0 - p0) / dp, i1 = (limit - p0) / dp;
+            if (i0 > i1) std::swap(i0, i1);
+            lo = std::max(lo, std::ceil(i0));
+            hi = std::min(hi, std::ceil(i1) - 1);
+        };
+        keep(u0, du, tw - 1);
+        keep(v0, dv, th - 1);
+        if (hi < lo) continue;
+        auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(y) * static_cast<size_t>(out->pitch));
+        auto fu = static_cast<int32_t>(std::floor((u0 + lo * du) * kOne)), fv = static_cast<int32_t>(std::floor((v0 + lo * dv) * kOne));
+        const auto su = static_cast<int32_t>(std::lround(du * kOne)), sv = static_cast<int32_t>(std::lround(dv * kOne));
+        for (int x = xa + static_cast<int>(lo), end = xa + static_cast<int>(hi); x <= end; ++x, fu += su, fv += sv) {
+            int iu = fu >> 16, iv = fv >> 16;
+            if (iu < 0 || iv < 0 || iu >= tw - 1 || iv >= th - 1) continue;  // a rounding step past the edge
+            const uint32_t* p = src + static_cast<ptrdiff_t>(iv) * sp + iu;
+            uint32_t c00 = p[0] | alphaOf, c01 = p[1] | alphaOf, c10 = p[sp] | alphaOf, c11 = p[sp + 1] | alphaOf;
+            if (((c00 | c01 | c10 | c11) >> 24) == 0) continue;  // wholly see-through here
+            const auto eu = static_cast<uint32_t>(fu >> 8) & 0xff, ev = static_cast<uint32_t>(fv >> 8) & 0xff;
+            // Flat colour (most of a cartoon) needs no weighing.
+            uint32_t s = c00 == c01 && c00 == c10 && c00 == c11 ? c00 : mix(c00, c01, c10, c11, eu, ev);
+            uint32_t sa = s >> 24;
+            if (modulated) {
+                sa = sa * ma / 255;
+                s = (((s >> 16) & 0xff) * mr / 255) << 16 | (((s >> 8) & 0xff) * mg / 255) << 8 | (s & 0xff) * mb / 255;
+            }
+            if (sa == 0) continue;
+            uint32_t d = row[x];
+            if (sa == 255) {
+                row[x] = 0xff000000u | (s & 0x00ffffffu);
+                continue;
+            }
+            // As SDL blends: the source weighed by its alpha over what lies beneath (to a level).
+            const uint32_t ia = 255 - sa;
+            uint32_t rb = (s & 0x00ff00ffu) * sa + (d & 0x00ff00ffu) * ia;
+            uint32_t g = (s & 0x0000ff00u) * sa + (d & 0x0000ff00u) * ia;
+            rb = ((rb + 0x00800080u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+            g = ((g + 0x00008000u + ((g >> 8) & 0x0000ff00u)) >> 8) & 0x0000ff00u;
+            uint32_t da = windowAlpha ? sa + ia * (d >> 24) / 255 : 0xff;
+            row[x] = da << 24 | rb | g;
+        }
+    }
+    SDL_UnlockTexture(t);
     return true;
 }
 
@@ -622,6 +796,141 @@ bool SdlPainter::changedArea(const View& v, int w, int h, SDL_Rect& area) const 
     return !SDL_RectEmpty(&area) && static_cast<long>(area.w) * area.h * 10 < static_cast<long>(w) * h * 6;
 }
 
+// Whether every texel of `src` (in the copy of `id`) lets nothing through;
+// asked again only for another rectangle or copy.
+bool SdlPainter::opaqueTexels(TextureId id, const SDL_Rect& src) {
+    const Gpu& g = gpu_[id];
+    if (g.opaque) return true;
+    uint64_t key = (static_cast<uint64_t>(id) << 40) ^ (static_cast<uint64_t>(g.version) << 32) ^
+                   (static_cast<uint64_t>(src.x) << 24) ^ (static_cast<uint64_t>(src.y) << 16) ^
+                   (static_cast<uint64_t>(src.w) << 8) ^ static_cast<uint64_t>(src.h);
+    for (const auto& [k, r] : opaqueAsked_)
+        if (k == key) return r;
+    bool opaque = false;
+    Uint32 f = 0;
+    int access = 0, tw = 0, th = 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_QueryTexture(g.tex, &f, &access, &tw, &th) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
+        f == SDL_PIXELFORMAT_ARGB8888 && src.x >= 0 && src.y >= 0 && src.x + src.w <= tw && src.y + src.h <= th &&
+        SDL_LockTexture(g.tex, nullptr, &pixels, &pitch) == 0) {
+        opaque = true;
+        for (int y = src.y; y < src.y + src.h && opaque; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+            for (int x = src.x; x < src.x + src.w && opaque; ++x) opaque = (row[x] >> 24) == 0xff;
+        }
+        SDL_UnlockTexture(g.tex);
+    }
+    if (opaqueAsked_.size() > 64) opaqueAsked_.clear();
+    opaqueAsked_.emplace_back(key, opaque);
+    return opaque;
+}
+
+// Whether the item leaves nothing of what lies under it to be seen in
+// `area`: every pixel there it draws from texels that let nothing through.
+// Only plain and nine-sliced copies and fills are told; anything else is not.
+bool SdlPainter::covers(const DrawItem& d, const View& v, int w, int h, const SDL_Rect& area) {
+    if (d.kind != DrawItem::Kind::sprite || d.rotation != 0 || d.flipX || d.flipY || d.tiled || byte(d.tint.a) != 255)
+        return false;
+    float ppu = v.pixelsPerUnit(h);
+    Vec2 c = v.toPixels(d.center, w, h);
+    float pw = d.size.x * ppu, ph = d.size.y * ppu;
+    SDL_FRect dst{c.x - pw / 2, c.y - ph / 2, pw, ph};
+    // Inside by a pixel, whichever way the copy rounds its rectangle.
+    auto inside = [&](const SDL_FRect& r) {
+        return static_cast<float>(area.x) >= std::ceil(r.x) + 1 && static_cast<float>(area.y) >= std::ceil(r.y) + 1 &&
+               static_cast<float>(area.x + area.w) <= std::floor(r.x + r.w) - 1 &&
+               static_cast<float>(area.y + area.h) <= std::floor(r.y + r.h) - 1;
+    };
+    if (d.texture == 0) return byte(d.fill.a) == 255 && inside(dst);
+    if (d.texture >= gpu_.size() || !gpu_[d.texture].tex || gpu_[d.texture].missing || gpu_[d.texture].resampling) return false;
+    const Gpu& g = gpu_[d.texture];
+    if (g.flat) return byte(g.colour.a) == 255 && inside(dst);
+    // The texels a part of the window is sampled from, with one to spare each side.
+    auto texels = [&](const SDL_Rect& s, const SDL_FRect& o, const SDL_Rect& part) {
+        float kx = static_cast<float>(s.w) / o.w, ky = static_cast<float>(s.h) / o.h;
+        int u0 = std::max(s.x, static_cast<int>(std::floor(static_cast<float>(s.x) + (static_cast<float>(part.x) - o.x) * kx)) - 1);
+        int v0 = std::max(s.y, static_cast<int>(std::floor(static_cast<float>(s.y) + (static_cast<float>(part.y) - o.y) * ky)) - 1);
+        int u1 = std::min(s.x + s.w, static_cast<int>(std::ceil(static_cast<float>(s.x) + (static_cast<float>(part.x + part.w) - o.x) * kx)) + 1);
+        int v1 = std::min(s.y + s.h, static_cast<int>(std::ceil(static_cast<float>(s.y) + (static_cast<float>(part.y + part.h) - o.y) * ky)) + 1);
+        return u1 > u0 && v1 > v0 && opaqueTexels(d.texture, {u0, v0, u1 - u0, v1 - v0});
+    };
+    if (!d.sliced) return inside(dst) && texels({0, 0, g.w, g.h}, dst, area);
+    // The nine pieces drawSliced copies, on the whole pixels SDL copies them to.
+    const int tw = g.w, th = g.h, b = std::min(tw, th) / 2;
+    float bd = std::min({static_cast<float>(b) * (dst.h / static_cast<float>(th)), dst.w / 2, dst.h / 2});
+    const int sx[4] = {0, b, tw - b, tw}, sy[4] = {0, b, th - b, th};
+    const float dx[4] = {dst.x, dst.x + bd, dst.x + dst.w - bd, dst.x + dst.w};
+    const float dy[4] = {dst.y, dst.y + bd, dst.y + dst.h - bd, dst.y + dst.h};
+    int covered = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            SDL_Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_FRect o{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (s.w <= 0 || s.h <= 0 || o.w <= 0 || o.h <= 0) continue;
+            SDL_Rect px{static_cast<int>(o.x), static_cast<int>(o.y), static_cast<int>(o.w), static_cast<int>(o.h)}, part;
+            if (!SDL_IntersectRect(&px, &area, &part)) continue;
+            if (!texels(s, o, part)) return false;
+            covered += part.w * part.h;
+        }
+    // The pieces do not overlap: the area is covered when their parts in it add up to it.
+    return covered == area.w * area.h;
+}
+
+// The first item that differs from the last frame drawn.
+size_t SdlPainter::firstChanged() const {
+    size_t i = 0;
+    while (i < items_.size() && i < shown_.size() && same(items_[i], shown_[i])) ++i;
+    return i;
+}
+
+// A waiting window mostly redraws one rocking button: what lies under it
+// (the sky, the ground) is kept as it was drawn, and copied back instead of
+// drawn again. Kept from a frame drawn only where it changed, for the items
+// below the first one that changed there (no text among them: a text is
+// told by its hash, not its item).
+void SdlPainter::keepBelow(int w, int h, size_t count) {
+    below_.count = 0;
+    if (static_cast<long>(dirty_.w) * dirty_.h * 4 > static_cast<long>(w) * h) return;  // a quarter of the window at most
+    for (size_t i = 0; i < count; ++i)
+        if (items_[i].kind == DrawItem::Kind::text) return;
+    SDL_Surface* out = directSurface(w, h);
+    if (!out) return;
+    below_.area = dirty_;
+    below_.items.assign(items_.begin(), items_.begin() + static_cast<ptrdiff_t>(count));
+    below_.px.resize(static_cast<size_t>(dirty_.w) * static_cast<size_t>(dirty_.h));
+    const auto* rows = static_cast<const uint8_t*>(out->pixels);
+    for (int y = 0; y < dirty_.h; ++y)
+        std::memcpy(&below_.px[static_cast<size_t>(y) * static_cast<size_t>(dirty_.w)],
+                    rows + static_cast<size_t>(dirty_.y + y) * static_cast<size_t>(out->pitch) + static_cast<size_t>(dirty_.x) * 4,
+                    static_cast<size_t>(dirty_.w) * 4);
+    below_.count = count;
+}
+
+// Copies what was kept under this frame's changed area back into the window,
+// when the items below are those it was kept of; returns how many items it
+// stands for (0: none, draw them all).
+size_t SdlPainter::reuseBelow(int w, int h) {
+    size_t n = below_.count;
+    SDL_Rect in;
+    if (n == 0 || n > items_.size() || !SDL_IntersectRect(&dirty_, &below_.area, &in) || !SDL_RectEquals(&in, &dirty_))
+        return 0;
+    for (size_t i = 0; i < n; ++i)
+        if (!same(items_[i], below_.items[i])) {
+            below_.count = 0;
+            return 0;
+        }
+    SDL_Surface* out = directSurface(w, h);
+    if (!out) return 0;
+    auto* rows = static_cast<uint8_t*>(out->pixels);
+    const SDL_Rect& a = below_.area;
+    for (int y = dirty_.y; y < dirty_.y + dirty_.h; ++y)
+        std::memcpy(rows + static_cast<size_t>(y) * static_cast<size_t>(out->pitch) + static_cast<size_t>(dirty_.x) * 4,
+                    &below_.px[static_cast<size_t>(y - a.y) * static_cast<size_t>(a.w) + static_cast<size_t>(dirty_.x - a.x)],
+                    static_cast<size_t>(dirty_.w) * 4);
+    return n;
+}
+
 bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int h, bool onlyIfChanged) {
     TextureRegistry& reg = engine.textures();
     if (reg.decodeMode() == TextureRegistry::Decode::off) {
@@ -697,18 +1006,47 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
                same(v.background, lastView_.background) && items_.size() == shown_.size() &&
                texts_now_.size() == texts_shown_.size() && changedArea(v, w, h, dirty_);
     waiting_ = false;
+    // What changed lies wholly under an item that lets nothing through there
+    // (the menu's rocking button under an open panel): nothing to draw. Else
+    // the drawing starts from the highest such item.
+    size_t cover = 0;
+    if (partial_) {
+        size_t last = items_.size();
+        while (last > 0 && same(items_[last - 1], shown_[last - 1])) --last;
+        for (size_t i = items_.size(); i-- > 0;) {
+            SDL_Rect b = bounds(items_[i], v, w, h);
+            if (!SDL_HasIntersection(&b, &dirty_) || !covers(items_[i], v, w, h, dirty_)) continue;
+            cover = i;
+            break;
+        }
+        if (cover > 0 && last <= cover) {
+            ++hiddenFrames_;
+            shown_ = items_;
+            texts_shown_.swap(texts_now_);
+            lastView_ = v;
+            return false;
+        }
+    }
     if (partial_) {
         SDL_RenderSetClipRect(r_, &dirty_);
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
-        SDL_RenderFillRect(r_, &dirty_);
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-        for (const DrawItem& d : items_) {
+        // What lies under the lowest item that changed, as it was drawn before.
+        size_t from = cover > 0 ? cover : reuseBelow(w, h);
+        if (from == 0) {
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
+            SDL_RenderFillRect(r_, &dirty_);
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+        }
+        size_t keep = from == 0 && cover == 0 ? firstChanged() : 0;
+        for (size_t i = from; i < items_.size(); ++i) {
+            const DrawItem& d = items_[i];
+            if (i == keep && keep > 0) keepBelow(w, h, keep);
             SDL_Rect b = bounds(d, v, w, h);
             if (d.kind == DrawItem::Kind::text || SDL_HasIntersection(&b, &dirty_)) drawItem(reg, d, v, w, h);
         }
         SDL_RenderSetClipRect(r_, nullptr);
     } else {
+        below_.count = 0;
         SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
         SDL_RenderClear(r_);
         for (const DrawItem& d : items_) drawItem(reg, d, v, w, h);

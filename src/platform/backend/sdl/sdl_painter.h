@@ -43,6 +43,8 @@ public:
     bool busy() const;
     /// Lines of text that were not ready when first drawn (and so showed a frame or more late).
     long textsLate() const { return textsLate_; }
+    /// Frames not drawn: all that changed lay under an item that lets nothing through.
+    long hiddenFrames() const { return hiddenFrames_; }
     /// Images on the GPU right now.
     size_t textureCount() const;
 
@@ -78,6 +80,16 @@ private:
     bool clipsExactly(const DrawItem& d, const View& v, int h) const;
     bool changedArea(const View& v, int w, int h, SDL_Rect& area) const;
     bool drawSoftware(SDL_Texture* t, TextureId id, const Color& c, const SDL_FRect& dst, int w, int h);
+    SDL_Surface* directSurface(int w, int h);
+    size_t firstChanged() const;
+    bool opaqueTexels(TextureId id, const SDL_Rect& src);
+    bool covers(const DrawItem& d, const View& v, int w, int h, const SDL_Rect& area);
+    std::vector<std::pair<uint64_t, bool>> opaqueAsked_;
+    void keepBelow(int w, int h, size_t count);
+    size_t reuseBelow(int w, int h);
+    bool fillSoftware(const SDL_FRect& dst, const Color& f, int w, int h);
+    bool drawTurned(SDL_Texture* t, const Color& c, const SDL_FRect& dst, float rotation, bool flipX, bool flipY, int w,
+                    int h);
     void drawSliced(SDL_Texture* t, const SDL_FRect& dst);
     void drawTiled(SDL_Texture* t, const SDL_FRect& dst, float tw, float th, float offset, int w, int h);
 
@@ -87,6 +99,7 @@ private:
     TextureRegistry::Decode decode_;
     bool software_ = false;  // SDL's own drawing, on whole pixels
     Uint32 format_ = SDL_PIXELFORMAT_RGBA32;  // of our copies: the window's where it has one
+    Uint32 opaqueFormat_ = 0;  // of opaque copies: the window's own, alpha and all (0: as format_)
     SDL_Texture* white_ = nullptr;
     std::vector<Gpu> gpu_;  // by TextureId
     TextureRegistry* watched_ = nullptr;  // the engine's, which outlives its painters
@@ -97,6 +110,7 @@ private:
     Engine* engine_ = nullptr;  // whose loads wait for this painter's texts
     int loadWait_ = 0;
     long textsLate_ = 0;
+    long hiddenFrames_ = 0;
     std::vector<DrawItem> items_;
     std::vector<DrawItem> shown_;  // what the last drawn frame held (its texts: never read)
     std::vector<size_t> texts_now_, texts_shown_;
@@ -118,6 +132,12 @@ private:
     bool stopping_ = false;
     std::thread resampler_;
     SDL_Rect dirty_{};
+    struct Below {
+        SDL_Rect area{};
+        size_t count = 0;  // items it holds drawn (0: nothing kept)
+        std::vector<DrawItem> items;
+        std::vector<uint32_t> px;  // the window's pixels of `area`, rows top first
+    } below_;
     // Decoding in the background, an image is decoded at the largest size it
     // is ever shown at (measured on a 2560-wide screen, assets/sprites/
     // shown_sizes.txt) scaled to this window, or larger where the painter

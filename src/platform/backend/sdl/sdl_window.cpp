@@ -234,6 +234,8 @@ void SdlWindow::setFullScreen(bool on) {
 
 long SdlWindow::partialFrames() const { return impl_->partialFrames; }
 
+long SdlWindow::hiddenFrames() const { return impl_->painter->hiddenFrames(); }
+
 long SdlWindow::textsLate() const { return impl_->painter->textsLate(); }
 
 double SdlWindow::now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
