@@ -262,6 +262,30 @@ await test('autoplay on a landscape phone reaches Scene7, a picture of every sce
   await ctx.close();
 });
 
+// The closing scene's arrow leads nowhere: its retry button must start a new house.
+await test('touch: the closing scene is no dead end (its arrow stays, retry starts a new house)', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  const log = watch(page);
+  await page.goto(base(server) + '?scene=Scene7');
+  await ready(page);
+  await tapPlay(page);
+  // The arrow bobs once it is in: tapped where it is, not once it rests.
+  await waitFor('the arrow to take taps', async () => {
+    const w = await where(page, 'next'), vp = page.viewportSize();
+    return w && w.live && w.x > 0 && w.y > 0 && w.x < vp.width && w.y < vp.height && w;
+  }, 20);
+  await page.waitForTimeout(1500);  // past its bounce
+  const now = await where(page, 'next');
+  await page.touchscreen.tap(now.x, now.y);
+  await page.waitForTimeout(1000);
+  check(await scene(page) === 'Scene7', 'the arrow left the closing scene');
+  await tapObject(page, 'retry');
+  await waitFor('Scene2 after a tap on retry', async () => (await scene(page)) === 'Scene2', 20);
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+  await ctx.close();
+});
+
 // The pictures the desktop program takes headless of each scene (3 s into it
 // and 12 s, in play), at the page's canvas size.
 const SMALL = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 1 };
