@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/backend/sdl/sdl_backend.h"
@@ -19,8 +21,25 @@
 namespace hh {
 namespace {
 
+// The windows here are drawn by SDL's dummy video driver, in memory.
+struct DummyVideo {
+    DummyVideo() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+    ~DummyVideo() { unsetenv("SDL_VIDEODRIVER"); }
+    DummyVideo(const DummyVideo&) = delete;
+    DummyVideo& operator=(const DummyVideo&) = delete;
+};
+
+// A window over the game, with the shipped art.
+std::unique_ptr<SdlWindow> openWindow(test::HeadlessGame& g, SdlWindow::Options o = {}) {
+    o.assetsDir = HH_SOURCE_DIR "/assets";
+    std::string why;
+    auto window = SdlWindow::open(o, g.log(), why);
+    EXPECT_NE(window, nullptr) << why;
+    return window;
+}
+
 TEST(SdlWindow, GoingToTheBackgroundStoresTheSettingsBeforeTheCallReturns) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    DummyVideo video;
     std::string dir = test::makeTempDir("hh-pause");
     Log log;
     {
@@ -50,21 +69,17 @@ TEST(SdlWindow, GoingToTheBackgroundStoresTheSettingsBeforeTheCallReturns) {
         EXPECT_EQ(pauses, 3);
     }
     std::filesystem::remove_all(dir);
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 // SDL's software drawing keeps what it drew: the window draws only where the
 // frame changed, and must then show what a whole frame shows.
 TEST(SdlWindow, DrawingOnlyWhatChangedShowsWhatTheWholeFrameShows) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    DummyVideo video;
     {
         test::HeadlessGame g;
         ASSERT_TRUE(g.load("Scene1"));
-        SdlWindow::Options o;
-        o.assetsDir = HH_SOURCE_DIR "/assets";
-        std::string why;
-        auto window = SdlWindow::open(o, g.log(), why);
-        ASSERT_NE(window, nullptr) << why;
+        auto window = openWindow(g);
+        ASSERT_NE(window, nullptr);
         auto differing = [&] {
             // Pictures made meanwhile show from the next frame: let them in.
             for (int i = 0; i < 2000 && window->busy(); ++i) {
@@ -95,21 +110,17 @@ TEST(SdlWindow, DrawingOnlyWhatChangedShowsWhatTheWholeFrameShows) {
         // While the consent question stands, its panel hides the rocking button.
         EXPECT_GT(window->hiddenFrames(), 100);
     }
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 // Frames whose changes lie hidden under a panel are not drawn; the window
 // still draws the whole frame again when the system says it lost its pixels.
 TEST(SdlWindow, AFrameNotDrawnIsStillDrawnAfterAnExpose) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    DummyVideo video;
     {
         test::HeadlessGame g;
         ASSERT_TRUE(g.load("Scene1"));
-        SdlWindow::Options o;
-        o.assetsDir = HH_SOURCE_DIR "/assets";
-        std::string why;
-        auto window = SdlWindow::open(o, g.log(), why);
-        ASSERT_NE(window, nullptr) << why;
+        auto window = openWindow(g);
+        ASSERT_NE(window, nullptr);
         // The consent question over the rocking play button.
         for (int i = 0; i < 240 || window->busy(); ++i) {
             g.frames(1);
@@ -144,14 +155,13 @@ TEST(SdlWindow, AFrameNotDrawnIsStillDrawnAfterAnExpose) {
         ASSERT_TRUE(window->readPixels(after, w, h));
         EXPECT_TRUE(before == after);
     }
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 // A scene's lines are drawn into pictures on the painter's thread while its
 // load waits, at the size the first frame shows them: no line of it is late.
 // A line no scene names (a script's) shows a frame or so later.
 TEST(SdlWindow, ASceneTextIsReadyBeforeItsFirstFrame) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    DummyVideo video;
     {
         std::string error;
         test::HeadlessGame::Setup setup;
@@ -166,11 +176,8 @@ TEST(SdlWindow, ASceneTextIsReadyBeforeItsFirstFrame) {
         ASSERT_NE(setup.content, nullptr) << error;
         test::HeadlessGame g(setup);
         ASSERT_TRUE(g.loadOnly("Scene1"));
-        SdlWindow::Options o;
-        o.assetsDir = HH_SOURCE_DIR "/assets";
-        std::string why;
-        auto window = SdlWindow::open(o, g.log(), why);
-        ASSERT_NE(window, nullptr) << why;
+        auto window = openWindow(g);
+        ASSERT_NE(window, nullptr);
         window->present(g.engine(), g->ads().screen());
         g->loadScene("Words");
         for (int i = 0; i < 3000 && g.scene() != "Words"; ++i) {
@@ -203,14 +210,13 @@ TEST(SdlWindow, ASceneTextIsReadyBeforeItsFirstFrame) {
         EXPECT_FALSE(window->busy());
         EXPECT_EQ(window->textsLate(), 2);
     }
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 // Under software drawing the window turns pictures itself and fills shades
 // itself; what it shows must be what SDL's own drawing of the same frame
 // shows (the pictures taken headless), turned the same way round.
 TEST(SdlWindow, TurnedPicturesAndShadesShowAsSdlDrawsThem) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    DummyVideo video;
     {
         std::string error;
         test::HeadlessGame::Setup setup;
@@ -238,12 +244,10 @@ TEST(SdlWindow, TurnedPicturesAndShadesShowAsSdlDrawsThem) {
         ASSERT_TRUE(shots.save(g.engine(), g->ads().screen(), dir + "/sdl.png"));
 
         SdlWindow::Options o;
-        o.assetsDir = HH_SOURCE_DIR "/assets";
         o.width = w;
         o.height = h;
-        std::string why;
-        auto window = SdlWindow::open(o, g.log(), why);
-        ASSERT_NE(window, nullptr) << why;
+        auto window = openWindow(g, o);
+        ASSERT_NE(window, nullptr);
         window->present(g.engine(), g->ads().screen());
         for (int i = 0; i < 2000 && window->busy(); ++i) {
             SDL_Delay(1);
@@ -279,7 +283,6 @@ TEST(SdlWindow, TurnedPicturesAndShadesShowAsSdlDrawsThem) {
         EXPECT_LT(apart, static_cast<long>(w) * h / 200) << apart << " pixels apart";
         EXPECT_LT(static_cast<double>(total) / (static_cast<double>(w) * h), 1.0) << total;
     }
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(SdlWindow, OnlyASoftwareGlDriverIsPassedOverForSdlsOwnDrawing) {
