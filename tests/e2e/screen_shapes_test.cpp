@@ -53,6 +53,28 @@ Rect viewOf(Engine& e) {
             {v.center.x + v.halfExtents.x, v.center.y + v.halfExtents.y}};
 }
 
+// Of a 25 x 25 grid over the view, the points no upright sprite that `counts`
+// lies over; the first of them in `first`.
+template <class Counts> int pointsNotCovered(Engine& e, Vec2& first, Counts counts) {
+    std::vector<DrawItem> items;
+    buildDrawList(e, items);
+    Rect view = viewOf(e);
+    int bare = 0;
+    const int n = 24;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            Vec2 p{view.lo.x + (view.hi.x - view.lo.x) * i / n, view.lo.y + (view.hi.y - view.lo.y) * j / n};
+            bool covered = std::any_of(items.begin(), items.end(), [&](const DrawItem& d) {
+                if (d.kind != DrawItem::Kind::sprite || d.rotation != 0 || !counts(d)) return false;
+                Rect r{{d.center.x - std::abs(d.size.x) / 2, d.center.y - std::abs(d.size.y) / 2},
+                       {d.center.x + std::abs(d.size.x) / 2, d.center.y + std::abs(d.size.y) / 2}};
+                return r.inside(p);
+            });
+            if (!covered && bare++ == 0) first = p;
+        }
+    return bare;
+}
+
 // The area the scene is laid out for: what every shape shows.
 Rect stageOf(Engine& e) {
     Camera* cam = e.mainCamera();
@@ -227,25 +249,12 @@ TEST(ScreenShapes, BackgroundsCoverTheViewAtTheTallestAndTheWidestShape) {
             HeadlessGame g(at(s));
             ASSERT_TRUE(g.load(scene));
             g.run(8);  // past the ad breaks, whose shade covers everything
-            std::vector<DrawItem> items;
-            buildDrawList(g.engine(), items);
-            Rect view = viewOf(g.engine());
-            int bare = 0;
             Vec2 firstBare{};
-            const int n = 24;
-            for (int i = 0; i <= n; ++i)
-                for (int j = 0; j <= n; ++j) {
-                    Vec2 p{view.lo.x + (view.hi.x - view.lo.x) * i / n, view.lo.y + (view.hi.y - view.lo.y) * j / n};
-                    bool covered = std::any_of(items.begin(), items.end(), [&](const DrawItem& d) {
-                        // An opaque sprite below the overlays (ad shade, panels).
-                        if (d.kind != DrawItem::Kind::sprite || d.order() >= 100 || d.tint.a < 0.99f) return false;
-                        if (!d.texture && d.fill.a < 0.99f) return false;
-                        Rect r{{d.center.x - std::abs(d.size.x) / 2, d.center.y - std::abs(d.size.y) / 2},
-                               {d.center.x + std::abs(d.size.x) / 2, d.center.y + std::abs(d.size.y) / 2}};
-                        return d.rotation == 0 && r.inside(p);
-                    });
-                    if (!covered && bare++ == 0) firstBare = p;
-                }
+            int bare = pointsNotCovered(g.engine(), firstBare, [](const DrawItem& d) {
+                // An opaque sprite below the overlays (ad shade, panels).
+                if (d.order() >= 100 || d.tint.a < 0.99f) return false;
+                return d.texture || d.fill.a >= 0.99f;
+            });
             EXPECT_EQ(bare, 0) << "first bare point " << firstBare.x << ", " << firstBare.y;
         }
     }
@@ -261,23 +270,10 @@ TEST(ScreenShapes, TheAdBreakShadeCoversTheWholeView) {
             HeadlessGame g(at(s));
             ASSERT_TRUE(g.load(scene));
             g.run(0.5f);
-            std::vector<DrawItem> items;
-            buildDrawList(g.engine(), items);
-            Rect view = viewOf(g.engine());
-            int bare = 0;
             Vec2 firstBare{};
-            const int n = 24;
-            for (int i = 0; i <= n; ++i)
-                for (int j = 0; j <= n; ++j) {
-                    Vec2 p{view.lo.x + (view.hi.x - view.lo.x) * i / n, view.lo.y + (view.hi.y - view.lo.y) * j / n};
-                    bool shaded = std::any_of(items.begin(), items.end(), [&](const DrawItem& d) {
-                        if (d.kind != DrawItem::Kind::sprite || d.order() < 100) return false;
-                        Rect r{{d.center.x - std::abs(d.size.x) / 2, d.center.y - std::abs(d.size.y) / 2},
-                               {d.center.x + std::abs(d.size.x) / 2, d.center.y + std::abs(d.size.y) / 2}};
-                        return d.fill.a * d.tint.a > 0.8f && d.rotation == 0 && r.inside(p);
-                    });
-                    if (!shaded && bare++ == 0) firstBare = p;
-                }
+            int bare = pointsNotCovered(g.engine(), firstBare, [](const DrawItem& d) {
+                return d.order() >= 100 && d.fill.a * d.tint.a > 0.8f;
+            });
             EXPECT_EQ(bare, 0) << "first point outside the shade " << firstBare.x << ", " << firstBare.y;
         }
     }
