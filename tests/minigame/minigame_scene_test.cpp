@@ -70,6 +70,14 @@ protected:
         }
         return nullptr;
     }
+    // A press of the pulsing button and the flight after it, landed and counted.
+    ::testing::AssertionResult jumpAsHinted() {
+        const char* button = hinted();
+        if (!button) return ::testing::AssertionFailure() << "no button pulses";
+        g.press(button);
+        if (!flyUntilSettled()) return ::testing::AssertionFailure() << "missed";
+        return ::testing::AssertionSuccess();
+    }
     static const char* other(const char* b) { return std::string(b) == "SingleTap" ? "DoubelTap" : "SingleTap"; }
 };
 
@@ -77,10 +85,7 @@ TEST_F(MinigameScene, AChildFollowingThePulseWinsAfter26CountedLandings) {
     waitUntilReady();
     int landings = 0;
     for (int jump = 0; jump < 40 && !g.log().contains("Game Over"); ++jump) {
-        const char* button = hinted();
-        ASSERT_NE(button, nullptr) << "jump " << jump;
-        g.press(button);
-        ASSERT_TRUE(flyUntilSettled()) << "missed at jump " << jump;
+        ASSERT_TRUE(jumpAsHinted()) << "at jump " << jump;
         ++landings;
         if (!g.log().contains("Game Over")) { EXPECT_NEAR(bar(), 0.15f * landings, 1e-3f); }
     }
@@ -190,10 +195,7 @@ TEST_F(MinigameScene, AReplayAfterAFailureKeepsWhatTheChildEarnedAndItsWaitsTake
     // The landings left to a win are the ones not yet earned: 26 in all.
     int landings = earned + 1;
     for (int jump = 0; jump < 40 && !g.log().contains("Game Over"); ++jump) {
-        const char* button = hinted();
-        ASSERT_NE(button, nullptr) << "jump " << jump;
-        g.press(button);
-        ASSERT_TRUE(flyUntilSettled()) << "missed at jump " << jump;
+        ASSERT_TRUE(jumpAsHinted()) << "at jump " << jump;
         ++landings;
     }
     EXPECT_EQ(landings, 26);
