@@ -7,6 +7,10 @@
 // frames that load a scene and writes one profile per load, named after the
 // scene: the steady figure on a shared machine, where microseconds are not.
 // HH_PROFILE_FRAME=N adds a profile of frame N (counted from 0).
+// HH_FRAMES_OUT=FILE writes each frame's µs and scene, one frame a line: the
+// play is the same every run, so bench/report takes each frame's least over
+// several runs, which keeps the frame's own work and drops the machine's
+// interruptions (a timer, another process), which fall on other frames.
 #include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -99,6 +103,7 @@ int main() {
     hh::Autoplay::Settings s;
     hh::Autoplay play(e, s);
     std::vector<double> frames;
+    std::vector<std::string> sceneOf;
     struct Load {
         std::string scene;
         double us, drawUs;
@@ -136,6 +141,7 @@ int main() {
         if (e.sceneLoads() != before) CALLGRIND_DUMP_STATS_AT(e.activeSceneName().c_str());
         else if (i == profiledFrame) CALLGRIND_DUMP_STATS_AT("frame");
         frames.push_back(us);
+        sceneOf.push_back(e.activeSceneName());
         draws.push_back((threadSeconds() - t1) * 1e6);
         if (e.sceneLoads() != before) loads.push_back({e.activeSceneName(), us, draws.back(), minorFaults() - f0});
         slow.push_back({us, e.activeSceneName(), i});
@@ -161,6 +167,14 @@ int main() {
         std::printf("%s{\"scene\": \"%s\", \"us\": %.1f, \"draw_us\": %.1f, \"faults\": %ld}", i ? ", " : "",
                     loads[i].scene.c_str(), loads[i].us, loads[i].drawUs, loads[i].faults);
     std::printf("]}\n");
+    if (const char* path = getenv("HH_FRAMES_OUT")) {
+        if (FILE* f = std::fopen(path, "w")) {
+            for (size_t i = 0; i < frames.size(); ++i) std::fprintf(f, "%.2f %s\n", frames[i], sceneOf[i].c_str());
+            std::fclose(f);
+        } else {
+            std::perror(path);
+        }
+    }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return 0;

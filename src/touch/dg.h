@@ -16,7 +16,7 @@
 
 namespace hh {
 
-class dg : public Script {
+class dg final : public Script {
     HH_COMPONENT(dg)
 public:
     using Callback = std::function<void()>;

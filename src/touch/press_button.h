@@ -14,7 +14,7 @@ namespace hh {
 class Camera;
 class ToolkitSprite;
 
-class PressButton : public Script {
+class PressButton final : public Script {
     HH_COMPONENT(PressButton)
 public:
     /// Object carrying the camera touches are cast through; resolved at start when unset.

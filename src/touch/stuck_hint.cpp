@@ -1,6 +1,7 @@
 #include "touch/stuck_hint.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ads/ad_break.h"
 #include "flow/choreography.h"
@@ -16,6 +17,11 @@ namespace hh {
 
 namespace {
 constexpr float kBounceIn = 0.6f, kHold = 0.9f, kFadeOut = 0.3f;
+
+// The walk below runs every frame over every pressable component; a failed
+// dynamic_cast compares type names down the hierarchy, a fifth of a waiting
+// scene's frame. Both classes are final, so their own name decides.
+template <class T> bool isA(const Component& c) { return std::strcmp(c.typeName(), T::kTypeName) == 0; }
 }  // namespace
 
 const std::vector<GameObject*>& StuckHint::onOffer(bool& drag) {
@@ -29,9 +35,9 @@ const std::vector<GameObject*>& StuckHint::onOffer(bool& drag) {
         if (o->pendingDestroy() || !o->activeInHierarchy() || o->isTemplate()) continue;
         for (const auto& c : o->components()) {
             if (!c->enabled() || c->pendingRemoval()) continue;
-            if (dynamic_cast<const dg*>(c.get())) {
+            if (isA<dg>(*c)) {
                 items_.push_back(o);
-            } else if (dynamic_cast<const PressButton*>(c.get()) && o->name() != "next") {
+            } else if (isA<PressButton>(*c) && o->name() != "next") {
                 // (the finish arrow is the scene's own way on, not a task)
                 buttons_.push_back(o);
             }

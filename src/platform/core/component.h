@@ -120,8 +120,11 @@ public:
     virtual void awake() {}       ///< creation step
     virtual void onEnable() {}
     virtual void start() {}       ///< before the first update after adding
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // A class without steps of its own says so on its first frame, and the
+    // engine stops calling (most components draw, collide or hold data). An
+    // override therefore never calls these.
+    virtual void update() { noUpdate_ = true; }
+    virtual void lateUpdate() { noLateUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onMouseDown() {}
@@ -148,6 +151,7 @@ private:
     bool started_ = false;
     bool removed_ = false;
     bool enabledNotified_ = false;  // onEnable has run without a matching onDisable
+    bool noUpdate_ = false, noLateUpdate_ = false;
 };
 
 namespace detail {

@@ -393,7 +393,7 @@ void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
         if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
-            if (c->started_ && c->enabled_ && !c->removed_) c->update();
+            if (c->started_ && c->enabled_ && !c->removed_ && !c->noUpdate_) c->update();
         }
     }
     scheduler_->advance(time_.deltaTime, realDelta, time_.frameCount);  // 7
@@ -403,7 +403,7 @@ void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
         if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
-            if (c->started_ && c->enabled_ && !c->removed_) c->lateUpdate();
+            if (c->started_ && c->enabled_ && !c->removed_ && !c->noLateUpdate_) c->lateUpdate();
         }
     }
     flushDestroyed();  // 10
