@@ -56,6 +56,28 @@ TEST(WebInput, SlowFramesLowerTheDrawingResolutionButOneStallDoesNot) {
     EXPECT_FLOAT_EQ(half.x, 1266);
 }
 
+// A screen that waits for its refresh shows a missed frame as two periods.
+TEST(WebInput, MissedRefreshesLowerTheResolutionWhereAFewDoNot) {
+    struct Case {
+        float period;   // the display's
+        int missEvery;  // one frame in this many takes two periods (0: none)
+        bool lowered;
+    } cases[] = {
+        {1.f / 60, 3, true},     // 0.75 of the display's rate
+        {1.f / 60, 5, true},     // 0.83
+        {1.f / 60, 10, false},   // 0.91
+        {1.f / 60, 0, false},
+        {1.f / 120, 3, true},    // a fast screen counts its own period
+        {1.f / 120, 0, false},
+        {1.f / 30, 0, true},     // every frame late from the start: screens show 60 at least
+    };
+    for (const Case& c : cases) {
+        DrawQuality q;
+        for (int i = 0; i < 30 * 20; ++i) q.frame(c.missEvery && i % c.missEvery == 0 ? 2 * c.period : c.period);
+        EXPECT_EQ(q.quality() < 1, c.lowered) << "period " << c.period << ", a miss every " << c.missEvery;
+    }
+}
+
 TEST(WebInput, FingersGetSmallIdsFromOneAndReuseFreedOnes) {
     FingerIds ids;
     EXPECT_EQ(ids.begin(7), 1);

@@ -34,13 +34,17 @@ inline Vec2 cssToScreen(Vec2 css, Vec2 cssSize, Vec2 canvas) {
     return {css.x * sx, canvas.y - css.y * sy};
 }
 
-/// Fewer pixels when the device cannot draw them in time: a phone whose
-/// frames take too long (the median of the last 30 over 22 ms, so one
-/// stall does not count) draws at a smaller share of its pixel ratio, down to
-/// one canvas pixel per CSS pixel. It never climbs back during a session, so
-/// the picture does not flicker between sizes. Call it only for frames the
-/// player sees; the first half second of those still unpacks images and does
-/// not count either.
+/// Fewer pixels when the device cannot draw them in time. Every 30 frames the
+/// mean of all but the three longest (so a stall or a load does not count) is
+/// compared with the display's period, taken as the shortest frames it has
+/// delivered (a tenth of a block; screens show at least 60 a second). Over
+/// 1.08 periods (under 0.85 of the display's rate on a screen that waits for
+/// its refresh), the page draws at a smaller share of its pixel ratio, down
+/// to one canvas pixel per CSS pixel. A median would not do: where a missed
+/// refresh shows as two periods, a third of the frames missed still leaves the
+/// median at one. It never climbs back during a session, so the picture does
+/// not flicker between sizes. Call it only for frames the player sees; the
+/// first half second of those still unpacks images and does not count either.
 class DrawQuality {
 public:
     /// Call once a frame with its time in seconds; true when quality() changed.
@@ -52,8 +56,13 @@ public:
         times_[n_++ % times_.size()] = seconds;
         if (n_ < times_.size() || n_ % times_.size() != 0 || quality_ <= kFloor) return false;
         auto sorted = times_;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        if (sorted[sorted.size() / 2] <= 0.022f) return false;
+        std::sort(sorted.begin(), sorted.end());
+        fastest_ = std::min(fastest_, sorted[sorted.size() / 10]);
+        const float period = std::clamp(fastest_, 1.f / 240, 1.f / 60);
+        const size_t kept = sorted.size() - kTrimmed;
+        float sum = 0;
+        for (size_t i = 0; i < kept; ++i) sum += sorted[i];
+        if (sum / static_cast<float>(kept) <= 1.08f * period) return false;
         quality_ = std::max(kFloor, quality_ * 0.75f);
         return true;
     }
@@ -61,10 +70,12 @@ public:
 
 private:
     static constexpr float kFloor = 0.3f;
+    static constexpr size_t kTrimmed = 3;
     std::array<float, 30> times_{};
     size_t n_ = 0;
     int warmUp_ = 30;
     float quality_ = 1;
+    float fastest_ = 1;
 };
 
 /// Browser touch identifiers → our pointer ids. The mouse is pointer 0, so
