@@ -182,6 +182,7 @@ int main() {
 
     // One turn of runGameLoop per browser frame (or `fixedSteps` fixed turns).
     WebBackend::runForever([web] {
+        if (!web->backend->frameDue()) return;
         static std::vector<InputEvent> events;
         int steps = fixedSteps;
         Engine& e = web->game->engine();

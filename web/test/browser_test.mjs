@@ -598,6 +598,37 @@ await test('the screen stays on while the game plays in view, not while hidden',
   await ctx.close();
 });
 
+// Frames the page drew a second (each drawn frame leaves new draw figures), over two seconds.
+const framesDrawn = page => page.evaluate(() => new Promise(done => {
+  let n = 0, last = Module.hhDrawStats;
+  const t0 = performance.now();
+  const step = now => {
+    if (Module.hhDrawStats !== last) { ++n; last = Module.hhDrawStats; }
+    if (now - t0 < 2000) requestAnimationFrame(step); else done(n * 1000 / (now - t0));
+  };
+  requestAnimationFrame(step);
+}));
+
+await test('a page left alone rests at 30 frames a second, and the first touch wakes it', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const page = current = await ctx.newPage();
+  const log = watch(page);
+  await page.goto(base(server));
+  await ready(page);
+  await tapPlay(page);  // the consent question, its play button rocking under the panel
+  const awake = await framesDrawn(page);
+  await page.waitForTimeout(8500);  // untouched for over 10 s since the cover went
+  const resting = await framesDrawn(page);
+  await page.touchscreen.tap(422, 20);  // the sky above the panel: nothing there
+  const woken = await framesDrawn(page);
+  console.log(`      frames drawn a second: ${awake.toFixed(1)} awake, ${resting.toFixed(1)} resting, ${woken.toFixed(1)} after a touch`);
+  check(resting <= 31.5, `${resting.toFixed(1)} frames drawn a second while resting`);
+  check(woken > 1.4 * resting, `${woken.toFixed(1)} frames drawn a second after the touch (${resting.toFixed(1)} resting)`);
+  check(await scene(page) === 'Scene1', 'the tap in the sky did something');
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+  await ctx.close();
+});
+
 // A copy of the page, published again as a new build: another version in the page and its worker.
 function republish(dir, version) {
   const old = /var VERSION = '([^']+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];

@@ -27,4 +27,15 @@ public:
     virtual void present() = 0;
 };
 
+/// Untouched this long, a window or page rests: it shows at most kRestRate
+/// frames a second (the game still steps by the real time that passed), and
+/// the display's rate again from the first touch.
+inline constexpr double kRestAfter = 10, kRestRate = 30;
+
+/// Input of this frame that keeps a window awake: a press, a held or released
+/// button, a touch or the back key, the child's or the autoplay's.
+inline bool wakesUp(const Input& in) {
+    return in.mouseButton() || in.mouseButtonUp() || !in.touches().empty() || in.backKeyDown();
+}
+
 }  // namespace hh

@@ -78,6 +78,28 @@ TEST(WebInput, MissedRefreshesLowerTheResolutionWhereAFewDoNot) {
     }
 }
 
+// Browser frames at the display's rate: how many a second step and draw.
+TEST(WebInput, AnUntouchedPageRestsAtThirtyFramesASecondAndWakesAtTheFirstTouch) {
+    for (double hz : {60.0, 120.0, 144.0}) {
+        RestPacer rest;
+        double t = 0;
+        auto second = [&] {  // the frames that are due over the next second
+            int due = 0;
+            for (int i = 0; i < static_cast<int>(hz); ++i, t += 1 / hz) due += rest.due(t);
+            return due;
+        };
+        for (int s = 0; s < 10; ++s) EXPECT_EQ(second(), static_cast<int>(hz)) << hz << " Hz, awake at " << s << " s";
+        EXPECT_TRUE(rest.resting(t));
+        int resting = second();
+        EXPECT_GE(resting, 28) << hz << " Hz";
+        EXPECT_LE(resting, 30) << hz << " Hz";
+        rest.touched(t);
+        EXPECT_TRUE(rest.due(t)) << "the frame of the touch steps at once";
+        t += 1 / hz;
+        EXPECT_EQ(second(), static_cast<int>(hz)) << hz << " Hz, after the touch";
+    }
+}
+
 TEST(WebInput, FingersGetSmallIdsFromOneAndReuseFreedOnes) {
     FingerIds ids;
     EXPECT_EQ(ids.begin(7), 1);

@@ -52,8 +52,6 @@ public:
     /// Shows the frame drawn when its moment comes, at the display's rate or
     /// at kRestRate while resting (sooner on input); then the next may be drawn.
     void waitForNextFrame();
-    /// Untouched this long, the window rests: it draws at most kRestRate frames a second.
-    static constexpr double kRestAfter = 10, kRestRate = 30;
     /// A touch (or any input) now: the window draws at the display's rate again.
     void touched();
     bool resting() const;

@@ -385,8 +385,7 @@ float SdlBackend::frameTime() {
 
 void SdlBackend::draw(Engine& engine) {
     // Input the game made itself (autoplay) keeps the window awake as a touch does.
-    const Input& in = engine.input();
-    if (in.mouseButton() || in.mouseButtonUp() || !in.touches().empty() || in.backKeyDown()) window_->touched();
+    if (wakesUp(engine.input())) window_->touched();
     window_->draw(engine, engine.ads().screen());
 }
 

@@ -245,9 +245,21 @@ void WebBackend::listen(bool on) {
 
 void WebBackend::pointer(int id, PointerPhase phase, Vec2 css) {
     pending_.push_back({InputEvent::Kind::pointer, id, phase, web::cssToScreen(css, css_, canvas_)});
+    // A mouse passing over the page is no touch.
+    if (id != 0 || phase != PointerPhase::moved || buttonHeld_) rest_.touched(emscripten_get_now() / 1000.0);
+    if (id == 0 && phase != PointerPhase::moved) buttonHeld_ = phase == PointerPhase::began;
 }
 
-void WebBackend::back() { pending_.push_back({InputEvent::Kind::back, 0, PointerPhase::began, {}}); }
+void WebBackend::back() {
+    pending_.push_back({InputEvent::Kind::back, 0, PointerPhase::began, {}});
+    rest_.touched(emscripten_get_now() / 1000.0);
+}
+
+bool WebBackend::frameDue() {
+    double now = emscripten_get_now() / 1000.0;
+    if (hh_page_hidden()) rest_.touched(now);
+    return rest_.due(now);
+}
 
 // The canvas follows the window (CSS size × capped pixel ratio); the engine's
 // camera shows more of the scene on shapes other than its own.
@@ -275,7 +287,8 @@ float WebBackend::frameTime() {
     float dt = last_ < 0 ? 1.f / 60.f : static_cast<float>(now - last_);
     last_ = now;
     // Frames behind the page's cover are not what the player sees (nor drawn by WebGL).
-    if (!hh_page_hidden() && quality_.frame(dt))
+    // Resting frames are slow on purpose; they say nothing of the device.
+    if (!hh_page_hidden() && !rest_.resting(now) && quality_.frame(dt))
         log_.info("frames too slow: drawing at " + std::to_string(static_cast<int>(quality_.quality() * 100)) +
                   "% of the pixel ratio");
     return dt;  // a tab in the background stalls; the engine clamps the jump
@@ -327,6 +340,8 @@ void WebBackend::glItem(const TextureRegistry& textures, const DrawItem& d, cons
 }
 
 void WebBackend::draw(Engine& engine) {
+    // Input the game made itself (autoplay) keeps the page awake as a touch does.
+    if (wakesUp(engine.input())) rest_.touched(emscripten_get_now() / 1000.0);
     if (painter_ == Painter::none) return;
     View v = currentView(engine, canvas_);
     buildDrawList(engine, items_);

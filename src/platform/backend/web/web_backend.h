@@ -38,6 +38,9 @@ public:
     bool webgl() const { return painter_ == Painter::webgl; }
     void draw(Engine& engine) override;
     void present() override {}
+    /// Call at the top of each browser frame: false while resting lets it pass
+    /// (see web::RestPacer). The time a cover hides the game counts as touched.
+    bool frameDue();
 
     /// Hands `frame` to the browser, once per display refresh, for ever.
     /// Does not return to the caller (the browser owns the loop), so what
@@ -69,6 +72,8 @@ private:
     std::vector<InputEvent> pending_;
     web::FingerIds fingers_;
     web::DrawQuality quality_;
+    web::RestPacer rest_;
+    bool buttonHeld_ = false;  // the mouse's
     double last_ = -1;
     std::vector<DrawItem> items_;
 };

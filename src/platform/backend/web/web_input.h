@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/backend/backend.h"
 #include "platform/core/math.h"
 
 namespace hh::web {
@@ -76,6 +77,30 @@ private:
     int warmUp_ = 30;
     float quality_ = 1;
     float fastest_ = 1;
+};
+
+/// A page left alone rests as the window does: untouched for kRestAfter
+/// seconds, it lets browser frames pass so that at most kRestRate a second
+/// step and draw, and the first touch has the next frame step at once.
+/// Times are the browser frames' own, in seconds.
+class RestPacer {
+public:
+    void touched(double now) { lastTouch_ = now; }
+    bool resting(double now) const { return lastTouch_ >= 0 && now - lastTouch_ >= kRestAfter; }
+    /// Call at the top of each browser frame: false lets it pass (the game
+    /// neither steps nor draws; the browser keeps the picture).
+    bool due(double now) {
+        if (lastTouch_ < 0) lastTouch_ = now;
+        // Half a display frame to spare, so that a 60 Hz screen shows every other one.
+        double half = lastTick_ < 0 ? 0 : (now - lastTick_) / 2;
+        lastTick_ = now;
+        if (resting(now) && lastShown_ >= 0 && now - lastShown_ + half < 1 / kRestRate) return false;
+        lastShown_ = now;
+        return true;
+    }
+
+private:
+    double lastTouch_ = -1, lastTick_ = -1, lastShown_ = -1;
 };
 
 /// Browser touch identifiers → our pointer ids. The mouse is pointer 0, so
