@@ -97,6 +97,10 @@ TEST(WebInput, AnUntouchedPageRestsAtThirtyFramesASecondAndWakesAtTheFirstTouch)
         EXPECT_TRUE(rest.due(t)) << "the frame of the touch steps at once";
         t += 1 / hz;
         EXPECT_EQ(second(), static_cast<int>(hz)) << hz << " Hz, after the touch";
+        for (int s = 0; s < 11; ++s) second();
+        ASSERT_TRUE(rest.resting(t));
+        t += 5;  // in the background: no browser frames at all
+        EXPECT_EQ(second(), static_cast<int>(hz)) << hz << " Hz, back from the background";
     }
 }
 

@@ -81,8 +81,9 @@ private:
 
 /// A page left alone rests as the window does: untouched for kRestAfter
 /// seconds, it lets browser frames pass so that at most kRestRate a second
-/// step and draw, and the first touch has the next frame step at once.
-/// Times are the browser frames' own, in seconds.
+/// step and draw, and the first touch has the next frame step at once, as
+/// does coming back from the background. Times are the browser frames' own,
+/// in seconds.
 class RestPacer {
 public:
     void touched(double now) { lastTouch_ = now; }
@@ -90,7 +91,8 @@ public:
     /// Call at the top of each browser frame: false lets it pass (the game
     /// neither steps nor draws; the browser keeps the picture).
     bool due(double now) {
-        if (lastTouch_ < 0) lastTouch_ = now;
+        // A page coming back from the background is as good as touched.
+        if (lastTouch_ < 0 || (lastTick_ >= 0 && now - lastTick_ > 1)) lastTouch_ = now;
         // Half a display frame to spare, so that a 60 Hz screen shows every other one.
         double half = lastTick_ < 0 ? 0 : (now - lastTick_) / 2;
         lastTick_ = now;
