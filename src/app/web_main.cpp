@@ -182,7 +182,8 @@ int main() {
 
     // One turn of runGameLoop per browser frame (or `fixedSteps` fixed turns).
     WebBackend::runForever([web] {
-        if (!web->backend->frameDue()) return;
+        // Fixed steps (tests) keep their game time a display frame: they never rest.
+        if (fixedSteps == 0 && !web->backend->frameDue()) return;
         static std::vector<InputEvent> events;
         int steps = fixedSteps;
         Engine& e = web->game->engine();
