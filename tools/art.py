@@ -1191,7 +1191,67 @@ def tool_shelf(p, name):
 
 # ---------------------------------------------------------------- lookup
 
+
+# ---------------------------------------------------------------- keepsakes: the child's own house, drawn to be tinted
+
+def keepsake_front(p, name):
+    """The house front in white: the game tints it with the colour the child painted."""
+    W, H, sw = p.W, p.H, p.sw
+    p.rect(sw / 2, sw / 2, W - sw, H - sw, 4, fill=WHITE)
+    p.rect(sw, sw, W - 2 * sw, H * 0.05, 0, fill=shade("white"), stroke=None)
+
+
+def keepsake_side(p, name):
+    """A side wall in white, tinted like the front."""
+    W, H, sw = p.W, p.H, p.sw
+    p.rect(sw / 2, sw / 2, W - sw, H - sw, 4, fill=WHITE)
+    p.rect(sw, sw, W * 0.18, H - 2 * sw, 0, fill=shade("white"), stroke=None)
+    for k in range(1, 6):
+        p.line(W * 0.55, H * k / 6 - 20, W * 0.55, H * k / 6 + 20, stroke=shade("white"), sw=sw * 0.8)
+
+
+def keepsake_frame(p, name):
+    """The card a small house stands on in the menu: sky over a strip of grass."""
+    W, H, sw = p.W, p.H, p.sw
+    r = min(W, H) * 0.14
+    p.rect(sw / 2, sw / 2, W - sw, H - sw, r, fill=main("sky"))
+    p.rect(sw, H * 0.78, W - 2 * sw, H * 0.22 - sw, 0, fill=main("grass"), stroke=None)
+    p.rect(sw / 2, sw / 2, W - sw, H - sw, r, fill="none")
+
+
+def embed(p, fn, name, size, cx, cy, width):
+    """Another sprite's drawing, scaled to `width` and centred on (cx, cy)."""
+    sub = Pic(size, [1, 1, 1, 1], p.collection)
+    fn(sub, name)
+    k = width / sub.W
+    p.defs.extend(sub.defs)
+    p.add(f'<g transform="translate({cx - sub.W * k / 2:.2f},{cy - sub.H * k / 2:.2f}) scale({k:.4f})">'
+          + "".join(sub.parts) + "</g>")
+
+
+GO_SCENES = {  # the picture on each scene's button: what the child does there
+    "go scene2": ("orange", lorry_cab, "lorry cab red", (2.0, 1.3)),
+    "go scene3": ("teal", brick_row, "brick1", (2.0, 0.8)),
+    "go scene5": ("purple", hammer, "hammer", (1.6, 1.6)),
+    "go scene4": ("pink", brush, "brush", (1.0, 1.6)),
+    "go scene6": ("blue", switch, "light on b", (1.2, 1.6)),
+}
+
+
+def go_scene(p, name):
+    colour, fn, inner, size = GO_SCENES[name]
+
+    def icon(q, cx, cy, s):
+        width = 1.9 * s * min(1.0, size[0] / size[1])
+        embed(q, fn, inner, size, cx, cy, width)
+    round_button(p, colour, icon)
+
+
 RULES = [
+    (r"^front$", keepsake_front),
+    (r"^side$", keepsake_side),
+    (r"^(frame|card)$", keepsake_frame),
+    (r"^go scene\d$", go_scene),
     (r"^(background|sky)$", sky),
     (r"^bg", sky),
     (r"ground$", ground),

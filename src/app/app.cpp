@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "platform/services/record_file.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "app/stop_signals.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/core/files.h"
+#include "platform/services/record_file.h"
 
 // The desktop window backend, when this build has one.
 #if defined(HH_HAVE_SDL) && __has_include("platform/backend/sdl/sdl_backend.h")
@@ -133,7 +136,10 @@ std::unique_ptr<Backend> openWindow(const Options& o, const std::string& assetsD
     wo.width = o.screenWidth;
     wo.height = o.screenHeight;
     wo.assetsDir = assetsDir;
-    wo.onPause = [&engine] { engine.store().drain(); };
+    wo.onPause = [&engine] {
+        engine.store().drain();
+        engine.records().drain();
+    };
     std::string why;
     auto window = SdlWindow::open(wo, engine.log(), why);
     if (!window) {

@@ -1,6 +1,8 @@
 // What a desktop run has and the page has not: the settings file in the data
 // folder, the system's opener and its routing table.
 #include "app/game.h"
+#include "flow/houses.h"
+#include "platform/services/kv_store_file.h"
 
 namespace hh {
 
@@ -9,6 +11,13 @@ std::unique_ptr<KeyValueStore> defaultStore(const Options& options, Log& log) {
     if (!dir.empty()) return std::make_unique<KeyValueStore>(dir + "/settings.json", &log);
     log.error("no data folder (set HOME or --data-dir); settings are not kept");
     return nullptr;
+}
+
+std::unique_ptr<RecordStore> defaultHouses(const Options& options, Log& log) {
+    std::string dir = resolveDataDir(options.dataDir);
+    if (dir.empty()) return nullptr;  // said once already, for the settings
+    return std::make_unique<RecordStore>(makeFileMedium(dir + "/houses.json", nullptr, "houses file"), &log,
+                                         houseRules());
 }
 
 void useDesktopServices(Engine& e) {

@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "app/session.h"
+#include "flow/houses.h"
 #include "platform/overlay/overlay_items.h"
 #include "platform/render/sprites.h"
 
@@ -107,10 +108,12 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     });
     if (hooks.services) hooks.services(e);
     if (options_.fullscreen) e.app().setFullScreen(true);
-    if (hooks.store)
-        e.setStore(hooks.store(e.log()));
-    else if (auto store = defaultStore(options_, e.log()))
-        e.setStore(std::move(store));
+    if (hooks.store) {
+        e.setStore(hooks.store(e.log()));  // and the houses stay in memory beside it
+    } else {
+        if (auto store = defaultStore(options_, e.log())) e.setStore(std::move(store));
+        if (auto houses = defaultHouses(options_, e.log())) e.setRecords(std::move(houses));
+    }
     e.store().startWriter();
     setUpSession(*this);
 }

@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "content/content.h"
 #include "platform/core/engine.h"
+#include "platform/services/record_file.h"
 
 namespace hh {
 
@@ -30,6 +31,9 @@ ScenePlan scenePlan(const Content& content, const Engine& engine, const std::str
 /// page (web_main.cpp). Each program links its own, so the page carries no
 /// file store. Null, with the reason logged, when there is nowhere to keep it.
 std::unique_ptr<KeyValueStore> defaultStore(const Options& options, Log& log);
+/// The finished houses beside the settings: "houses.json" in the data
+/// folder, the browser's storage in the page. Null when there is nowhere.
+std::unique_ptr<RecordStore> defaultHouses(const Options& options, Log& log);
 /// The desktop's opener (xdg-open) and route probe (Hooks::services).
 void useDesktopServices(Engine& engine);
 

@@ -18,6 +18,7 @@
 
 #include "app/game.h"
 #include "app/session.h"
+#include "flow/houses.h"
 #include "platform/backend/web/web_backend.h"
 #include "platform/backend/web/web_page.h"
 #include "platform/backend/web/web_storage.h"
@@ -58,6 +59,10 @@ WebGame* running = nullptr;
 // The page keeps its settings in the browser's storage.
 std::unique_ptr<KeyValueStore> defaultStore(const Options&, Log& log) {
     return std::make_unique<KeyValueStore>(makeWebStorage("hammerhouse.settings"), &log);
+}
+
+std::unique_ptr<RecordStore> defaultHouses(const Options&, Log& log) {
+    return std::make_unique<RecordStore>(makeWebStorage("hammerhouse.houses"), &log, houseRules());
 }
 
 namespace {

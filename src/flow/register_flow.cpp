@@ -4,6 +4,8 @@
 #include "flow/concent_and_policy.h"
 #include "flow/exit_dialog.h"
 #include "flow/finish_scripts.h"
+#include "flow/houses.h"
+#include "flow/keepsake_rows.h"
 #include "flow/logo.h"
 #include "flow/s1.h"
 #include "flow/sound_settings.h"
@@ -30,6 +32,8 @@ void registerFlow(ComponentRegistry& r) {
     r.add<s15>();
     r.add<scenefinish>();
     r.add<FinishStarter>();
+    r.add<HousePicture>();
+    r.add<KeepsakeRows>();
 }
 
 }  // namespace hh

@@ -6,6 +6,7 @@
 #include "ads/mob_ads_network.h"
 #include "flow/choreography.h"
 #include "flow/game_manager.h"
+#include "flow/houses.h"
 #include "platform/input/touch_area.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
@@ -199,6 +200,23 @@ void s6::retrysscale() {
                                  .oncomplete = "stopbtn", .oncompletetarget = &gameObject()});
     voiceCue(*this);
     if (MobAdsNetwork::instance) MobAdsNetwork::instance->showBanner();
+    keepTheHouse();
+}
+
+// As the banner shows, the house is finished: kept as the child built it,
+// the decorations where they stand on the house front.
+void s6::keepTheHouse() {
+    House h = HouseInHand::house;
+    GameObject* front = need("housefront");
+    if (front) {
+        Vec3 c = front->transform().position();
+        for (int k = 1; k <= 9; ++k)
+            if (GameObject* placed = need(numbered("hint", k))) {
+                Vec3 p = placed->transform().position();
+                h.decorations[static_cast<size_t>(k - 1)] = {p.x - c.x, p.y - c.y};
+            }
+    }
+    keepHouse(engine(), h);
 }
 
 void s6::stopbtn() {
@@ -223,7 +241,7 @@ void s6::retry() { leaveFinale(engine(), "Scene2"); }
 HH_LOOKUPS(s6, SceneFinish::finishLookups({"starpar1"}), voiceCues(), object("carparent"), objects("circle", 1, 6),
            object("btn").with<ToolkitSprite>().with("PressButton"), sprite("Arrow2"), sprite("black"), sprite("lite1"),
            sprite("lite2"), object("painbox"), object("paint").adds({"dg"}), objects("btn", 1, 9),
-           objects("item", 1, 9).adds({"dg"}), object("home").with("PressButton"), object("retry").with("PressButton"))
+           objects("item", 1, 9).adds({"dg"}), object("housefront"), objects("hint", 1, 9), object("home").with("PressButton"), object("retry").with("PressButton"))
 HH_MESSAGES(s6, lighton, paintmove, PaintDg, moveitem, butonsin, btndg, butonsout, finalbuttons, scalebtns,
             retrysscale, stopbtn, home, retry, paintDg, rateus, rateusscale, endscene, nexteffect, next)
 HH_FIELDS(s6, isOk, Obj, bar, LoadingAd, Loading, IconAdCanvas)

@@ -54,6 +54,7 @@ protected:
 
 private:
     void setButtonEnabled(GameObject* obj, bool on);
+    void keepTheHouse();
 };
 
 }  // namespace hh

@@ -10,6 +10,7 @@
 #include "platform/overlay/parental_gate.h"
 #include "platform/rating/rating_popup.h"
 #include "platform/schedule/scheduler.h"
+#include "platform/services/record_file.h"
 #include "platform/tween/tween_system.h"
 
 namespace hh {
@@ -42,6 +43,7 @@ void collectSubtree(GameObject* obj, std::vector<GameObject*>& out) {
 
 Engine::Engine()
     : store_(std::make_unique<KeyValueStore>()),
+      records_(std::make_unique<RecordStore>()),
       audio_(std::make_unique<SilentAudioDevice>()),
       tweens_(std::make_unique<TweenSystem>(*this)),
       scheduler_(std::make_unique<Scheduler>()),
@@ -69,6 +71,7 @@ Engine::~Engine() {
     scheduler_->clear();
     // While the log's listeners still exist: the last writes may have failed.
     store_->flush();
+    records_->flush();
 }
 
 void Engine::setSoundsOn(bool on) {
@@ -80,6 +83,7 @@ void Engine::setSoundsOn(bool on) {
 }
 
 void Engine::setStore(std::unique_ptr<KeyValueStore> s) { store_ = std::move(s); }
+void Engine::setRecords(std::unique_ptr<RecordStore> r) { records_ = std::move(r); }
 void Engine::setAds(std::unique_ptr<AdsSdk> ads) { ads_ = std::move(ads); }
 
 void Engine::trace(std::string_view event) {
@@ -376,6 +380,7 @@ void Engine::frame(float realDelta, const std::vector<InputEvent>& events) {
     }
     for (auto& fn : queued) fn();
     store_->reportProblems();  // what the settings writer ran into
+    records_->reportProblems();
     freeSome(24);
 
     // 2. An ad on screen lies over the game: it takes the presses that land on it.

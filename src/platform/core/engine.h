@@ -38,6 +38,7 @@ class RatingPopup;
 class ParentalGate;
 class Camera;
 class TriggerContacts;
+class RecordStore;
 
 /// Builds a scene's objects into the engine; returns false (and says why) when it cannot.
 using SceneBuilder = std::function<bool(Engine&, const std::string& name, std::string& error)>;
@@ -160,6 +161,9 @@ public:
     AppServices& app() { return app_; }
     KeyValueStore& store() { return *store_; }
     void setStore(std::unique_ptr<KeyValueStore> s);
+    /// The game's kept records (finished houses), by the settings' rules; in memory until set.
+    RecordStore& records() { return *records_; }
+    void setRecords(std::unique_ptr<RecordStore> r);
     /// Every image by id, with who holds it: the loaded scene, what survives loads.
     TextureRegistry& textures() { return textures_; }
     const TextureRegistry& textures() const { return textures_; }
@@ -230,6 +234,7 @@ private:
     Input input_;
     AppServices app_;
     std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<RecordStore> records_;
     TextureRegistry textures_;  // before sprites_, which names its images in it
     SpriteLibrary sprites_{&textures_};
     MaterialLibrary materials_;

@@ -37,8 +37,8 @@ constexpr auto kLockPatience = std::chrono::seconds(3);
 
 class FileMedium final : public StoreMedium {
 public:
-    FileMedium(std::string path, std::shared_ptr<FileCalls> calls)
-        : path_(std::move(path)), dir_(parentPath(path_)), sys_(std::move(calls)) {
+    FileMedium(std::string path, std::shared_ptr<FileCalls> calls, std::string what)
+        : path_(std::move(path)), dir_(parentPath(path_)), what_(std::move(what)), sys_(std::move(calls)) {
         if (!sys_) sys_ = std::make_shared<FileCalls>();
         const size_t slash = path_.rfind('/');
         tmpPrefix_ = (slash == std::string::npos ? path_ : path_.substr(slash + 1)) + ".tmp-";
@@ -46,7 +46,7 @@ public:
     ~FileMedium() override { unlock(); }
 
     bool background() const override { return true; }
-    std::string name() const override { return "settings file " + path_; }
+    std::string name() const override { return what_ + " " + path_; }
 
     Read read() override {
         Read r;
@@ -195,7 +195,7 @@ private:
     }
     static Write failed(int err) { return {false, "errno " + std::to_string(err), std::strerror(err)}; }
 
-    std::string path_, dir_, tmpPrefix_;
+    std::string path_, dir_, what_, tmpPrefix_;
     std::shared_ptr<FileCalls> sys_;
     int lockFd_ = -1;
     bool swept_ = false;
@@ -203,8 +203,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<StoreMedium> makeFileMedium(std::string path, std::shared_ptr<FileCalls> calls) {
-    return std::make_unique<FileMedium>(std::move(path), std::move(calls));
+std::unique_ptr<StoreMedium> makeFileMedium(std::string path, std::shared_ptr<FileCalls> calls, std::string what) {
+    return std::make_unique<FileMedium>(std::move(path), std::move(calls), std::move(what));
 }
 
 }  // namespace hh

@@ -31,6 +31,8 @@ public:
     virtual int mkdir(const char* path, mode_t mode);
 };
 
-std::unique_ptr<StoreMedium> makeFileMedium(std::string path, std::shared_ptr<FileCalls> calls = nullptr);
+/// `what` names the file in messages ("settings file /x/settings.json").
+std::unique_ptr<StoreMedium> makeFileMedium(std::string path, std::shared_ptr<FileCalls> calls = nullptr,
+                                            std::string what = "settings file");
 
 }  // namespace hh
