@@ -5,7 +5,6 @@
 #include "ads/mob_ads_network.h"
 #include "flow/houses.h"
 #include "platform/audio/audio.h"
-#include "touch/collision_script.h"
 
 namespace hh {
 
@@ -84,12 +83,12 @@ void KeepsakeRows::closeKeepsake() {
     }
 }
 
-// The chain goes on from the chosen scene as from the runner: the banner
-// hidden as the runner hides it, the crane scene at its first nail spot.
+// The chain goes on from the chosen scene as from the runner, the banner
+// hidden as the runner hides it. (Every way back to the menu has set the
+// crane scene back to its first nail spot already.)
 void KeepsakeRows::goScene(int n) {
     if (n < 2 || n > 6) return;
     if (MobAdsNetwork::instance) MobAdsNetwork::instance->HideBanner();
-    CollisionScript::ArrowCheck = 1;
     engine().loadScene("Scene" + std::to_string(n));
 }
 

@@ -258,6 +258,10 @@ await test('autoplay on a landscape phone reaches Scene7, a picture of every sce
     return seen.includes('Scene7');
   }, 120);
   console.log('      scenes: ' + seen.join(' '));
+  // The finished house is kept in the page's storage, a record the menu draws it from.
+  const houses = await page.evaluate(() => JSON.parse(localStorage.getItem('hammerhouse.houses') || '[]'));
+  check(houses.length === 1 && /^#[0-9a-f]{6}$/.test(houses[0].front) && /^#[0-9a-f]{6}$/.test(houses[0].walls) &&
+        houses[0].decorations.length === 9, 'the finished house is kept: ' + JSON.stringify(houses));
   check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
   await ctx.close();
 });
