@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <random>
 
 #include "platform/render/sprites.h"
 
@@ -63,19 +62,22 @@ std::string utcNow() {
     return buf;
 }
 
-// Milliseconds that never repeat within one run, then a random part, so that
-// houses of one second still sort in the order they were built and two
+// Milliseconds that never repeat within one run, then a part of this run's
+// own (when it started, to the nanosecond, and where its memory lies), so
+// that houses of one second still sort in the order they were built and two
 // copies of the game never make the same id.
 std::string freshId() {
     static long long last = 0;
+    static const unsigned long long run =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        reinterpret_cast<uintptr_t>(&last) * 0x9e3779b97f4a7c15ull;
     long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
     ms = std::max(ms, last + 1);
     last = ms;
-    static std::random_device device;
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%013lld-%08x", ms, static_cast<unsigned>(device()));
+    std::snprintf(buf, sizeof buf, "%013lld-%08x", ms, static_cast<unsigned>(run ^ (run >> 32)));
     return buf;
 }
 

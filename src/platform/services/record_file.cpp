@@ -56,7 +56,7 @@ bool ownFields(const json& r) {
 ParsedRecords parseRecords(std::string_view text, const RecordRules& rules) {
     ParsedRecords p;
     if (text.size() > kMaxStoreBytes || !shallow(text)) return p;
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
+    json j = json::parse(text.data(), text.data() + text.size(), nullptr, false);
     if (j.is_discarded() || !j.is_array()) return p;
     p.ok = true;
     for (json& r : j) {
