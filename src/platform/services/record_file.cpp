@@ -1,7 +1,6 @@
 #include "platform/services/record_file.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "platform/core/threads.h"
 #include "platform/services/log.h"
@@ -135,13 +134,8 @@ void RecordStore::add(json record) {
         toldNotSaved_ = true;
         return;
     }
-    if (!writer_.joinable() && medium_->background() && threadsAvailable()) {
-        try {
-            writer_ = std::thread([this] { writerLoop(); });
-        } catch (const std::system_error&) {
-            // none to be had: written in place
-        }
-    }
+    if (!writer_.joinable() && medium_->background())
+        tryStartThread(writer_, [this] { writerLoop(); });  // none to be had: written in place
     if (writer_.joinable()) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
