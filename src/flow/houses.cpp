@@ -46,7 +46,7 @@ constexpr float kMaxPlace = 50;  // a decoration farther out is no house of ours
 
 bool place(const json& j, Vec2& out) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    float x = j[0].get<float>(), y = j[1].get<float>();
+    float x = j[0].get<float>(), y = j[1].get<float>();  // the scene files' numbers are read the same way
     if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kMaxPlace || std::fabs(y) > kMaxPlace) return false;
     out = {x, y};
     return true;
@@ -107,22 +107,34 @@ std::optional<Color> colourFrom(const std::string& t) {
 }
 
 json houseRecord(const House& h) {
-    json places = json::array();
-    for (Vec2 p : h.decorations)
-        places.push_back({std::round(double(p.x) * 1000) / 1000, std::round(double(p.y) * 1000) / 1000});
-    return {{"id", h.id}, {"when", h.when}, {"front", colourText(h.front)}, {"walls", colourText(h.walls)},
-            {"decorations", places}};
+    json r = json::object();
+    r["id"] = h.id;
+    r["when"] = h.when;
+    r["front"] = colourText(h.front);
+    r["walls"] = colourText(h.walls);
+    json& places = r["decorations"];
+    for (size_t k = 0; k < h.decorations.size(); ++k) {
+        json& at = places[k];
+        at[0] = std::round(double(h.decorations[k].x) * 1000) / 1000;
+        at[1] = std::round(double(h.decorations[k].y) * 1000) / 1000;
+    }
+    return r;
 }
 
 std::optional<House> readHouse(const json& r) {
     if (!r.is_object()) return std::nullopt;
     House h;
-    for (const char* key : {"id", "when", "front", "walls"})
-        if (!r.contains(key) || !r[key].is_string()) return std::nullopt;
-    h.id = r["id"].get<std::string>();
-    h.when = r["when"].get<std::string>();
-    auto front = colourFrom(r["front"].get<std::string>());
-    auto walls = colourFrom(r["walls"].get<std::string>());
+    const std::string* texts[4];
+    const char* keys[4] = {"id", "when", "front", "walls"};
+    for (int i = 0; i < 4; ++i) {
+        auto it = r.find(keys[i]);
+        if (it == r.end() || !it->is_string()) return std::nullopt;
+        texts[i] = &it->get_ref<const std::string&>();
+    }
+    h.id = *texts[0];
+    h.when = *texts[1];
+    auto front = colourFrom(*texts[2]);
+    auto walls = colourFrom(*texts[3]);
     if (!front || !walls) return std::nullopt;
     h.front = *front;
     h.walls = *walls;

@@ -34,11 +34,18 @@ bool shallow(std::string_view t) {
     return true;
 }
 
+const std::string& text(const json& r, const char* key) { return r.find(key)->get_ref<const std::string&>(); }
+
 bool before(const json& a, const json& b) {
-    const auto& wa = a["when"].get_ref<const std::string&>();
-    const auto& wb = b["when"].get_ref<const std::string&>();
+    const std::string &wa = text(a, "when"), &wb = text(b, "when");
     if (wa != wb) return wa < wb;
-    return a["id"].get_ref<const std::string&>() < b["id"].get_ref<const std::string&>();
+    return text(a, "id") < text(b, "id");
+}
+
+// A dozen records: a plain insertion sort, oldest first, is all they need.
+void order(std::vector<json>& v) {
+    for (size_t i = 1; i < v.size(); ++i)
+        for (size_t j = i; j > 0 && before(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
 }
 
 bool ownFields(const json& r) {
@@ -64,7 +71,7 @@ ParsedRecords parseRecords(std::string_view text, const RecordRules& rules) {
         else
             ++p.dropped;
     }
-    std::stable_sort(p.records.begin(), p.records.end(), before);
+    order(p.records);
     return p;
 }
 
@@ -114,10 +121,11 @@ bool RecordStore::passes(const json& r) const { return ownFields(r) && (!rules_.
 // By id, newest last, no more than the rules keep.
 std::vector<json> RecordStore::merged(std::vector<json> base, const std::vector<json>& fresh) const {
     for (const json& f : fresh) {
-        const auto& id = f["id"];
-        if (std::none_of(base.begin(), base.end(), [&](const json& b) { return b["id"] == id; })) base.push_back(f);
+        const std::string& id = text(f, "id");
+        if (std::none_of(base.begin(), base.end(), [&](const json& b) { return text(b, "id") == id; }))
+            base.push_back(f);
     }
-    std::stable_sort(base.begin(), base.end(), before);
+    order(base);
     if (base.size() > rules_.keep) base.erase(base.begin(), base.end() - static_cast<ptrdiff_t>(rules_.keep));
     return base;
 }
