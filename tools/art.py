@@ -729,7 +729,27 @@ def house_bare(p, name):
 
 
 def house_paint(p, name):
+    if p.col == "white":
+        tinted_house_paint(p)
+        return
     house(p, name, wall=p.col if p.col not in ("white",) else "cream")
+
+
+def tinted_house_paint(p):
+    """The paint layer over the bare house, in white for the game to tint with the pot the child
+    chose: the wall alone, with holes where the bare house's door and windows show through."""
+    W, H, sw = p.W, p.H, p.sw
+
+    def hole(x, y, w, h):
+        return f"M{x:.1f},{y:.1f} h{w:.1f} v{h:.1f} h{-w:.1f} Z "
+    d = hole(sw / 2, sw / 2, W - sw, H - sw)
+    dw, dh = W * 0.22, H * 0.45
+    d += hole(W / 2 - dw / 2, H - sw / 2 - dh, dw, dh)
+    for x in (0.2, 0.8):
+        ww, wh = W * 0.18, H * 0.22
+        d += hole(W * x - ww / 2, H * 0.38 - wh / 2, ww, wh)
+    p.add(f'<path d="{d}" fill="{WHITE}" fill-rule="evenodd" stroke="{INK}" stroke-width="{sw:g}" stroke-linejoin="round"/>')
+    p.rect(sw, sw, W - 2 * sw, H * 0.06, 0, fill=shade("white"), stroke=None)
 
 
 def house_front(p, name):
@@ -754,7 +774,8 @@ def roof(p, name):
 
 def wall_panel(p, name):
     bare = "bare" in name
-    c = "cement" if bare else (p.col if p.col not in ("white", "cement") else "blue")
+    # A white paint layer is tinted by the game with the pot the child chose.
+    c = "cement" if bare else (p.col if p.col != "cement" else "blue")
     W, H, sw = p.W, p.H, p.sw
     p.rect(sw / 2, sw / 2, W - sw, H - sw, 4, fill=main(c))
     if bare:
@@ -788,6 +809,16 @@ def paint_surface(p, name):
     c = p.col
     p.ellipse(p.W / 2, p.H / 2, p.W / 2 - p.sw / 2, p.H / 2 - p.sw / 2, fill=main(c))
     p.ellipse(p.W * 0.35, p.H * 0.4, p.W * 0.12, p.H * 0.15, fill=WHITE, stroke=None, opacity=0.5)
+
+
+def pot(p, name):
+    """A paint pot drawn in white: the game tints it with the paint inside."""
+    W, H, sw = p.W, p.H, p.sw
+    p.path(f"M{sw/2+W*0.04:.1f},{H*0.2:.1f} L{W-sw/2-W*0.04:.1f},{H*0.2:.1f} L{W*0.86:.1f},{H-sw/2:.1f} L{W*0.14:.1f},{H-sw/2:.1f} Z",
+           fill=shade("white"))
+    p.ellipse(W / 2, H * 0.2, W / 2 - sw / 2 - W * 0.04, H * 0.14, fill=WHITE)
+    p.rect(W * 0.2, H * 0.5, W * 0.6, H * 0.16, H * 0.05, fill=WHITE, stroke=None, opacity=0.7)
+    p.path(f"M{W*0.12:.1f},{H*0.24:.1f} Q{W*0.5:.1f},{-H*0.25:.1f} {W*0.88:.1f},{H*0.24:.1f}", fill="none", sw=sw * 0.8)
 
 
 def brush(p, name):
@@ -1306,6 +1337,7 @@ RULES = [
     (r"^roof$", roof),
     (r"^wall\d (bare|paint)$", wall_panel),
     (r"^bucket$", bucket),
+    (r"^pot$", pot),
     (r"^bucket rim$", bucket_rim),
     (r"^(bucket paint|box paint)$", paint_surface),
     (r"^brush$", brush),

@@ -8,6 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
+#include "touch/paint_pots.h"
 #include "touch/press_button.h"
 
 namespace hh {
@@ -210,12 +211,17 @@ GameObject* Autoplay::armedItem() const {
 
 namespace {
 Vec2 xy(Vec3 v) { return {v.x, v.y}; }
+
 }  // namespace
+
+// The pot a player of this seed dips the brush in: one in each painting scene.
+int Autoplay::pot(int scene) const { return 1 + static_cast<int>((settings_.seed + 3u * static_cast<uint32_t>(scene)) % 4u); }
 
 bool Autoplay::targetFor(GameObject* item, Vec2& target, bool& scribble) const {
     const std::string& name = item->name();
     const std::string& scene = scene_;
     scribble = false;
+    lift_.reset();
     auto numbered = [&](const char* prefix) -> int {
         size_t n = std::char_traits<char>::length(prefix);
         if (name.compare(0, n, prefix) != 0 || name.size() == n) return 0;
@@ -238,7 +244,10 @@ bool Autoplay::targetFor(GameObject* item, Vec2& target, bool& scribble) const {
     } else if (scene == "Scene4") {
         if (name == "paint") {
             if (shown("Arrow1")) {
-                target = xy(where("bucket"));
+                // Up, over the other pots and down into this one, as a hand carries it.
+                Vec3 p = where(paintpots::name(pot(0)));
+                target = {p.x, p.y + 0.3f};
+                lift_ = p.y + 2;
             } else {
                 target = xy(where("house"));
                 scribble = true;
@@ -267,7 +276,9 @@ bool Autoplay::targetFor(GameObject* item, Vec2& target, bool& scribble) const {
     } else if (scene == "Scene6") {
         if (name == "paint") {
             if (shown("dr1")) {
-                target = {-1.3f, -2.1f};  // the paint box's rim, where its arrow points
+                Vec3 p = where(paintpots::name(pot(1)));
+                target = {p.x, p.y + 0.18f};  // its rim, where its arrow points
+                lift_ = p.y + 2;
             } else {
                 target = xy(where(visible("dr2") ? "wall1" : "wall2"));
                 scribble = true;
@@ -488,12 +499,24 @@ Autoplay::Plan Autoplay::construction() {
             HH_WAIT_SECONDS(1);
             continue;
         }
-        int steps = 45;
-        for (int i = 1; i <= steps && armed(name); ++i) {
-            float t = static_cast<float>(i) / steps;
-            lastWorld_ = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
-            frames_.push_back({{PointerPhase::moved, lastWorld_}});
-            HH_NEXT_FRAME;
+        // A straight drag, or up, over and down into a paint pot.
+        Vec2 legs[3] = {to, to, to};
+        int nLegs = 1;
+        if (!scribble && lift_) {
+            legs[0] = {from.x, *lift_};
+            legs[1] = {to.x, *lift_};
+            nLegs = 3;
+        }
+        Vec2 start = xy(from);
+        for (int leg = 0; leg < nLegs && armed(name); ++leg) {
+            const int steps = 45;
+            for (int i = 1; i <= steps && armed(name); ++i) {
+                float t = static_cast<float>(i) / steps;
+                lastWorld_ = {start.x + (legs[leg].x - start.x) * t, start.y + (legs[leg].y - start.y) * t};
+                frames_.push_back({{PointerPhase::moved, lastWorld_}});
+                HH_NEXT_FRAME;
+            }
+            start = legs[leg];
         }
         // Painting: keep the brush moving over the surface until it is done.
         for (int i = 0; scribble && armed(name) && i < 60 * 12; ++i) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,6 +90,11 @@ private:
     bool shown(std::string_view name) const;  ///< active with alpha above zero
 
     Plan planFor(const std::string& scene);
+    /// The paint pot (1 to 4) this seed picks in painting scene 0 ("Scene4") or 1 ("Scene6").
+    int pot(int scene) const;
+    /// Set by targetFor: the height the item is carried at over what lies
+    /// between (none: straight there).
+    mutable std::optional<float> lift_;
     /// Seconds of game time without input from the plan, in a scene that has not
     /// moved on, after which the plan starts again from what the scene shows:
     /// a child may have left the scene in a state the plan did not expect.

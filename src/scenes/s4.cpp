@@ -2,6 +2,7 @@
 
 #include "flow/choreography.h"
 #include "platform/tween/tween.h"
+#include "touch/paint_pots.h"
 #include "touch/scene_counters.h"
 
 namespace hh {
@@ -27,6 +28,18 @@ void s4::update() {
                                         .looptype = LoopType::loop, .islocal = true});
         paintmove();
     });
+    if (PaintCounter % 2 != 0) pointAtNearestPot();
+}
+
+// On the dipping leg the hint arrow stands over the pot nearest the brush.
+void s4::pointAtNearestPot() {
+    GameObject* brush = find("paint");
+    GameObject* arrow = find("Arrow1");
+    if (!brush || !arrow) return;
+    if (GameObject* pot = find(paintpots::name(paintpots::nearest(*this, brush->transform().position())))) {
+        Vec3 a = arrow->transform().position();
+        arrow->transform().setPosition({pot->transform().position().x, a.y, a.z});
+    }
 }
 
 void s4::paintmove() {
@@ -41,8 +54,11 @@ void s4::PaintDg() {
     attach(*this, brush, "jellyeffect");
 }
 
+// The brush sinks into the pot it was settled over.
 void s4::moveitem() {
-    tween::move(need("paint"), {.x = -3.203925f, .y = -1.84f, .time = 0.5f, .easetype = Ease::spring,
+    GameObject* brush = need("paint");
+    if (!brush) return;
+    tween::move(brush, {.x = brush->transform().position().x, .y = -1.84f, .time = 0.5f, .easetype = Ease::spring,
                                 .oncomplete = "paintmove", .oncompletetarget = &gameObject()});
 }
 
@@ -51,7 +67,8 @@ void s4::brushout() {
                                 .oncomplete = "endscene", .oncompletetarget = &gameObject()});
 }
 
-HH_LOOKUPS(s4, SceneFinish::finishLookups({"starpar1"}), voiceCues(), object("carparent"), object("paint").adds({"dg"}))
+HH_LOOKUPS(s4, SceneFinish::finishLookups({"starpar1"}), voiceCues(), object("carparent"), object("paint").adds({"dg"}),
+           object("Arrow1"), objects("Bucket", 1, 4))
 HH_MESSAGES(s4, paintmove, PaintDg, moveitem, brushout, endscene, nexteffect, next)
 HH_FIELDS(s4, isOk, Obj, bar, LoadingAd, Loading)
 

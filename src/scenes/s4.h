@@ -29,6 +29,9 @@ public:
 
 protected:
     Finish finish() const override;
+
+private:
+    void pointAtNearestPot();
 };
 
 }  // namespace hh

@@ -12,6 +12,7 @@
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
 #include "scenes/closing_buttons.h"
+#include "touch/paint_pots.h"
 #include "touch/scene_counters.h"
 
 namespace hh {
@@ -87,6 +88,14 @@ void s6::update() {
                                                         .easetype = Ease::linear, .looptype = LoopType::loop});
         }
     });
+    // On the dipping leg the hint arrow stands over the pot nearest the brush.
+    if (PaintCounter % 2 != 0)
+        if (GameObject* brush = find("paint"))
+            if (GameObject* arrow = find("dr1"))
+                if (GameObject* pot = find(paintpots::name(paintpots::nearest(*this, brush->transform().position())))) {
+                    Vec3 a = arrow->transform().position();
+                    arrow->transform().setPosition({pot->transform().position().x, a.y, a.z});
+                }
 }
 
 void s6::lighton() {
@@ -241,7 +250,7 @@ void s6::retry() { leaveFinale(engine(), "Scene2"); }
 HH_LOOKUPS(s6, SceneFinish::finishLookups({"starpar1"}), voiceCues(), object("carparent"), objects("circle", 1, 6),
            object("btn").with<ToolkitSprite>().with("PressButton"), sprite("Arrow2"), sprite("black"), sprite("lite1"),
            sprite("lite2"), object("painbox"), object("paint").adds({"dg"}), objects("btn", 1, 9),
-           objects("item", 1, 9).adds({"dg"}), object("housefront"), objects("hint", 1, 9), object("home").with("PressButton"), object("retry").with("PressButton"))
+           objects("item", 1, 9).adds({"dg"}), object("housefront"), objects("hint", 1, 9), object("dr1"), objects("Bucket", 1, 4), object("home").with("PressButton"), object("retry").with("PressButton"))
 HH_MESSAGES(s6, lighton, paintmove, PaintDg, moveitem, butonsin, btndg, butonsout, finalbuttons, scalebtns,
             retrysscale, stopbtn, home, retry, paintDg, rateus, rateusscale, endscene, nexteffect, next)
 HH_FIELDS(s6, isOk, Obj, bar, LoadingAd, Loading, IconAdCanvas)

@@ -4,10 +4,12 @@
 
 #include "flow/choreography.h"
 #include "flow/game_manager.h"
+#include "flow/houses.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
 #include "touch/dg.h"
+#include "touch/paint_pots.h"
 #include "touch/scene_counters.h"
 
 namespace hh {
@@ -66,13 +68,28 @@ void callScene(const Script& s, const char* scene, const char* method) {
         s.engine().sendMessage(o, method, std::nullopt, /*reportMissing*/ true);
 }
 
-void showPaintOnBrush(dg& item) {
+void showPaintOnBrush(dg& item, Color paint) {
     Transform& t = item.transform();
     if (t.childCount() == 0) {
         item.log().error("dg: object \"" + item.gameObject().name() + "\" has no child");
         return;
     }
-    if (auto* sr = item.needOn<SpriteRenderer>(&t.child(0)->gameObject())) sr->color = white(1);
+    if (auto* sr = item.needOn<SpriteRenderer>(&t.child(0)->gameObject())) sr->color = paint;
+}
+
+// The brush dipped in pot k shows that pot's paint, and what it paints takes
+// it: the surfaces keep their alpha (how far they are painted) and change colour.
+Color dip(dg& item, int k, std::initializer_list<const char*> surfaces) {
+    Color paint = paintpots::colour(item, k);
+    showPaintOnBrush(item, paint);
+    for (const char* name : surfaces)
+        if (auto* sprite = item.need<ToolkitSprite>(name)) sprite->setColor({paint.r, paint.g, paint.b, sprite->color.a});
+    return paint;
+}
+
+float potX(const dg& item, int k) {
+    GameObject* pot = item.find(paintpots::name(k));
+    return pot ? pot->transform().position().x : 0;
 }
 }  // namespace
 
@@ -99,9 +116,10 @@ bool DropRules::paintStep(dg& item, const char* surface) {
     item.flag2 = 1;
     auto* sprite = item.need<ToolkitSprite>(surface);
     if (!sprite) return false;
-    float a = sprite->color.a;
-    if (a <= 1) {
-        sprite->setColor(white(a + 0.01f));
+    Color c = sprite->color;  // the paint's colour, from the pot the brush was dipped in
+    if (c.a <= 1) {
+        c.a += 0.01f;
+        sprite->setColor(c);
         return false;
     }
     return true;
@@ -156,12 +174,14 @@ void DropRules::painting(dg& item) {
             callScene(item, "Scene4", "brushout");
         }
     }
-    if (inside(item.transform().position(), -4.28f, -2.03f, -2.81f, -1.41f) &&
-        odd(counter("s4.PaintCounter"))) {
+    // The pots: each as wide as their spacing; the brush dips from above, so
+    // one carried past a pot low down (as from where it rests) is not in it.
+    if (!odd(counter("s4.PaintCounter"))) return;
+    if (int k = paintpots::reached(item, item.transform().position(), 0.5f, 0, 0.74f)) {
         setAlpha(item, "Arrow1", 0);
-        showPaintOnBrush(item);
+        HouseInHand::house.front = dip(item, k, {"house"});
         strip(item);
-        settle(item, {-3.203925f, -1.53f, 0});
+        settle(item, {potX(item, k) - 0.043925f, -1.53f, 0});
         callScene(item, "Scene4", "moveitem");
     }
 }
@@ -212,12 +232,14 @@ void DropRules::finale(dg& item) {
                 callScene(item, "Scene6", "paintmove");
             }
         }
-        if (inside(item.transform().position(), -2.46f, -0.19f, -2.89f, -1.39f) &&
-            odd(counter("s6.PaintCounter"))) {
+        int k = odd(counter("s6.PaintCounter"))
+                    ? paintpots::reached(item, item.transform().position(), 0.525f, 0, 0.89f)
+                    : 0;
+        if (k) {
             setAlpha(item, "dr1", 0);
-            showPaintOnBrush(item);
+            HouseInHand::house.walls = dip(item, k, {"wall1", "wall2"});
             strip(item);
-            settle(item, {-1.175713f, -1.166152f, -1});
+            settle(item, {potX(item, k) + 0.114287f, -1.166152f, -1});
             callScene(item, "Scene6", "moveitem");
         }
     }

@@ -217,13 +217,15 @@ TEST(Houses, AFinishedHouseIsKeptAndShownAgainAfterARestart) {
     std::string dir = test::makeTempDir("hh-houses-game");
     HouseInHand::reset();
     HouseInHand::house.front = {0.36f, 0.78f, 0.35f, 1};
-    HouseInHand::house.walls = {1, 0.37f, 0.64f, 1};
     {
         HeadlessGame g({.dataDir = dir});
         ASSERT_TRUE(g.load("Scene6"));
         ASSERT_TRUE(finishScene6(g));
         ASSERT_EQ(keptHouses(g.engine()).size(), 1u);
-        EXPECT_TRUE(g.log().contains("house kept: front #5cc759, walls #ff5ea3"));
+        // The house as painted here: the front as chosen before, the walls from the pot the brush was dipped in.
+        const std::string walls = colourText(HouseInHand::house.walls);
+        EXPECT_TRUE(walls == "#3a86ff" || walls == "#ffd23f" || walls == "#ff5a4e" || walls == "#2ec4b6") << walls;
+        EXPECT_TRUE(g.log().contains("house kept: front #5cc759, walls " + walls));
         ASSERT_TRUE(g.runUntilScene("Scene7", 5));
         g.run(0.5f);
         expectOwnHouse(g, keptHouses(g.engine())[0]);
@@ -232,7 +234,7 @@ TEST(Houses, AFinishedHouseIsKeptAndShownAgainAfterARestart) {
     std::vector<House> kept = keptHouses(g.engine());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(colourText(kept[0].front), "#5cc759");
-    EXPECT_EQ(colourText(kept[0].walls), "#ff5ea3");
+    EXPECT_EQ(colourText(kept[0].walls), colourText(HouseInHand::house.walls));
     ASSERT_TRUE(g.load("Scene7"));
     g.run(0.5f);
     expectOwnHouse(g, kept[0]);

@@ -39,7 +39,7 @@ TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
     EXPECT_FALSE(obj("Obj")->activeSelf());
     EXPECT_TRUE(g.log().contains("in else"));
 
-    // The brush comes to its ready place; first leg: the bucket.
+    // The brush comes to its ready place; first leg: the pots.
     ASSERT_TRUE(waitUntilArmed("paint", 1.5f));
     EXPECT_EQ(s4::PaintCounter, 1);
     EXPECT_NEAR(at("paint").x, 3.056075f, 1e-4f);
@@ -50,26 +50,30 @@ TEST_F(PaintingScene, DipOnceThenPaintTheHouseThenOnToScene6) {
     g.down(p.x, p.y);
     for (int i = 0; i < 30; ++i) g.move(0.3f + 0.02f * (i % 2), 0.f);
     EXPECT_FLOAT_EQ(alpha("house"), 0.f);
-    EXPECT_FLOAT_EQ(alpha("Arrow1"), 1.f);  // the hint points at the bucket
+    EXPECT_FLOAT_EQ(alpha("Arrow1"), 1.f);  // the hint points at the nearest pot
     g.up();
     EXPECT_FLOAT_EQ(alpha("Arrow1"), 0.f);
     ASSERT_TRUE(armed("paint"));
 
     p = at("paint");
     g.down(p.x, p.y);
-    for (int i = 1; i <= 60 && armed("paint"); ++i) g.move(p.x + (-3.16f - p.x) * i / 60.f, p.y + (-2.0f - p.y) * i / 60.f);
+    // Over the pots low down, as from where the brush rests, then into the third from above.
+    Vec3 pot = at("Bucket3");
+    for (int i = 1; i <= 30; ++i) g.move(p.x + (pot.x - p.x) * i / 30.f, p.y);
+    EXPECT_TRUE(armed("paint")) << "carried past the pots under their rims, it is in none";
+    for (int i = 1; i <= 20 && armed("paint"); ++i) g.move(pot.x, p.y + (pot.y + 0.3f - p.y) * i / 20.f);
     ASSERT_FALSE(armed("paint"));
     Vec3 dip = obj("paint")->transform().localPosition();
-    EXPECT_FLOAT_EQ(dip.x, -3.203925f);
+    EXPECT_FLOAT_EQ(dip.x, at("Bucket3").x - 0.043925f);  // the pot it reached
     EXPECT_FLOAT_EQ(dip.y, -1.53f);
     EXPECT_FLOAT_EQ(obj("brushpaint")->getComponent<SpriteRenderer>()->color.a, 1.f);
     g.up();
-    // It sinks into the bucket (0.5 s) before it comes back.
+    // It sinks into the pot (0.5 s) before it comes back.
     int sink = 0;
     while (std::fabs(at("paint").y + 1.84f) > 1e-4f && sink++ < 40) g.frames(1);
     EXPECT_GE(sink, 28);
     EXPECT_LT(sink, 40);
-    EXPECT_NEAR(at("paint").x, -3.203925f, 1e-4f);
+    EXPECT_NEAR(at("paint").x, at("Bucket3").x - 0.043925f, 1e-4f);
 
     // Second arrival: the painting leg, for good.
     ASSERT_TRUE(waitUntilArmed("paint", 1.5f));

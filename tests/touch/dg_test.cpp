@@ -331,7 +331,7 @@ TEST_F(Dg, CraneItemsAndTheRopeSnapOntoTheirGhosts) {
     EXPECT_EQ(e.find("roophint")->transform().localScale(), (Vec3{1, 1, 1}));
 }
 
-TEST_F(Dg, AFinishedWallNoLongerReactsAndTheBoxSeatsTheBrush) {
+TEST_F(Dg, AFinishedWallNoLongerReactsAndAPotSeatsTheBrush) {
     s6::PaintCounter = 2;
     GameManager::Instance()->a1 = false;
     GameManager::Instance()->a2 = false;
@@ -340,6 +340,8 @@ TEST_F(Dg, AFinishedWallNoLongerReactsAndTheBoxSeatsTheBrush) {
         TouchScene::sprite(en, "wall1", {0, 0, 0}, 1.01f);  // one step from done
         TouchScene::sprite(en, "wall2", {0, 0, 0}, 0.5f);
         for (const char* m : {"dr1", "dr2", "dr3"}) TouchScene::sprite(en, m, {0, 0, 0});
+        TouchScene::sprite(en, "Bucket2", {-1, -2.28f, 0});  // the pots on the paint box, as it has come in
+        TouchScene::sprite(en, "Bucket3", {0.05f, -2.28f, 0});
     });
     GameObject* brush = e.find("paint");
     brush->transform().setPosition({-3, 0, -1});  // in wall 1's zone
@@ -359,10 +361,13 @@ TEST_F(Dg, AFinishedWallNoLongerReactsAndTheBoxSeatsTheBrush) {
 
     s6::PaintCounter = 1;
     calls().clear();
-    brush->transform().setPosition({-1, -2, -1});  // the paint box
+    brush->transform().setPosition({-1, -2.3f, -1});  // under the rim: not in the pot yet
+    DropRules::test(*brush->getComponent<dg>());
+    EXPECT_TRUE(calls().empty());
+    brush->transform().setPosition({-0.5f, -2, -1});  // between two pots, nearer the second
     DropRules::test(*brush->getComponent<dg>());
     EXPECT_EQ(calls(), std::vector<std::string>{"moveitem"});
-    EXPECT_EQ(brush->transform().localPosition(), (Vec3{-1.175713f, -1.166152f, -1}));
+    EXPECT_EQ(brush->transform().localPosition(), (Vec3{-1 + 0.114287f, -1.166152f, -1}));
     EXPECT_EQ(brush->transform().child(0)->gameObject().getComponent<SpriteRenderer>()->color, white(1));
     EXPECT_FLOAT_EQ(alpha("dr1"), 0);
 }
