@@ -34,10 +34,10 @@ struct Decoration {
     Vec2 at, size;
 };
 constexpr Decoration kDecorations[9] = {
-    {"window blue", {-1.88f, 1.41f}, {1, 1}},   {"window green", {1.92f, 1.41f}, {1, 1}},
-    {"door", {0.02f, -1.14f}, {1, 1.4f}},       {"flowers red", {-2.18f, -1.79f}, {1, 0.8f}},
+    {"window blue", {-1.88f, 1.41f}, {1, 1}},       {"window green", {1.92f, 1.41f}, {1, 1}},
+    {"door", {0.02f, -1.14f}, {1, 1.4f}},           {"flowers red", {-2.18f, -1.79f}, {1, 0.8f}},
     {"flowers yellow", {2.22f, -1.79f}, {1, 0.8f}}, {"clock", {0.02f, 1.41f}, {1, 1}},
-    {"roof window", {-1.58f, 3.06f}, {1, 0.8f}}, {"bird", {1.62f, 3.06f}, {1, 0.8f}},
+    {"roof window", {-1.58f, 3.06f}, {1, 0.8f}},    {"bird", {1.62f, 3.06f}, {1, 0.8f}},
     {"star", {0.02f, 4.06f}, {1.3f, 1.1f}},
 };
 // The whole drawing's box around the front's centre.
@@ -47,7 +47,8 @@ constexpr float kMaxPlace = 50;  // a decoration farther out is no house of ours
 bool place(const json& j, Vec2& out) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
     float x = j[0].get<float>(), y = j[1].get<float>();  // the scene files' numbers are read the same way
-    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kMaxPlace || std::fabs(y) > kMaxPlace) return false;
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kMaxPlace || std::fabs(y) > kMaxPlace)
+        return false;
     out = {x, y};
     return true;
 }
@@ -57,8 +58,8 @@ std::string utcNow() {
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
 }
 
@@ -97,7 +98,10 @@ std::optional<Color> colourFrom(const std::string& t) {
         int n = 0;
         for (int k = 0; k < 2; ++k) {
             char c = t[1 + 2 * i + k];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d < 0) return std::nullopt;
             n = n * 16 + d;
         }
@@ -193,7 +197,8 @@ void HousePicture::draw(const House& h) {
     clear();
     const float s = height / (kTop - kBottom);
     const Vec2 mid{(kLeft + kRight) / 2, (kBottom + kTop) / 2};
-    auto make = [&](const std::string& name, const char* sprite, Vec2 at, Vec2 size, int order, Color colour) {
+    auto make = [&](const std::string& name, const char* sprite, Vec2 at, Vec2 size, int order,
+                    Color colour) {
         GameObject* o = engine().createObject(name, &transform());
         auto* ts = o->addComponent<ToolkitSprite>();
         ts->collection = collection;
@@ -207,12 +212,13 @@ void HousePicture::draw(const House& h) {
         o->transform().setLocalScale({size.x * s / drawn.x, size.y * s / drawn.y, 1});
     };
     for (const Part& p : kParts)
-        make(p.name, p.sprite, p.at, p.size, p.order, std::string(p.sprite) == "side" ? h.walls
-                                                       : std::string(p.sprite) == "front" ? h.front
-                                                                                          : white(1));
+        make(p.name, p.sprite, p.at, p.size, p.order,
+             std::string(p.sprite) == "side"    ? h.walls
+             : std::string(p.sprite) == "front" ? h.front
+                                                : white(1));
     for (size_t k = 0; k < h.decorations.size(); ++k)
-        make("decoration" + std::to_string(k + 1), kDecorations[k].sprite, h.decorations[k], kDecorations[k].size, 3,
-             white(1));
+        make("decoration" + std::to_string(k + 1), kDecorations[k].sprite, h.decorations[k],
+             kDecorations[k].size, 3, white(1));
     drawn_ = true;
     if (GameObject* stock = replaces.get()) stock->setActive(false);
 }

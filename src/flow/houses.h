@@ -55,8 +55,8 @@ class HousePicture : public Script {
 public:
     int house = 1;
     float height = 4;
-    int sortingOrder = 0;  ///< of its lowest part; the rest lie just above
-    ObjectRef replaces;    ///< a stand-in shown until a house is drawn (the stock house)
+    int sortingOrder = 0;                 ///< of its lowest part; the rest lie just above
+    ObjectRef replaces;                   ///< a stand-in shown until a house is drawn (the stock house)
     std::string collection = "keepsake";  ///< of its parts' sprites (the scene has them ready)
 
     void start() override;

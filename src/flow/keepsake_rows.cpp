@@ -93,6 +93,7 @@ void KeepsakeRows::goScene(int n) {
 }
 
 HH_MESSAGES(KeepsakeRows, showKeepsake, closeKeepsake, goScene)
-HH_FIELDS(KeepsakeRows, keepsakeRow, sceneRow, view, viewPicture, follow, spacing, viewSeconds, voice, collection)
+HH_FIELDS(KeepsakeRows, keepsakeRow, sceneRow, view, viewPicture, follow, spacing, viewSeconds, voice,
+          collection)
 
 }  // namespace hh

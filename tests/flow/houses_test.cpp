@@ -222,9 +222,11 @@ TEST(Houses, AFinishedHouseIsKeptAndShownAgainAfterARestart) {
         ASSERT_TRUE(g.load("Scene6"));
         ASSERT_TRUE(finishScene6(g));
         ASSERT_EQ(keptHouses(g.engine()).size(), 1u);
-        // The house as painted here: the front as chosen before, the walls from the pot the brush was dipped in.
+        // The house as painted here: the front as chosen before, the walls from the pot the brush was dipped
+        // in.
         const std::string walls = colourText(HouseInHand::house.walls);
-        EXPECT_TRUE(walls == "#3a86ff" || walls == "#ffd23f" || walls == "#ff5a4e" || walls == "#2ec4b6") << walls;
+        EXPECT_TRUE(walls == "#3a86ff" || walls == "#ffd23f" || walls == "#ff5a4e" || walls == "#2ec4b6")
+            << walls;
         EXPECT_TRUE(g.log().contains("house kept: front #5cc759, walls " + walls));
         ASSERT_TRUE(g.runUntilScene("Scene7", 5));
         g.run(0.5f);

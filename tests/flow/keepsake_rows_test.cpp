@@ -76,7 +76,8 @@ TEST(KeepsakeRows, BeforeTheFirstHouseTheMenuIsAsItWas) {
     g.press("okbtn");
     g.run(6);
     for (GameObject* o : g->objects())
-        if (inside(o, "HouseRows") && o->name() != "HouseRows") EXPECT_FALSE(o->activeInHierarchy()) << o->name();
+        if (inside(o, "HouseRows") && o->name() != "HouseRows")
+            EXPECT_FALSE(o->activeInHierarchy()) << o->name();
     g.press("Play");
     EXPECT_TRUE(g.runUntilScene("Minigame", 3));
 }
@@ -121,7 +122,8 @@ TEST(KeepsakeRows, BothRowsFitTheViewAndAFingerAtEveryShape) {
             EXPECT_TRUE(b.x0 > -half.x && b.x1 < half.x && b.y0 > -half.y && b.y1 < half.y)
                 << o->name() << " drawn outside the view";
             GameObject* got = pickAt(g, c);
-            EXPECT_EQ(got, o) << "a press on the centre of " << o->name() << " reaches " << (got ? got->name() : "nothing");
+            EXPECT_EQ(got, o) << "a press on the centre of " << o->name() << " reaches "
+                              << (got ? got->name() : "nothing");
             for (const Box& d : drawn)
                 EXPECT_FALSE(b.x0 < d.x1 && d.x0 < b.x1 && b.y0 < d.y1 && d.y0 < b.y1)
                     << o->name() << " is drawn over " << d.name;
@@ -140,14 +142,18 @@ TEST(KeepsakeRows, ThePanelsAndTheExitDialogStayInFront) {
     ASSERT_TRUE(active(g, "ConsentPanel"));
     int lowestPanel = 1000;
     for (const char* panel : {"PrivacyPanel", "ConsentPanel", "PolicyPanel"})
-        lowestPanel = std::min(lowestPanel, g.engine().findAny(panel)->getComponent<ToolkitSprite>()->sortingOrder);
+        lowestPanel =
+            std::min(lowestPanel, g.engine().findAny(panel)->getComponent<ToolkitSprite>()->sortingOrder);
     for (GameObject* o : g->objects())
         if (inside(o, "HouseRows"))
-            if (auto* ts = o->getComponent<ToolkitSprite>()) EXPECT_LT(ts->sortingOrder, lowestPanel) << o->name();
-    for (GameObject* o : rowItems(g)) EXPECT_TRUE(inside(pickAt(g, o->transform().position()), "ConsentPanel"));
+            if (auto* ts = o->getComponent<ToolkitSprite>())
+                EXPECT_LT(ts->sortingOrder, lowestPanel) << o->name();
+    for (GameObject* o : rowItems(g))
+        EXPECT_TRUE(inside(pickAt(g, o->transform().position()), "ConsentPanel"));
     g.press("acceptbtn");
     g.run(0.3f);
-    for (GameObject* o : rowItems(g)) EXPECT_TRUE(inside(pickAt(g, o->transform().position()), "PrivacyPanel"));
+    for (GameObject* o : rowItems(g))
+        EXPECT_TRUE(inside(pickAt(g, o->transform().position()), "PrivacyPanel"));
     g.press("okbtn");
     g.run(0.5f);
     g.backKey();

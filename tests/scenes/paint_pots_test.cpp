@@ -35,7 +35,8 @@ Color drawnAt(HeadlessGame& g, Vec3 world, const std::string& name) {
         return d;
     }();
     Vec2 size = g->screenSize();
-    SdlScreenshots shots(HH_SOURCE_DIR "/assets", g.log(), static_cast<int>(size.x), static_cast<int>(size.y));
+    SdlScreenshots shots(HH_SOURCE_DIR "/assets", g.log(), static_cast<int>(size.x),
+                         static_cast<int>(size.y));
     std::string path = dir + "/" + name + ".png";
     EXPECT_TRUE(shots.save(g.engine(), g->ads().screen(), path));
     SDL_Surface* raw = IMG_Load(path.c_str());
@@ -103,25 +104,25 @@ TEST(PaintPots, EachPotPaintsTheHouseAndTheWallsInItsColour) {
             HeadlessGame g;
             ASSERT_TRUE(g.load("Scene4"));
             EXPECT_EQ(colourText(potColour(g, c.pot)), c.front);
-            playUntil(g, static_cast<uint32_t>(c.pot - 1), [&] {
-                return g.find("house")->getComponent<ToolkitSprite>()->color.a > 1;
-            });
+            playUntil(g, static_cast<uint32_t>(c.pot - 1),
+                      [&] { return g.find("house")->getComponent<ToolkitSprite>()->color.a > 1; });
             EXPECT_EQ(colourText(rgbOf(g, "house")), c.front);
             EXPECT_EQ(colourText(HouseInHand::house.front), c.front);
             Vec3 h = g.find("house")->transform().position();
-            expectNear(drawnAt(g, {h.x, h.y + 1.05f, 0}, "Scene4-pot" + std::to_string(c.pot)), potColour(g, c.pot),
-                       "the painted house");
+            expectNear(drawnAt(g, {h.x, h.y + 1.05f, 0}, "Scene4-pot" + std::to_string(c.pot)),
+                       potColour(g, c.pot), "the painted house");
         }
         {
             HeadlessGame g;
-            GameManager::Instance()->a1 = GameManager::Instance()->a2 = false;  // the last case's, until the scene starts
+            GameManager::Instance()->a1 = GameManager::Instance()->a2 =
+                false;  // the last case's, until the scene starts
             ASSERT_TRUE(g.load("Scene6"));
             EXPECT_EQ(colourText(potColour(g, c.pot)), c.walls);
             // The same seed picks another pot in the finale than in the painting scene.
-            playUntil(g, static_cast<uint32_t>((c.pot - 1 + 1) % 4), [] {
-                return GameManager::Instance()->a1 && GameManager::Instance()->a2;
-            });
-            for (const char* wall : {"wall1", "wall2"}) EXPECT_EQ(colourText(rgbOf(g, wall)), c.walls) << wall;
+            playUntil(g, static_cast<uint32_t>((c.pot - 1 + 1) % 4),
+                      [] { return GameManager::Instance()->a1 && GameManager::Instance()->a2; });
+            for (const char* wall : {"wall1", "wall2"})
+                EXPECT_EQ(colourText(rgbOf(g, wall)), c.walls) << wall;
             EXPECT_EQ(colourText(HouseInHand::house.walls), c.walls);
             Vec3 w = g.find("wall1")->transform().position();
             expectNear(drawnAt(g, {w.x - 0.3f, w.y + 0.4f, 0}, "Scene6-pot" + std::to_string(c.pot)),

@@ -21,8 +21,10 @@ bool shallow(std::string_view t) {
     for (size_t i = 0; i < t.size(); ++i) {
         char c = t[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -82,22 +84,26 @@ RecordStore::RecordStore(std::unique_ptr<StoreMedium> medium, Log* log, RecordRu
     using State = StoreMedium::Read::State;
     const std::string name = medium_->name();
     switch (r.state) {
-        case State::missing: break;
+        case State::missing:
+            break;
         case State::notAFile:
         case State::unreadable:
             keptAsItIs_ = true;
-            if (log_) log_->error(name + " " + r.why + "; nothing is read from it and nothing new is kept there");
+            if (log_)
+                log_->error(name + " " + r.why + "; nothing is read from it and nothing new is kept there");
             break;
         case State::ok: {
             ParsedRecords p = parseRecords(r.text, rules_);
             if (!p.ok) {
                 if (log_)
-                    log_->error(name + (r.text.size() > kMaxStoreBytes ? " is larger than 64 KiB" : " is corrupt") +
+                    log_->error(name +
+                                (r.text.size() > kMaxStoreBytes ? " is larger than 64 KiB" : " is corrupt") +
                                 "; it is read as empty and kept aside when the next record is kept");
                 break;
             }
             if (p.dropped && log_)
-                log_->error(name + ": " + std::to_string(p.dropped) + (p.dropped == 1 ? " record is" : " records are") +
+                log_->error(name + ": " + std::to_string(p.dropped) +
+                            (p.dropped == 1 ? " record is" : " records are") +
                             " not whole; dropped, the rest kept");
             records_ = merged(std::move(p.records), {});
             break;

@@ -65,7 +65,8 @@ private:
     StoreMedium::Write commit(std::vector<nlohmann::json> fresh);
     void stored(const StoreMedium::Write& w);  // under mutex_
     bool passes(const nlohmann::json& r) const;
-    std::vector<nlohmann::json> merged(std::vector<nlohmann::json> base, const std::vector<nlohmann::json>& fresh) const;
+    std::vector<nlohmann::json> merged(std::vector<nlohmann::json> base,
+                                       const std::vector<nlohmann::json>& fresh) const;
 
     Log* log_ = nullptr;
     std::unique_ptr<StoreMedium> medium_;

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -51,7 +52,7 @@ EM_JS(void, hh_canvas_end, (), {
 
 /* 1 drawn, 0 still loading, -1 missing (the caller fills its colour). */
 EM_JS(int, hh_canvas_image, (const char* path, float cx, float cy, float w, float h, float rot, int flipX,
-                             int flipY, float alpha, float scroll, float tileW, float tileH), {
+                             int flipY, float alpha, float scroll, float tileW, float tileH, int tint), {
     var H = Module.hhDraw;
     if (!H || !H.ctx) return -1;
     var key = UTF8ToString(path);
@@ -72,6 +73,23 @@ EM_JS(int, hh_canvas_image, (const char* path, float cx, float cy, float w, floa
     }
     if (e.state === 0) H.waiting++;
     if (e.state !== 1) return e.state;
+    /* A tinted sprite (a pot's paint): the image multiplied by its colour, its own alpha kept; made once. */
+    var img = e.img;
+    if (tint !== 0xffffff) {
+        var t = (e.tints = e.tints || {})[tint];
+        if (!t) {
+            t = e.tints[tint] = document.createElement('canvas');
+            t.width = img.width; t.height = img.height;
+            var c = t.getContext('2d');
+            c.drawImage(img, 0, 0);
+            c.globalCompositeOperation = 'multiply';
+            c.fillStyle = '#' + (0x1000000 + tint).toString(16).slice(1);
+            c.fillRect(0, 0, t.width, t.height);
+            c.globalCompositeOperation = 'destination-in';
+            c.drawImage(img, 0, 0);
+        }
+        img = t;
+    }
     var x = H.ctx;
     x.save();
     x.globalAlpha = Math.max(0, Math.min(1, alpha));
@@ -93,10 +111,10 @@ EM_JS(int, hh_canvas_image, (const char* path, float cx, float cy, float w, floa
             for (var i = 0; fx + i * tileW < right; ++i) {
                 var x0 = Math.round(fx + i * tileW + ox) - ox, x1 = Math.round(fx + (i + 1) * tileW + ox) - ox;
                 var y0 = Math.round(fy + j * tileH + oy) - oy, y1 = Math.round(fy + (j + 1) * tileH + oy) - oy;
-                x.drawImage(e.img, x0, y0, x1 - x0, y1 - y0);
+                x.drawImage(img, x0, y0, x1 - x0, y1 - y0);
             }
     } else {
-        x.drawImage(e.img, -w / 2, -h / 2, w, h);
+        x.drawImage(img, -w / 2, -h / 2, w, h);
     }
     x.restore();
     return 1;
@@ -310,8 +328,10 @@ void WebBackend::drawItem(const TextureRegistry& textures, const DrawItem& d, co
     if (d.texture) {
         // Tiled: whole copies, shifted by the offset (in tiles), cut at the edges.
         float tw = d.tiled ? d.tileSize.x * ppu : 0, th = d.tiled ? d.tileSize.y * ppu : 0;
+        auto byte = [](float c) { return static_cast<int>(std::lround(std::clamp(c, 0.f, 1.f) * 255)); };
+        int rgb = byte(d.tint.r) << 16 | byte(d.tint.g) << 8 | byte(d.tint.b);
         int got = hh_canvas_image(textures.path(d.texture).c_str(), cx, cy, pw, ph, d.rotation, d.flipX, d.flipY,
-                                  d.tint.a, d.uvOffset.x, tw, th);
+                                  d.tint.a, d.uvOffset.x, tw, th, rgb);
         if (got >= 0) return;  // drawn, or shown once it has loaded
     }
     hh_canvas_rect(cx, cy, pw, ph, d.rotation, byteless(d.fill.r * d.tint.r), byteless(d.fill.g * d.tint.g),
