@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,6 +79,14 @@ TEST_F(HouseStore, AThirteenthHouseLetsTheOldestGo) {
         std::vector<House> kept = keptHouses(e);
         ASSERT_EQ(kept.size(), 12u);
         EXPECT_EQ(colourText(kept.front().front), all.back());  // newest first
+        // Stamped with the time in UTC, to the second (within the second the test may cross).
+        std::time_t now = std::time(nullptr);
+        char expect[2][32];
+        for (int i = 0; i < 2; ++i) {
+            std::time_t t = now - i;
+            std::strftime(expect[i], sizeof expect[i], "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
+        }
+        EXPECT_TRUE(kept.front().when == expect[0] || kept.front().when == expect[1]) << kept.front().when;
         EXPECT_EQ(colourText(kept.back().front), all[1]);
     }
     auto again = houses(path, log);
