@@ -140,6 +140,10 @@ public:
     /// buffers); returns the token that takes it away.
     int addLoadWait(LoadWait w);
     void removeLoadWait(int token);
+    /// Sees each requested load (not loads at once) and names the scene to
+    /// load in its place: a rest screen can take the next scene's turn.
+    using LoadFilter = std::function<std::string(const std::string& requested)>;
+    void setLoadFilter(LoadFilter f) { loadFilter_ = std::move(f); }
     /// Requests a load at the end of this frame.
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
@@ -280,6 +284,7 @@ private:
     int sceneIndex_ = -1;
     unsigned long sceneLoads_ = 0;
     std::optional<std::string> pendingLoad_;
+    LoadFilter loadFilter_;
     int asyncDelay_ = 0;
 
     std::mutex queueMutex_;
