@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "ads/mob_ads_network.h"
 #include "flow/sound_settings.h"
 #include "platform/audio/audio.h"
 #include "platform/overlay/parental_gate.h"
@@ -91,6 +92,8 @@ void PlayTimer::goOn() {
 
 void RestScreen::start() {
     if (GameObject* p = goOnPanel.get()) p->setActive(false);
+    // A rest is calm: no banner (the menu and the finale show it again).
+    if (MobAdsNetwork::instance) MobAdsNetwork::instance->HideBanner();
     // The line comes with the voices; until then the picture and the text say it.
     GameObject* v = voice.get();
     auto* source = v ? v->getComponent<AudioSource>() : nullptr;

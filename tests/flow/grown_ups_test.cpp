@@ -6,6 +6,7 @@
 
 #include "app/autoplay.h"
 #include "flow/rest_screen.h"
+#include "platform/ads/ads_sdk.h"
 #include "platform/overlay/parental_gate.h"
 #include "platform/physics/collider.h"
 #include "platform/render/draw_list.h"
@@ -217,6 +218,7 @@ TEST(PlayTime, TenMinutesEndAtTheScenesEndWithARestOnlyAGrownUpEnds) {
             EXPECT_NE(std::find(heard.begin(), heard.end(), "restvoice"), heard.end()) << "\"Time for a rest!\"";
         }
         EXPECT_EQ(shownText(g, "resttitle"), "Time for a rest!");
+        EXPECT_FALSE(g->ads().screen().banner) << "no ad on the rest screen";
         EXPECT_TRUE(active(g, "restpicture"));
         // No press but the gear: a child's taps anywhere else, and the back key, change nothing.
         for (float x : {-5.5f, 0.f, 6.f})
