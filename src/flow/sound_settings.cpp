@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/mob_ads_network.h"
 #include "flow/bg_sound_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/overlay/parental_gate.h"
@@ -102,6 +103,8 @@ void SoundSettings::OpenSettings() {
     ObjectRef self(&gameObject());
     engine().gate().ask("settings", [panel, self, this] {
         if (!self) return;
+        // The banner would lie over the panel's top row while it is open.
+        if (MobAdsNetwork::instance) MobAdsNetwork::instance->HideBanner();
         show(panel, true);
         showPictures();
     });
@@ -109,7 +112,10 @@ void SoundSettings::OpenSettings() {
 
 void SoundSettings::CloseSettings() {
     show(languagePanel, false);
-    show(settingsPanel, false);
+    GameObject* p = settingsPanel.get();
+    if (!p || !p->activeSelf()) return;
+    p->setActive(false);
+    if (MobAdsNetwork::instance) MobAdsNetwork::instance->showBanner();
 }
 
 void SoundSettings::ToggleMusic() {

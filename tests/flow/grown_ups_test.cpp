@@ -111,6 +111,7 @@ TEST(GrownUps, EveryChoiceAppliesAtOnceAndIsKeptAcrossARestart) {
         EXPECT_EQ(picture(g, "playtime1bg"), "choice_on") << "no limit at first";
         EXPECT_EQ(shownText(g, "languagename"), "English");
         EXPECT_EQ(shownText(g, "adsline"), "Ads: never personalised,\nmade for children (child-directed).");
+        EXPECT_FALSE(g->ads().screen().banner) << "no banner over the panel";
         for (const char* b : {"easytouch", "calmmotion", "playtime3", "soundstoggle"}) {
             g.press(b);
             g.run(0.2f);
@@ -143,6 +144,7 @@ TEST(GrownUps, EveryChoiceAppliesAtOnceAndIsKeptAcrossARestart) {
         g.backKey();
         g.run(0.2f);
         EXPECT_FALSE(active(g, "SoundPanel"));
+        EXPECT_TRUE(g->ads().screen().banner) << "the menu's banner again";
         KeyValueStore& s = g->store();
         EXPECT_EQ(s.getInt("EasyTouch", -1), 1);
         EXPECT_EQ(s.getInt("ReducedMotion", -1), 1);
