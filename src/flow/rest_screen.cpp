@@ -19,7 +19,7 @@ int storedNow() { return static_cast<int>(PlayTimer::wallClock() - kEpoch); }
 }  // namespace
 
 PlayTimer* PlayTimer::instance = nullptr;
-std::function<long long()> PlayTimer::wallClock = [] { return static_cast<long long>(std::time(nullptr)); };
+long long (*PlayTimer::wallClock)() = [] { return static_cast<long long>(std::time(nullptr)); };
 
 void PlayTimer::awake() {
     if (instance && instance != this) {
@@ -29,7 +29,7 @@ void PlayTimer::awake() {
     }
     instance = this;
     engine().dontDestroyOnLoad(&gameObject());
-    engine().setLoadFilter([this](const std::string& requested) { return filter(requested); });
+    engine().setLoadFilter(this);
     KeyValueStore& s = engine().store();
     if (s.hasKey(kRestKey)) {
         long long since = static_cast<long long>(storedNow()) - s.getInt(kRestKey);
@@ -68,7 +68,7 @@ void PlayTimer::update() {
     }
 }
 
-std::string PlayTimer::filter(const std::string& requested) {
+std::string PlayTimer::redirect(const std::string& requested) {
     if (requested == kRestScene || !due_) return requested;
     due_ = false;
     resting_ = true;

@@ -13,14 +13,14 @@
 //
 // Trace: "rest due", "rest show NEXT", "rest goon NEXT".
 #pragma once
-#include <functional>
 #include <string>
 
+#include "platform/core/engine.h"
 #include "platform/core/script.h"
 
 namespace hh {
 
-class PlayTimer : public Script {
+class PlayTimer : public Script, public Engine::LoadFilter {
     HH_COMPONENT(PlayTimer)
 public:
     /// Seconds after a rest began during which a restart shows it again.
@@ -28,7 +28,7 @@ public:
 
     static PlayTimer* instance;
     /// Wall-clock seconds since 1970 (tests set their own).
-    static std::function<long long()> wallClock;
+    static long long (*wallClock)();
 
     /// Seconds played in view since the start or the last rest.
     double played() const { return played_; }
@@ -43,7 +43,7 @@ public:
     void onDestroy() override;
 
 private:
-    std::string filter(const std::string& requested);
+    std::string redirect(const std::string& requested) override;
     bool duplicate_ = false;
     double played_ = 0;
     bool due_ = false;

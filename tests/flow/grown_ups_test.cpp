@@ -188,14 +188,14 @@ bool playOn(HeadlessGame& g, float maxSeconds) {
     return g.scene() != from;
 }
 
+// The wall clock the rest is timed by, set by the test.
 struct Clock {
-    long long now = 1'800'000'000;
+    static inline long long now = 1'800'000'000;
+    long long (*was)() = PlayTimer::wallClock;
     Clock() {
-        PlayTimer::wallClock = [this] { return now; };
+        PlayTimer::wallClock = [] { return now; };
     }
-    ~Clock() {
-        PlayTimer::wallClock = [] { return static_cast<long long>(std::time(nullptr)); };
-    }
+    ~Clock() { PlayTimer::wallClock = was; }
 };
 
 TEST(PlayTime, TenMinutesEndAtTheScenesEndWithARestOnlyAGrownUpEnds) {
