@@ -57,9 +57,9 @@ TEST(ChildModel, EveryChildReachesScene2AtEachRateOfMistakes) {
             attempts += r.attempts;
             real.push_back(r.realSeconds);
             maxGame = std::max(maxGame, r.gameSeconds);
-            // No interstitial within 120 s of the last one, however often the child replays.
-            EXPECT_LE(r.interstitials, 1 + static_cast<int>(r.realSeconds / 120)) << "seed " << seed;
-            EXPECT_GE(r.interstitials, 1) << "seed " << seed;  // the first break shows one
+            // None in the game's first 120 s, and none within 120 s of the last one,
+            // however often the child replays.
+            EXPECT_LE(r.interstitials, static_cast<int>(r.realSeconds / 120)) << "seed " << seed;
         }
         EXPECT_EQ(reached, seeds);
         std::sort(real.begin(), real.end());
