@@ -168,6 +168,15 @@ namespace {
 void shrink(Image& img, int w, int h) { shrinkImage(img, w, h); }
 }  // namespace
 
+bool wantsSharperCopy(float shownW, float shownH, int copyW, int copyH, int fileW, int fileH) {
+    // A decode gives at most the file's own pixels on a side: a strip fitted
+    // by its height, shown taller than its rows, is as sharp as it gets.
+    auto larger = [](float shown, int copy, int file) {
+        return copy < file && std::min(shown, static_cast<float>(file)) > 1.25f * static_cast<float>(copy);
+    };
+    return larger(shownW, copyW, fileW) || larger(shownH, copyH, fileH);
+}
+
 bool SdlPainter::backgroundFit(TextureId id, const std::string& path, int fw, int fh, int& w, int& h) {
     auto it = shownSizes_.find(path);
     if (it == shownSizes_.end()) return false;  // never measured: whole
@@ -330,7 +339,7 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shown
     if (g.tex) {
         // Shown clearly larger than its copy was made for (a window grown, a
         // sprite scaled up): a sharper copy is decoded meanwhile.
-        bool grown = !g.whole && (shownW > 1.25f * static_cast<float>(g.w) || shownH > 1.25f * static_cast<float>(g.h));
+        bool grown = !g.whole && wantsSharperCopy(shownW, shownH, g.w, g.h, g.fullW, g.fullH);
         if (!grown && !g.sharper) return g.tex;
         g.wantW = std::max(g.wantW, shownW);
         g.wantH = std::max(g.wantH, shownH);

@@ -20,6 +20,11 @@
 
 namespace hh {
 
+/// Whether an image shown at shownW × shownH wants its file decoded again
+/// for a sharper copy than its copyW × copyH: shown clearly (1.25×) larger
+/// on a side where the file (fileW × fileH) has more pixels to give.
+bool wantsSharperCopy(float shownW, float shownH, int copyW, int copyH, int fileW, int fileH);
+
 class SdlPainter {
 public:
     /// `decode`: how the engine's images are decoded when this painter is
