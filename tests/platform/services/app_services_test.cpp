@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "support/headless_game.h"
@@ -71,7 +72,11 @@ TEST(AppServices, TheInternetCheckIsAskedAheadOffTheFrameThread) {
         g.log().clear();
         const unsigned long loads = g->sceneLoads();
         g->loadScene("Scene4");  // opens with the ad break
-        for (int i = 0; i < 600 && g->sceneLoads() == loads; ++i) g.frames(1);
+        // The load waits for the answer, which comes in real time.
+        for (int i = 0; i < 10000 && g->sceneLoads() == loads; ++i) {
+            g.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         ASSERT_EQ(g.scene(), "Scene4");
         g.frames(2);
         EXPECT_TRUE(g.log().contains(on ? "internet available!" : "Error. Check internet connection!"));
