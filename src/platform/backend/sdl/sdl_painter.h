@@ -117,6 +117,7 @@ private:
     long textsLate_ = 0;
     long hiddenFrames_ = 0;
     std::vector<DrawItem> items_;
+    std::vector<size_t> lastUse_;  // by TextureId: the item that draws it last this frame
     std::vector<DrawItem> shown_;  // what the last drawn frame held (its texts: never read)
     std::vector<size_t> texts_now_, texts_shown_;
     int lastW_ = 0, lastH_ = 0;
