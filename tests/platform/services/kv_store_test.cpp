@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -489,33 +490,39 @@ TEST_F(KeyValueStoreTest, AFileLongerThanTheLimitIsCorruptAndKeptAside) {
     }
 }
 
-// What was read can be written back: a file of 5,000 keys that the game wrote
-// indented (62,782 bytes, under the limit) and one of exactly the limit both
-// take a change, and what is written is readable as it always was.
+// What was read can be written back: 5,000 keys in 62,782 bytes written
+// tightly by hand (indented, they would be 82,781), one of exactly the
+// limit, and one the game wrote indented, each take a change, and what is
+// written is readable as it always was.
 TEST_F(KeyValueStoreTest, AFileThatWasReadUnderTheLimitTakesAChange) {
     const std::string path = dir + "/settings.json";
     auto key = [](int i) {
-        const char* digits = "0123456789abcdefghijklmnopqrstuvwxyz";
-        return std::string{digits[i / 1296], digits[i / 36 % 36], digits[i % 36]};
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "key%04d", i);
+        return std::string(buf);
     };
-    std::string indented = "{\n";
-    for (int i = 0; i < 5000; ++i)
-        indented += "  \"" + key(i) + "\": " + (i < 2779 ? "10" : "1") + (i < 4999 ? ",\n" : "\n");
-    indented += "}\n";
-    ASSERT_EQ(indented.size(), 62782u);
+    std::string compact = "{", indented = "{\n";
+    for (int i = 0; i < 5000; ++i) {
+        const std::string value = i < 2781 ? "10" : "1";
+        compact += (i ? "," : "") + ("\"" + key(i) + "\":") + value;
+        if (i < 3000) indented += (i ? ",\n" : "") + ("  \"" + key(i) + "\": ") + value;
+    }
+    compact += "}";
+    indented += "\n}\n";
+    ASSERT_EQ(compact.size(), 62782u);
     std::string tight = "{";
     for (int i = 0; tight.size() < kMaxStoreBytes - 20; ++i) tight += "\"" + key(i) + "\":1,";
     tight += "\"" + std::string(kMaxStoreBytes - tight.size() - 5, 'z') + "\":1}";
     ASSERT_EQ(tight.size(), kMaxStoreBytes);
-    for (const std::string* text : {&indented, &tight}) {
+    for (const std::string* text : {&compact, &tight, &indented}) {
         SCOPED_TRACE(text->size());
         std::ofstream(path, std::ios::trunc) << *text;
         log.clear();
         const size_t keys = parseStore(*text).values.size();
-        ASSERT_GE(keys, 5000u);
+        ASSERT_GE(keys, 3000u);
         {
             KeyValueStore s(path, &log);
-            s.setInt("001", 7);
+            s.setInt("key0001", 7);
         }
         EXPECT_EQ(errors(log), 0u) << errorLines(log);
         const std::string written = test::readFile(path);
@@ -523,8 +530,8 @@ TEST_F(KeyValueStoreTest, AFileThatWasReadUnderTheLimitTakesAChange) {
         ParsedStore back = parseStore(written);
         ASSERT_TRUE(back.ok);
         EXPECT_EQ(back.values.size(), keys);
-        EXPECT_EQ(back.values["001"], 7);
-        EXPECT_EQ(back.values["002"], text == &indented ? 10 : 1);
+        EXPECT_EQ(back.values["key0001"], 7);
+        EXPECT_EQ(back.values["key0002"], text == &tight ? 1 : 10);
     }
 }
 
