@@ -191,19 +191,26 @@ KeyValueStore::KeyValueStore(std::unique_ptr<StoreMedium> medium, Log* log) : lo
     open();
 }
 
-KeyValueStore::~KeyValueStore() { close(); }
+KeyValueStore::~KeyValueStore() {
+    stopWriter();
+    reportProblems();
+}
 
-void KeyValueStore::close() {
-    if (closed_) return;
-    closed_ = true;
+void KeyValueStore::stopWriter() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
     }
     wake_.notify_all();
-    if (writer_.joinable()) {
-        writer_.join();  // it makes the last try itself
-    } else if (medium_ && !keptAsItIs_ && !unsaved_.empty()) {
+    if (writer_.joinable()) writer_.join();  // it makes the last try itself
+}
+
+void KeyValueStore::close() {
+    if (closed_) return;
+    closed_ = true;
+    const bool hadWriter = writer_.joinable();
+    stopWriter();
+    if (!hadWriter && medium_ && !keptAsItIs_ && !unsaved_.empty()) {
         StoreMedium::Write w = commit({});
         std::lock_guard<std::mutex> lock(mutex_);
         stored(w);
