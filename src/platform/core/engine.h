@@ -235,6 +235,9 @@ private:
     std::vector<TextureId> imagesDrawnBy(bool persistentOnly) const;
 
     Time time_;
+    // Before the store and everything else that may still write a line as it
+    // goes: the log's listener traces.
+    std::vector<TraceListener> traceListeners_;
     Log log_;
     Random random_;
     Input input_;
@@ -295,7 +298,6 @@ private:
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
-    std::vector<TraceListener> traceListeners_;
 };
 
 }  // namespace hh
