@@ -259,6 +259,17 @@ TEST(Layout, EveryStandingThingsFootIsOnItsGround) {
         Rect gr;
         ASSERT_TRUE(spriteRect(*ground, gr));
         float top = gr.y1, grassFoot = gr.y1 - (gr.y1 - gr.y0) * st.grassShare;
+        if (std::string(st.ground) == "road") {
+            // A road lies on the ground: drawn over it, and its cars over the road.
+            Rect r;
+            int roadOrder, groundOrder, carOrder;
+            float alpha;
+            ASSERT_TRUE(spriteRect(*ground, r, roadOrder, alpha));
+            ASSERT_TRUE(spriteRect(*g.find("ground"), r, groundOrder, alpha));
+            EXPECT_GT(roadOrder, groundOrder) << "the road is drawn under the ground";
+            for (const std::string& name : st.things)
+                if (spriteRect(*g.find(name), r, carOrder, alpha)) EXPECT_GT(carOrder, roadOrder) << name;
+        }
         for (const std::string& name : st.things) {
             GameObject* o = g.find(name);
             ASSERT_NE(o, nullptr) << name;
