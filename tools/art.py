@@ -416,7 +416,7 @@ LOGO_WORDS = {"tomble": "Little", "quib": "Hammer", "varnel": "House"}
 def logo_word(p, name):
     word = LOGO_WORDS.get(name, name.capitalize())
     c = p.col
-    size = min(p.H * 0.6, p.W / max(1, len(word)) * 1.42)
+    size = min(p.H * 0.6, p.W / max(1, len(word)) * 1.3)
     p.text(p.W / 2, p.H * 0.48 + p.sw * 0.8, word, size, fill=INK, stroke=INK, sw=p.sw * 2.2)
     p.text(p.W / 2, p.H * 0.48, word, size, fill=main(c), stroke=INK, sw=p.sw * 2.2)
 
