@@ -20,7 +20,9 @@
 #include "app/autoplay.h"
 #include "minigame/minigame.h"
 #include "minigame/wall_generate.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/physics/collider.h"
+#include "platform/rating/rating_popup.h"
 #include "platform/render/sprites.h"
 #include "support/headless_game.h"
 #include "touch/collision_script.h"
@@ -280,6 +282,43 @@ TEST(Layout, EveryStandingThingsFootIsOnItsGround) {
                                               << " (" << grassFoot << ")";
         }
     }
+}
+
+// The engine's own cards (the parental gate, the rating popup): their lines
+// of text keep clear of the card's close button at every shape, so a long
+// prompt ("five, six, two, eight") shrinks rather than run into it.
+TEST(Layout, TheCardsTextsKeepClearOfTheirCloseButtons) {
+    auto apart = [](const ScreenRect& a, const ScreenRect& b) {
+        return std::fabs(a.center.x - b.center.x) >= a.half.x + b.half.x ||
+               std::fabs(a.center.y - b.center.y) >= a.half.y + b.half.y;
+    };
+    for (Shape s : kShapes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Vec2 screen{static_cast<float>(s.w), static_cast<float>(s.h)};
+        ParentalGate::Layout gate = ParentalGate::layout(screen);
+        RatingPopup::Layout rating = RatingPopup::layout(screen);
+        EXPECT_TRUE(apart(gate.title, gate.close)) << "the gate's title";
+        EXPECT_TRUE(apart(gate.prompt, gate.close)) << "the gate's prompt";
+        EXPECT_TRUE(apart(rating.title, rating.close)) << "the rating popup's question";
+        EXPECT_GT(gate.prompt.half.x, gate.card.half.x * 0.5f) << "the prompt keeps room for its four words";
+    }
+}
+
+// The runner waits against the kerb at its wall's far end; the wall's goal
+// flag stands at the near end, clear of it.
+TEST(Layout, TheRunnersFlagStandsClearOfTheLorryOnTheKerb) {
+    resetStatics();
+    HeadlessGame g;
+    ASSERT_TRUE(g.load("Minigame"));
+    g.run(1);
+    GameObject* flag = nullptr;
+    for (GameObject* o : g.engine().objects())
+        if (o->name() == "Flag" && o->transform().parent() && o->transform().parent()->gameObject().name() == "Wall0") flag = o;
+    ASSERT_NE(flag, nullptr);
+    Rect f, v;
+    ASSERT_TRUE(spriteRect(*flag, f));
+    ASSERT_TRUE(spriteRect(*g.find("MainObj"), v));
+    EXPECT_FALSE(f.overlaps(v)) << "the flag " << f << " stands over the lorry " << v;
 }
 
 // The scenery the scenes show whole: at every shape it lies inside the view.
