@@ -258,6 +258,11 @@ await test('autoplay on a landscape phone reaches Scene7, a picture of every sce
     return seen.includes('Scene7');
   }, 120);
   console.log('      scenes: ' + seen.join(' '));
+  // The finished house stays on screen: autoplay's end is no goodbye.
+  await page.waitForTimeout(3000);
+  const goodbye = await page.evaluate(() => !document.querySelector('#again').classList.contains('hidden'));
+  check(!goodbye, 'the goodbye came up after autoplay reached Scene7');
+  check(await scene(page) === 'Scene7', `autoplay left Scene7 for "${await scene(page)}"`);
   check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
   await ctx.close();
 });
