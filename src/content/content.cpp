@@ -9,6 +9,7 @@
 
 #include "platform/audio/sound_file.h"
 #include "platform/core/files.h"
+#include "platform/services/log.h"
 #include "platform/services/strings.h"
 #include "content/json_reader.h"
 #include "platform/core/engine.h"
@@ -357,7 +358,8 @@ std::string checkAssetNames(const Component& c, const SpriteLibrary& sprites, co
         const SpriteCollection* col = sprites.find(collection);
         if (!col) {
             field = "collection";
-            return "no sprite collection " + inQuotes(collection) + " (sprites/" + collection + ".json)";
+            return "no sprite collection " + inQuotes(collection) +
+                   (collection.size() <= 40 ? " (sprites/" + printable(collection) + ".json)" : "");
         }
         if (!name.empty() && col->find(name) < 0) {
             field = "sprite";
@@ -470,8 +472,12 @@ struct Content::IncludeFile {
 
 namespace {
 
-bool safeInclude(const std::string& rel) {
+// A file name given in content, relative to its folder, that stays inside it:
+// not absolute, no ".." step, no control bytes (a NUL would end the name early).
+bool insideFolder(const std::string& rel) {
     if (rel.empty() || rel[0] == '/') return false;
+    for (char c : rel)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     for (size_t at = 0; at <= rel.size();) {
         size_t end = std::min(rel.find('/', at), rel.size());
         if (rel.compare(at, end - at, "..") == 0) return false;
@@ -556,7 +562,7 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
     if (auto inc = j.find("include"); inc != j.end()) {
         if (!inc->is_array()) return fieldError("include", "expected a list of files");
         for (const json& e : *inc) {
-            if (!e.is_string() || !safeInclude(e.get<std::string>()))
+            if (!e.is_string() || !insideFolder(e.get<std::string>()))
                 return fieldError("include", "expected file names under scenes/");
             const IncludeFile& f = include(e.get<std::string>());
             if (f.unreadable) return fieldError("include", f.error);
@@ -803,6 +809,9 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
                 return bad(it.key(), "unknown field");
             }
         }
+        // The collection's name and each sprite's are the folder and file of its
+        // image unless the sprite names one: every one of them stays under assets/.
+        if (!insideFolder(col.name)) return bad("name", "expected a name of a folder under sprites/");
         auto sprites = j.find("sprites");
         if (sprites == j.end() || !sprites->is_array()) return bad("sprites", "expected a list of sprites");
         for (const json& s : *sprites) {
@@ -829,6 +838,10 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
                     return bad(at + k, "unknown field");
                 }
             }
+            if (!d.image.empty() && !insideFolder(d.image))
+                return bad(at + "image", "expected a file name inside the assets folder");
+            if (d.image.empty() && !insideFolder(d.name))
+                return bad(at + "name", "expected a file name inside the collection's folder (or an \"image\")");
             col.sprites.push_back(std::move(d));
         }
         sprites_.add(std::move(col));

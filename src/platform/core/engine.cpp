@@ -69,8 +69,9 @@ Engine::~Engine() {
     destroyNow(roots);
     graveyard_.clear();
     scheduler_->clear();
-    // While the log's listeners still exist: the last writes may have failed.
-    store_->flush();
+    // While the log's listeners and the trace still exist: the last try at a
+    // write that failed (a copy holding the lock, a full disk) reports here.
+    store_->close();
     records_->flush();
 }
 
@@ -523,8 +524,9 @@ int Engine::buildIndexOf(std::string_view name) const {
 }
 
 void Engine::loadScene(std::string_view name) {
-    pendingLoad_ = std::string(name);
+    pendingLoad_ = loadFilter_ ? loadFilter_->redirect(std::string(name)) : std::string(name);
     asyncDelay_ = 0;
+    app_.askReachabilityAhead();  // the next scene's ad break reads it as it wakes
 }
 
 void Engine::loadScene(int buildIndex) {
@@ -536,8 +538,9 @@ void Engine::loadScene(int buildIndex) {
 }
 
 void Engine::loadSceneAsync(std::string_view name) {
-    pendingLoad_ = std::string(name);
+    pendingLoad_ = loadFilter_ ? loadFilter_->redirect(std::string(name)) : std::string(name);
     asyncDelay_ = 1;
+    app_.askReachabilityAhead();
 }
 
 bool Engine::loadSceneNow(std::string_view name) {
@@ -545,6 +548,8 @@ bool Engine::loadSceneNow(std::string_view name) {
     // played before its decode is done waits for that decode only.
     if (const ScenePlan* plan = planFor(std::string(name)))
         for (auto& w : loadWaits_) w.second(*plan);
+    app_.askReachabilityAhead();
+    app_.awaitReachability();
     flushDestroyed();
     unloadScene();
     return buildScene(std::string(name));
@@ -589,7 +594,8 @@ const ScenePlan* Engine::planFor(const std::string& name) {
 }
 
 bool Engine::nextSceneReady(const std::string& name) {
-    bool ready = nextSceneImagesReady(name);
+    bool ready = app_.reachabilityAnswered();
+    ready = nextSceneImagesReady(name) && ready;
     const ScenePlan* plan = planFor(name);
     if (!plan) return ready;
     ready = audio_->prepared() && ready;
