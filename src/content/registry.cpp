@@ -26,13 +26,22 @@ void registerPlatform(ComponentRegistry& r) {
     r.add<BoxCollider2D>();
 }
 
+namespace {
+std::map<std::string, ComponentRegistry::Factory, std::less<>>& selfAdded() {
+    static std::map<std::string, ComponentRegistry::Factory, std::less<>> m;
+    return m;
+}
+}  // namespace
+
+void ComponentRegistry::addToGame(const char* typeName, Factory factory) { selfAdded()[typeName] = std::move(factory); }
+
 const ComponentRegistry& ComponentRegistry::game() {
     static const ComponentRegistry registry = [] {
         ComponentRegistry r;
         registerPlatform(r);
         registerFlow(r);
         registerTouch(r);
-        registerScenes(r);
+        for (const auto& [name, factory] : selfAdded()) r.factories_[name] = factory;
         registerMinigame(r);
         registerAds(r);
         registerEffects(r);

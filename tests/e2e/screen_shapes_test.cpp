@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "content/chain.h"
 #include "minigame/minigame.h"
 #include "minigame/wall_generate.h"
 #include "platform/physics/collider.h"
@@ -30,7 +31,7 @@ struct Shape {
 const Shape kShapes[] = {{"4:3", 1024, 768},  {"3:2", 1440, 960},      {"16:10", 1280, 800},
                          {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2520, 1080}};
 const Shape kTallest = kShapes[0], kWidest = kShapes[5], kPhone20by9{"20:9", 2400, 1080};
-const char* const kChain[] = {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"};
+const std::vector<std::string> kChain = SceneChain::game().order();
 
 struct Rect {
     Vec2 lo, hi;
@@ -184,14 +185,14 @@ class EveryShape : public ::testing::TestWithParam<Shape> {};
 TEST_P(EveryShape, TheChainPlaysThroughAndNothingWaitingCanBePressed) {
     Played r = playThrough(GetParam(), true);
     EXPECT_EQ(r.status, Autoplay::Status::finished) << r.failure;
-    EXPECT_EQ(r.scenes, std::vector<std::string>(std::begin(kChain), std::end(kChain)));
+    EXPECT_EQ(r.scenes, kChain);
     for (const auto& f : r.faults) ADD_FAILURE() << f;
 }
 
 // Right after each scene starts: a tap on whatever waiting touchable shows in
 // the view changes nothing: no scene change, no quit, no log line.
 TEST_P(EveryShape, ATapOnWhatWaitsOffStageDoesNothing) {
-    for (const char* scene : kChain) {
+    for (const std::string& scene : kChain) {
         SCOPED_TRACE(scene);
         resetStatics();
         HeadlessGame g(at(GetParam()));
@@ -243,7 +244,7 @@ TEST(ScreenShapes, TheChainPlaysAtATabletAndAPhoneAsAt16by9) {
 // view, once the scene is in play, with no band of bare background colour.
 TEST(ScreenShapes, BackgroundsCoverTheViewAtTheTallestAndTheWidestShape) {
     for (const Shape& s : {kTallest, kWidest}) {
-        for (const char* scene : kChain) {
+        for (const std::string& scene : kChain) {
             SCOPED_TRACE(std::string(scene) + " at " + s.name);
             resetStatics();
             HeadlessGame g(at(s));

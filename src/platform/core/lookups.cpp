@@ -50,17 +50,51 @@ bool Lookup::uses(std::string_view component) const {
 }
 
 namespace {
-std::map<std::string_view, LookupList>& tables() {
-    static std::map<std::string_view, LookupList> t;
+// Registrations happen while the program's statics are made, in no fixed
+// order between files; the joined lists are made at the first lookup, after.
+struct Parts {
+    LookupList own;
+    std::vector<LookupList> more;
+};
+std::map<std::string_view, Parts>& parts() {
+    static std::map<std::string_view, Parts> t;
     return t;
+}
+struct Joined {
+    std::vector<std::vector<Lookup>> storage;
+    std::map<std::string_view, LookupList> lists;
+};
+const Joined& joined() {
+    static const Joined j = [] {
+        Joined out;
+        out.storage.reserve(parts().size());
+        for (const auto& [name, p] : parts()) {
+            if (p.more.empty()) {
+                out.lists[name] = p.own;
+                continue;
+            }
+            std::vector<Lookup>& all = out.storage.emplace_back(p.own.begin(), p.own.end());
+            for (LookupList m : p.more) all.insert(all.end(), m.begin(), m.end());
+            out.lists[name] = all;
+        }
+        return out;
+    }();
+    return j;
 }
 }  // namespace
 
-detail::LookupRegistrar::LookupRegistrar(const char* typeName, LookupList list) { tables()[typeName] = list; }
+detail::LookupRegistrar::LookupRegistrar(const char* typeName, LookupList list, bool more) {
+    Parts& p = parts()[typeName];
+    if (more)
+        p.more.push_back(list);
+    else
+        p.own = list;
+}
 
 const LookupList* lookupsOf(std::string_view typeName) {
-    auto it = tables().find(typeName);
-    return it == tables().end() ? nullptr : &it->second;
+    const auto& lists = joined().lists;
+    auto it = lists.find(typeName);
+    return it == lists.end() ? nullptr : &it->second;
 }
 
 }  // namespace hh
