@@ -13,6 +13,13 @@
 
 namespace hh {
 
+/// One line of the chain list as the build writes it into the program.
+struct ChainRow {
+    const char* name;
+    int buildIndex;
+    bool apart;
+};
+
 struct SceneChain {
     struct Scene {
         std::string name;
@@ -24,12 +31,16 @@ struct SceneChain {
     /// The chain's names in playing order.
     std::vector<std::string> order() const;
     /// Build index → name; "" where no scene has that index.
-    std::vector<std::string> buildList() const;
+    const std::vector<std::string>& buildList() const { return builds_; }
 
     /// False with "line N: reason" for a text that is not a chain list.
     static bool parse(std::string_view text, SceneChain& out, std::string& error);
-    /// The game's own chain list.
+    /// The game's own chain list (src/scenes/chain.txt, as the build wrote it in).
     static const SceneChain& game();
+
+private:
+    void add(std::string name, int buildIndex, bool apart);
+    std::vector<std::string> builds_;
 };
 
 }  // namespace hh

@@ -20,14 +20,11 @@ namespace hh {
 
 using nlohmann::json;
 
-const std::vector<std::string>& gameBuildList() {
-    static const std::vector<std::string> list = SceneChain::game().buildList();
-    return list;
-}
+const std::vector<std::string>& gameBuildList() { return SceneChain::game().buildList(); }
 
 void Content::setChain(SceneChain chain) {
-    chain_ = std::move(chain);
-    buildList_ = chain_.buildList();
+    ownChain_ = std::make_shared<const SceneChain>(std::move(chain));
+    chain_ = ownChain_.get();
 }
 
 namespace {
@@ -518,7 +515,7 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
         return fieldError("name", "every scene needs a name");
     out.name = name->get<std::string>();
 
-    const auto& list = buildList_;
+    const auto& list = buildList();
     auto listed = std::find(list.begin(), list.end(), out.name);
     int expected = listed == list.end() ? -1 : static_cast<int>(listed - list.begin());
     out.buildIndex = expected;

@@ -135,8 +135,8 @@ public:
     /// The scenes and their order (default: the game's chain list). Set
     /// before scenes are read: their build indices are checked against it.
     void setChain(SceneChain chain);
-    const SceneChain& chain() const { return chain_; }
-    const std::vector<std::string>& buildList() const { return buildList_; }
+    const SceneChain& chain() const { return chain_ ? *chain_ : SceneChain::game(); }
+    const std::vector<std::string>& buildList() const { return chain().buildList(); }
 
     const SceneData* scene(std::string_view name) const;
     const std::map<std::string, SceneData, std::less<>>& scenes() const { return scenes_; }
@@ -171,8 +171,8 @@ private:
                     std::string& error) const;
 
     const ComponentRegistry* registry_;
-    SceneChain chain_ = SceneChain::game();
-    std::vector<std::string> buildList_ = chain_.buildList();
+    const SceneChain* chain_ = nullptr;  // null: the game's
+    std::shared_ptr<const SceneChain> ownChain_;  // one given by setChain
     bool checkLookups_ = true;
     std::string assetsDir_;
     std::map<std::string, SceneData, std::less<>> scenes_;

@@ -27,13 +27,14 @@ void registerPlatform(ComponentRegistry& r) {
 }
 
 namespace {
-std::map<std::string, ComponentRegistry::Factory, std::less<>>& selfAdded() {
-    static std::map<std::string, ComponentRegistry::Factory, std::less<>> m;
-    return m;
+using Make = std::unique_ptr<Component> (*)();
+std::vector<std::pair<const char*, Make>>& selfAdded() {
+    static std::vector<std::pair<const char*, Make>> v;
+    return v;
 }
 }  // namespace
 
-void ComponentRegistry::addToGame(const char* typeName, Factory factory) { selfAdded()[typeName] = std::move(factory); }
+void ComponentRegistry::addToGame(const char* typeName, Make make) { selfAdded().emplace_back(typeName, make); }
 
 const ComponentRegistry& ComponentRegistry::game() {
     static const ComponentRegistry registry = [] {
@@ -41,7 +42,8 @@ const ComponentRegistry& ComponentRegistry::game() {
         registerPlatform(r);
         registerFlow(r);
         registerTouch(r);
-        for (const auto& [name, factory] : selfAdded()) r.factories_[name] = factory;
+        // Through a lambda: a plain function pointer in std::function would bring its type's RTTI.
+        for (const auto& [name, make] : selfAdded()) r.factories_[name] = [m = make] { return m(); };
         registerMinigame(r);
         registerAds(r);
         registerEffects(r);

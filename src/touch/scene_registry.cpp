@@ -1,16 +1,17 @@
 #include "touch/scene_registry.h"
 
-#include <map>
+#include <vector>
 
 #include "platform/core/object.h"
 
 namespace hh {
 
 namespace {
-// Filled while the program's statics are made, in no fixed order between files.
-std::map<std::string, SceneEntry, std::less<>>& entries() {
-    static std::map<std::string, SceneEntry, std::less<>> m;
-    return m;
+// Filled while the program's statics are made, in no fixed order between
+// files; a handful, looked through by name.
+std::vector<const SceneEntry*>& entries() {
+    static std::vector<const SceneEntry*> v;
+    return v;
 }
 }  // namespace
 
@@ -22,15 +23,15 @@ Vec2 PlayView::where(std::string_view name) const {
 }
 
 const SceneEntry* sceneEntry(std::string_view scene) {
-    const auto& m = entries();
-    auto it = m.find(scene);
-    return it == m.end() ? nullptr : &it->second;
+    for (const SceneEntry* e : entries())
+        if (scene == e->name) return e;
+    return nullptr;
 }
 
 detail::SceneRegistrar::SceneRegistrar(const SceneEntry& entry, const char* typeName,
-                                       ComponentRegistry::Factory script) {
-    entries()[entry.name] = entry;
-    ComponentRegistry::addToGame(typeName, std::move(script));
+                                       std::unique_ptr<Component> (*script)()) {
+    entries().push_back(&entry);
+    ComponentRegistry::addToGame(typeName, script);
 }
 
 }  // namespace hh

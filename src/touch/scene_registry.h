@@ -90,14 +90,17 @@ const SceneEntry* sceneEntry(std::string_view scene);
 
 namespace detail {
 struct SceneRegistrar {
-    SceneRegistrar(const SceneEntry& entry, const char* typeName, ComponentRegistry::Factory script);
+    /// `entry` is a constant of the scene's file; it is kept, not copied.
+    SceneRegistrar(const SceneEntry& entry, const char* typeName, std::unique_ptr<Component> (*script)());
 };
 }  // namespace detail
 
 /// Registers the scene whose script class is `Cls` (placed on the object named
 /// like the scene). One per scene, in the script's source file.
-#define HH_SCENE(Cls, ...)                                                                            \
-    static const ::hh::detail::SceneRegistrar hhScene_##Cls{::hh::SceneEntry __VA_ARGS__, Cls::kTypeName, \
-                                                           [] { return std::make_unique<Cls>(); }};
+#define HH_SCENE(Cls, ...)                                                                     \
+    static constexpr ::hh::SceneEntry hhSceneEntry_##Cls __VA_ARGS__;                          \
+    static const ::hh::detail::SceneRegistrar hhScene_##Cls{                                   \
+        hhSceneEntry_##Cls, Cls::kTypeName,                                                    \
+        []() -> std::unique_ptr<::hh::Component> { return std::make_unique<Cls>(); }};
 
 }  // namespace hh

@@ -203,8 +203,8 @@ template <class Make> struct LookupTable {
     }();
 };
 struct LookupRegistrar {
-    /// `more`: entries added to the class's list rather than the list itself.
-    LookupRegistrar(const char* typeName, LookupList list, bool more = false);
+    /// `added`: entries added to the class's list rather than the list itself.
+    LookupRegistrar(const char* typeName, LookupList list, bool added = false);
 };
 template <class Make> LookupList lookupTable(Make /*list*/) { return LookupTable<Make>::entries; }
 }  // namespace detail
