@@ -28,13 +28,24 @@ void registerPlatform(ComponentRegistry& r) {
     r.add<BoxCollider2D>();
 }
 
+namespace {
+using Make = std::unique_ptr<Component> (*)();
+std::vector<std::pair<const char*, Make>>& selfAdded() {
+    static std::vector<std::pair<const char*, Make>> v;
+    return v;
+}
+}  // namespace
+
+void ComponentRegistry::addToGame(const char* typeName, Make make) { selfAdded().emplace_back(typeName, make); }
+
 const ComponentRegistry& ComponentRegistry::game() {
     static const ComponentRegistry registry = [] {
         ComponentRegistry r;
         registerPlatform(r);
         registerFlow(r);
         registerTouch(r);
-        registerScenes(r);
+        // Through a lambda: a plain function pointer in std::function would bring its type's RTTI.
+        for (const auto& [name, make] : selfAdded()) r.factories_[name] = [m = make] { return m(); };
         registerMinigame(r);
         registerAds(r);
         registerEffects(r);
