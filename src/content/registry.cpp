@@ -44,8 +44,7 @@ const ComponentRegistry& ComponentRegistry::game() {
         registerPlatform(r);
         registerFlow(r);
         registerTouch(r);
-        // Through a lambda: a plain function pointer in std::function would bring its type's RTTI.
-        for (const auto& [name, make] : selfAdded()) r.factories_[name] = [m = make] { return m(); };
+        for (const auto& [name, make] : selfAdded()) r.factories_[name] = make;
         registerMinigame(r);
         registerAds(r);
         registerEffects(r);
