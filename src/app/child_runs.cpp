@@ -27,7 +27,8 @@ ChildRun playMinigameAsChild(const std::shared_ptr<const Content>& content, floa
     if (!game.start("Minigame", error)) return run;
     if (MobAdsNetwork::instance) MobAdsNetwork::instance->InitializeAds();
     Autoplay::Settings s;
-    s.finalScene = "Scene2";
+    const std::string after = e.sceneAfter("Minigame");  // where the runner leads
+    s.finalScene = after;
     s.mistakes = mistakes;
     s.seed = seed;
     s.sceneTimeLimit = static_cast<float>(limitSeconds) + 60;  // the limit here comes first
@@ -48,7 +49,7 @@ ChildRun playMinigameAsChild(const std::shared_ptr<const Content>& content, floa
         events.clear();
         Autoplay::Status st = play.step(events);
         if (st == Autoplay::Status::finished) {
-            run.reached = e.activeSceneName() == "Scene2";
+            run.reached = e.activeSceneName() == after;
             break;
         }
         if (st == Autoplay::Status::failed) break;

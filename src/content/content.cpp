@@ -21,11 +21,11 @@ namespace hh {
 
 using nlohmann::json;
 
-const std::vector<std::string>& gameBuildList() {
-    static const std::vector<std::string> list = {
-        "Scene1", "Scene2",  "Scene3",  "Scene4",  "Scene5",  "Scene6",  "Scene7", "Scene8",
-        "Scene9", "Scene10", "Scene11", "Scene12", "Scene13", "Scene14", "AdTest", "Minigame"};
-    return list;
+const std::vector<std::string>& gameBuildList() { return SceneChain::game().buildList(); }
+
+void Content::setChain(SceneChain chain) {
+    ownChain_ = std::make_shared<const SceneChain>(std::move(chain));
+    chain_ = ownChain_.get();
 }
 
 namespace {
@@ -521,7 +521,7 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
         return fieldError("name", "every scene needs a name");
     out.name = name->get<std::string>();
 
-    const auto& list = gameBuildList();
+    const auto& list = buildList();
     auto listed = std::find(list.begin(), list.end(), out.name);
     int expected = listed == list.end() ? -1 : static_cast<int>(listed - list.begin());
     out.buildIndex = expected;
@@ -931,7 +931,8 @@ void Content::build(Engine& engine, const SceneData& scene, const std::vector<En
 }
 
 void Content::install(Engine& engine, const std::shared_ptr<const Content>& content) {
-    engine.setBuildList(gameBuildList());
+    engine.setBuildList(content->buildList());
+    engine.setPlayOrder(content->chain().order());
     for (const auto& [name, col] : content->sprites().all()) engine.sprites().add(col);
     for (const auto& [name, clip] : content->clips().all()) engine.clips().add(clip);
     // Every object's place in the engine's name index, found now rather than at each load.

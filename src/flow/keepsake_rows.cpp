@@ -85,11 +85,15 @@ void KeepsakeRows::closeKeepsake() {
 
 // The chain goes on from the chosen scene as from the runner, the banner
 // hidden as the runner hides it. (Every way back to the menu has set the
-// crane scene back to its first nail spot already.)
-void KeepsakeRows::goScene(int n) {
-    if (n < 2 || n > 6) return;
+// crane scene back to its first nail spot already.) A scene picture names its
+// scene by build index; only a scene of the chain with one after it starts.
+void KeepsakeRows::goScene(int buildIndex) {
+    const auto& list = engine().buildList();
+    if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= list.size()) return;
+    const std::string& scene = list[static_cast<size_t>(buildIndex)];
+    if (engine().sceneAfter(scene).empty()) return;
     if (MobAdsNetwork::instance) MobAdsNetwork::instance->HideBanner();
-    engine().loadScene("Scene" + std::to_string(n));
+    engine().loadScene(scene);
 }
 
 HH_MESSAGES(KeepsakeRows, showKeepsake, closeKeepsake, goScene)

@@ -32,7 +32,7 @@ public:
 
     void showKeepsake(int k);
     void closeKeepsake();
-    void goScene(int n);
+    void goScene(int buildIndex);
 
 private:
     float ownFrom_ = 0;

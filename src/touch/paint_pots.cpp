@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "platform/render/sprites.h"
+#include "touch/dg.h"
+#include "touch/drop_rules.h"
 
 namespace hh::paintpots {
 
@@ -52,6 +54,19 @@ Color colour(const Script& s, int k) {
     Color c = ts->color;
     c.a = 1;
     return c;
+}
+
+float x(const Script& s, int k) {
+    GameObject* o = pot(s, k);
+    return o ? o->transform().position().x : 0;
+}
+
+Color dip(dg& brush, int k, std::initializer_list<const char*> surfaces) {
+    Color paint = colour(brush, k);
+    drop::showPaintOnBrush(brush, paint);
+    for (const char* name : surfaces)
+        if (auto* sprite = brush.need<ToolkitSprite>(name)) sprite->setColor({paint.r, paint.g, paint.b, sprite->color.a});
+    return paint;
 }
 
 }  // namespace hh::paintpots

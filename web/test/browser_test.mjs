@@ -23,7 +23,9 @@ const SHOTS = path.resolve(process.argv[3] || path.join(here, '../../build/web/s
 const DESKTOP = path.resolve(process.argv[4] || path.join(here, '../../build/default/hammerhouse'));
 const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 // The scenes of the chain, as the page ships them.
-const SCENES = ['Scene1', 'Minigame', 'Scene2', 'Scene3', 'Scene5', 'Scene4', 'Scene6', 'Scene7'];
+// The chain in playing order, from the game's chain list (lines without "apart").
+const SCENES = fs.readFileSync(path.join(here, '../../src/scenes/chain.txt'), 'utf8').split('\n')
+  .map(l => l.replace(/#.*/, '').trim().split(/\s+/)).filter(w => w[0] && w[2] !== 'apart').map(w => w[0]);
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.json': 'application/json', '.png': 'image/png', '.data': 'application/octet-stream' };

@@ -238,9 +238,26 @@ bool Engine::sendMessage(GameObject* target, std::string_view method, std::optio
             ran = true;
         }
     }
-    if (!ran && reportMissing)
-        log_.info("message " + std::string(method) + " has no receiver on \"" + target->name() + "\"");
+    if (!ran) noReceiver(*target, method, reportMissing);
     return ran;
+}
+
+bool Engine::receives(const GameObject* target, std::string_view method) const {
+    if (!target || method.empty()) return false;
+    for (const auto& c : target->components_) {
+        if (c->removed_) continue;
+        const MessageTable* table = c->messages();
+        if (table && table->find(method)) return true;
+    }
+    return false;
+}
+
+void Engine::noReceiver(const GameObject& target, std::string_view method, bool reportMissing) {
+    std::string line = "message " + std::string(method) + " has no receiver on \"" + target.name() + "\"";
+    if (strictMessages_)
+        log_.error(line);
+    else if (reportMissing)
+        log_.info(line);
 }
 
 // ---- lifecycle -------------------------------------------------------------------
@@ -521,6 +538,13 @@ int Engine::buildIndexOf(std::string_view name) const {
     for (size_t i = 0; i < buildList_.size(); ++i)
         if (buildList_[i] == name) return static_cast<int>(i);
     return -1;
+}
+
+const std::string& Engine::sceneAfter(std::string_view name) const {
+    static const std::string none;
+    for (size_t i = 0; i + 1 < playOrder_.size(); ++i)
+        if (playOrder_[i] == name) return playOrder_[i + 1];
+    return none;
 }
 
 void Engine::loadScene(std::string_view name) {
