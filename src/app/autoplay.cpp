@@ -5,6 +5,7 @@
 
 #include "platform/ads/ads_sdk.h"
 #include "platform/overlay/overlay_items.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
@@ -83,6 +84,16 @@ Autoplay::Status Autoplay::step(std::vector<InputEvent>& out) {
             out.push_back({InputEvent::Kind::pointer, 0, PointerPhase::ended, at});
         }
         return Status::playing;
+    }
+    // The rest's gate is a grown-up's: its numbers are pressed as asked, one a frame.
+    ParentalGate& gate = engine_.gate();
+    if (scene_ == "Rest" && gate.isOpen() && !gate.showsCountdown()) {
+        const std::string key = "gate-" + std::to_string(gate.wanted()[static_cast<size_t>(gate.answered())]);
+        if (auto at = gate.button(key, engine_.screenSize())) {
+            out.push_back({InputEvent::Kind::pointer, 0, PointerPhase::began, *at});
+            out.push_back({InputEvent::Kind::pointer, 0, PointerPhase::ended, *at});
+            return Status::playing;
+        }
     }
     // The engine's own panels (a gate, the rating popup): a child closes them.
     for (const char* close : {"gate-close", "rating-close"})
@@ -260,6 +271,7 @@ bool Autoplay::steer(std::string& button, int& what) const {
 
 Autoplay::Plan Autoplay::planFor(const std::string& scene) {
     entry_ = sceneEntry(scene);
+    if (scene == "Rest") return rest();  // the play-time rest belongs to no scene of the chain
     // The menu is where the chain starts.
     const auto& order = engine_.playOrder();
     if (!order.empty() && scene == order.front()) return menu();
@@ -271,6 +283,21 @@ Autoplay::Plan Autoplay::planFor(const std::string& scene) {
         case PlayPlan::finish: break;
     }
     return waitForFinish();
+}
+
+// Only a grown-up ends a rest: the gear, the gate (answered in step), "Play on".
+Autoplay::Plan Autoplay::rest() {
+    for (;;) {
+        HH_WAIT([this] { return ready("goonbtn") || ready("restgear"); });
+        HH_WAIT_SECONDS(1);
+        if (ready("goonbtn")) {
+            tap("goonbtn");
+            HH_WAIT_SECONDS(2);
+        } else if (ready("restgear")) {
+            tap("restgear");
+            HH_WAIT_SECONDS(1);
+        }
+    }
 }
 
 Autoplay::Plan Autoplay::menu() {

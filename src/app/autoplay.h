@@ -110,6 +110,7 @@ private:
     double uniform();  ///< [0, 1) from the child model's source
     Plan truck();
     Plan construction();  ///< every scene where items are dragged to targets
+    Plan rest();  ///< the play-time rest, ended as a grown-up would
     Plan waitForFinish();
     /// Where the child takes the offered item, judged from the scene and its hints.
     bool targetFor(GameObject* item, Vec2& target, bool& scribble) const;

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -43,15 +42,12 @@ void AppServices::askReachabilityAhead() {
         return;
     }
     asking_.store(true, std::memory_order_release);
-    try {
-        asker_ = std::thread([this, probe = reachabilityProbe] {
-            answer_.store(probe(), std::memory_order_release);
-            known_.store(true, std::memory_order_release);
-            asking_.store(false, std::memory_order_release);
-        });
-    } catch (const std::system_error&) {
-        asking_.store(false, std::memory_order_release);  // no thread to be had: asked when read
-    }
+    tryStartThread(asker_, [this, probe = reachabilityProbe] {
+        answer_.store(probe(), std::memory_order_release);
+        known_.store(true, std::memory_order_release);
+        asking_.store(false, std::memory_order_release);
+    });
+    if (!asker_.joinable()) asking_.store(false, std::memory_order_release);  // no thread to be had: asked when read
 }
 
 bool AppServices::reachabilityAnswered() {
