@@ -32,6 +32,9 @@ struct Options {
     /// The system's preferred languages, most preferred first: filled by the
     /// program from the locale (desktop) or the browser, never by a flag.
     std::vector<std::string> systemLanguages;
+    /// The system asks for less motion (the browser's prefers-reduced-motion):
+    /// filled by the page program, never by a flag.
+    bool systemReducedMotion = false;
     /// --screen WxH: the window's starting size and the view of headless runs, in pixels.
     int screenWidth = 1280, screenHeight = 720;
     bool gate = true;           ///< --no-gate: no parental gate (tests, the ad test build)

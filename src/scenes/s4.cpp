@@ -1,5 +1,6 @@
 #include "scenes/s4.h"
 
+#include "effects/calm_motion.h"
 #include "flow/choreography.h"
 #include "platform/tween/tween.h"
 #include "touch/scene_counters.h"
@@ -23,7 +24,7 @@ void s4::start() {
 
 void s4::update() {
     adBreakUpdate(*this, [this] {
-        tween::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
+        decor::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
                                         .looptype = LoopType::loop, .islocal = true});
         paintmove();
     });

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "effects/calm_motion.h"
 #include "flow/choreography.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/collider.h"
@@ -41,7 +42,7 @@ void setPad(const Script& s, bool on) {
 }  // namespace
 
 void s5::start() {
-    move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear, .looptype = LoopType::loop,
+    decor::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear, .looptype = LoopType::loop,
                              .islocal = true});
     hammercounter = 0;
     itemmatch = false;

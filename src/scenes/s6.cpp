@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/mob_ads_network.h"
+#include "effects/calm_motion.h"
 #include "flow/choreography.h"
 #include "flow/game_manager.h"
 #include "platform/input/touch_area.h"
@@ -78,11 +79,11 @@ void s6::start() {
 
 void s6::update() {
     adBreakUpdate(*this, [this] {
-        tween::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
+        decor::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
                                         .looptype = LoopType::loop, .islocal = true});
         for (int k = 1; k <= 6; ++k) {
             bool forward = k == 1 || k == 4 || k == 6;
-            tween::rotate(need(numbered("circle", k)), {.z = forward ? 1080.f : -1080.f, .speed = 100,
+            decor::rotate(need(numbered("circle", k)), {.z = forward ? 1080.f : -1080.f, .speed = 100,
                                                         .easetype = Ease::linear, .looptype = LoopType::loop});
         }
     });

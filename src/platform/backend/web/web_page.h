@@ -29,5 +29,7 @@ void pageOpen(const std::string& address);
 std::string pageQuery();
 /// The browser's languages in its order of preference.
 std::vector<std::string> browserLanguages();
+/// The browser asks for less motion (prefers-reduced-motion: reduce).
+bool prefersReducedMotion();
 
 }  // namespace hh::web
