@@ -1,4 +1,5 @@
 #include "app/autoplay.h"
+#include "app/autoplay_waits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,9 @@ Autoplay::Plan::~Plan() {
 }
 
 Autoplay::Autoplay(Engine& engine, Settings settings)
-    : engine_(engine), settings_(std::move(settings)), child_(settings_.seed * 2654435761u + 22u) {}
+    : engine_(engine), settings_(std::move(settings)), child_(settings_.seed * 2654435761u + 22u) {
+    if (settings_.tapOnly) engine_.app().settings.easyTouch = true;
+}
 
 Autoplay::~Autoplay() = default;
 
@@ -305,24 +308,13 @@ bool Autoplay::steerCrane(std::string& arrow, int& item) const {
 
 // ---- plans -------------------------------------------------------------------------
 
-// Waits inside a plan: HH_WAIT(condition), HH_WAIT_SECONDS(s), HH_NEXT_FRAME.
-#define HH_WAIT(...)           \
-    do {                       \
-        waitUntil(__VA_ARGS__); \
-        co_await Pause{};      \
-    } while (0)
-#define HH_WAIT_SECONDS(s)     \
-    do {                       \
-        waitSeconds(s);        \
-        co_await Pause{};      \
-    } while (0)
-#define HH_NEXT_FRAME co_await Pause{}
 
 Autoplay::Plan Autoplay::planFor(const std::string& scene) {
     if (scene == "Scene1") return menu();
     if (scene == "Minigame") return minigame();
-    if (scene == "Scene2") return truck();
-    if (scene == "Scene3" || scene == "Scene4" || scene == "Scene5" || scene == "Scene6") return construction();
+    if (scene == "Scene2") return settings_.tapOnly ? tapTruck() : truck();
+    if (scene == "Scene3" || scene == "Scene4" || scene == "Scene5" || scene == "Scene6")
+        return settings_.tapOnly ? tapConstruction() : construction();
     return waitForFinish();
 }
 

@@ -26,6 +26,7 @@ struct Options {
     bool autoplay = false;      ///< --autoplay: the game plays itself
     int loop = 1;               ///< --loop N: autoplay rounds (0 = forever)
     float mistakes = -1;        ///< --mistakes P: autoplay's child model in the minigame (< 0: none)
+    bool tapOnly = false;       ///< --tap-only: autoplay's child who only taps, with Easy touch
     std::string screenshotDir;  ///< --screenshot-dir DIR
     bool fullscreen = false;    ///< --fullscreen
     std::string lang;           ///< --lang CODE ("" = the system's language)

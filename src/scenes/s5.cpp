@@ -1,5 +1,6 @@
 #include "scenes/s5.h"
 
+#include <cmath>
 #include <string>
 
 #include "effects/calm_motion.h"
@@ -8,6 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
+#include "touch/easy_touch.h"
 
 namespace hh {
 
@@ -97,6 +99,7 @@ void s5::btntrue() {
 void s5::btnfalse() { setPad(*this, false); }
 
 void s5::machinedown(int num) {
+    easyArrow_ = num;
     // Each arrow drives the rope towards one limit of the crane's travel.
     TweenRequest r{.speed = 2, .easetype = Ease::linear, .looptype = LoopType::none};
     switch (num) {
@@ -110,6 +113,8 @@ void s5::machinedown(int num) {
 }
 
 void s5::machineup() {
+    // Easy touch: a tap sets the rope going; it stops by itself (update).
+    if (easyTouch(engine()) && !roopcounter) return;
     if (roopcounter)
         resume(need("rope"));
     else
@@ -124,6 +129,13 @@ void s5::update() {
     if (!hung || !place) return;
     const Vec3 a = hung->transform().position();
     const Vec3 b = place->transform().position();
+    if (easyArrow_ && easyTouch(engine())) {
+        float d = easyArrow_ <= 2 ? b.y - a.y : b.x - a.x;
+        if (std::fabs(d) < 0.05f) {
+            stop(need("rope"));
+            easyArrow_ = 0;
+        }
+    }
     if (!(a.x > b.x - 0.6f && a.y > b.y - 0.6f && a.x < b.x + 0.6f && a.y < b.y + 0.6f)) return;
     setAlpha(*this, named("itemhint", n), 0);
     setAlpha(*this, named("hint", n), 1);

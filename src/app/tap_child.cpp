@@ -1,0 +1,147 @@
+// Autoplay's child who only taps (--tap-only): Easy touch is on, every input
+// is a tap, 0.3 to 3 s after the last one, and one tap in four lands beside
+// what it aims at. It reads the scene as the dragging plans do.
+#include <cmath>
+#include <numbers>
+
+#include "app/autoplay.h"
+#include "app/autoplay_waits.h"
+#include "platform/physics/collider.h"
+#include "platform/render/sprites.h"
+#include "touch/dg.h"
+
+namespace hh {
+
+namespace {
+Vec2 xy(Vec3 v) { return {v.x, v.y}; }
+
+// Half the size of what a tap on the object hits: its box, else its sprite.
+Vec2 halfSize(const GameObject& o) {
+    Vec3 s = o.transform().lossyScale();
+    Vec2 size{1, 1};
+    if (auto* box = o.getComponent<BoxCollider>()) {
+        size = {box->size.x, box->size.y};
+    } else if (auto* ts = o.getComponent<ToolkitSprite>()) {
+        if (const SpriteDef* d = ts->def()) size = d->size;
+    }
+    return {size.x * std::fabs(s.x) / 2, size.y * std::fabs(s.y) / 2};
+}
+
+const dg* dragged(const GameObject* o) { return o ? o->getComponent<dg>() : nullptr; }
+}  // namespace
+
+float Autoplay::tapPause() { return static_cast<float>(0.3 + 2.7 * uniform()); }
+
+Vec2 Autoplay::aim(Vec2 at, Vec2 half) {
+    if (uniform() >= 0.25) return at;
+    // Just outside it, on any side.
+    double a = 2 * std::numbers::pi * uniform();
+    float margin = 0.35f;
+    return {at.x + static_cast<float>(std::cos(a)) * (half.x + margin),
+            at.y + static_cast<float>(std::sin(a)) * (half.y + margin)};
+}
+
+Vec2 Autoplay::aim(std::string_view name) {
+    GameObject* o = engine_.find(name);
+    if (!o) return {};
+    return aim(xy(o->transform().position()), halfSize(*o));
+}
+
+void Autoplay::tapAt(Vec2 world) {
+    frames_.push_back({{PointerPhase::began, world}});
+    frames_.push_back({{PointerPhase::ended, world}});
+}
+
+Autoplay::Plan Autoplay::tapTruck() {
+    for (;;) {
+        HH_WAIT([this] { return ready("next") || ready("arr1"); });
+        if (ready("next")) break;
+        // One tap sets the loader going; it stops at the load by itself.
+        HH_WAIT_SECONDS(tapPause());
+        if (ready("arr1")) tapAt(aim("arr1"));
+    }
+    // Until a tap lands on the arrow: the next scene ends the plan.
+    for (;;) {
+        HH_WAIT_SECONDS(tapPause());
+        tapAt(aim("next"));
+        HH_WAIT_SECONDS(0.5f);
+    }
+}
+
+Autoplay::Plan Autoplay::tapConstruction() {
+    for (;;) {
+        HH_WAIT([this] {
+            return ready("next") || armedItem() != nullptr || ready("btn") || ready("home") ||
+                   [this] { std::string a; int n; return steerCrane(a, n); }();
+        });
+        if (ready("next") && !armedItem()) break;
+        if (ready("btn")) {  // the light switch
+            HH_WAIT_SECONDS(tapPause());
+            if (ready("btn")) tapAt(aim("btn"));
+            HH_WAIT_SECONDS(0.5f);
+            continue;
+        }
+        if (ready("home") && !armedItem()) {
+            if (settings_.rounds <= 0 || round_ + 1 < settings_.rounds) {
+                HH_WAIT_SECONDS(tapPause());
+                tap(round_ % 2 == 0 ? "home" : "retry");
+                ++round_;
+                co_return;
+            }
+            HH_WAIT([this] { return ready("next"); });
+            break;
+        }
+        std::string arrow;
+        int hooked = 0;
+        if (steerCrane(arrow, hooked)) {
+            // A tap sets the rope going; it stops over the place by itself.
+            HH_WAIT_SECONDS(tapPause());
+            if (!steerCrane(arrow, hooked)) continue;
+            tapAt(aim(arrow));
+            GameObject* rope = engine_.find("rope");
+            Vec3 last = rope ? rope->transform().position() : Vec3{};
+            int still = 0;
+            HH_WAIT_SECONDS(0.2f);
+            HH_WAIT([this, &last, &still] {
+                GameObject* r = engine_.find("rope");
+                if (!r) return true;
+                Vec3 now = r->transform().position();
+                still = (now - last).sqrMagnitude() < 1e-8f ? still + 1 : 0;
+                last = now;
+                return still > 3;
+            });
+            continue;
+        }
+        GameObject* item = armedItem();
+        if (!item) continue;
+        std::string name = item->name();
+        if (const dg* d = dragged(item); d && d->gliding()) {
+            HH_WAIT([this, name] { const dg* g = dragged(engine_.find(name)); return !g || !g->gliding(); });
+            continue;
+        }
+        HH_WAIT_SECONDS(tapPause());
+        const dg* d = dragged(engine_.find(name));
+        if (!d) continue;
+        if (!d->lifted()) {
+            tapAt(aim(name));  // lifts it, or lands beside it
+            HH_WAIT_SECONDS(0.1f);
+            continue;
+        }
+        // Lifted: a tap where it goes (the hint the lift shows says where).
+        Vec2 to;
+        bool scribble = false;
+        if (!targetFor(engine_.find(name), to, scribble)) {
+            tapAt(aim(name));  // no place for it: back it goes
+            continue;
+        }
+        tapAt(aim(to, {0.3f, 0.3f}));
+        HH_WAIT_SECONDS(0.1f);
+    }
+    for (;;) {
+        HH_WAIT_SECONDS(tapPause());
+        tapAt(aim("next"));
+        HH_WAIT_SECONDS(0.5f);
+    }
+}
+
+}  // namespace hh
