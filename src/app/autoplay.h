@@ -29,6 +29,7 @@ public:
         /// The child who only taps (--tap-only), with Easy touch on for the
         /// session: taps 0.3-3 s apart (real time), one in four beside what it aims at.
         bool tapOnly = false;
+        float tapMisses = 0.25f;  ///< the share of its taps that land beside what it aims at
     };
     enum class Status { playing, finished, failed };
 

@@ -33,7 +33,7 @@ const dg* dragged(const GameObject* o) { return o ? o->getComponent<dg>() : null
 float Autoplay::tapPause() { return static_cast<float>(0.3 + 2.7 * uniform()); }
 
 Vec2 Autoplay::aim(Vec2 at, Vec2 half) {
-    if (uniform() >= 0.25) return at;
+    if (uniform() >= settings_.tapMisses) return at;
     // Just outside it, on any side.
     double a = 2 * std::numbers::pi * uniform();
     float margin = 0.35f;
