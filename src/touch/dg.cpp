@@ -250,7 +250,8 @@ void dg::tapElsewhere() {
     Ray ray{{w->x, w->y, cam->transform().position().z}, {0, 0, 1}};
     if (auto hit = physics::pick(engine(), ray)) {
         GameObject& other = hit->collider->gameObject();
-        if (&other != &gameObject() && (other.getComponent<dg>() || other.getComponent("PressButton"))) {
+        Component* button = other.getComponent("PressButton");
+        if (&other != &gameObject() && (other.getComponent<dg>() || (button && button->enabled()))) {
             if (lifted_ && other.getComponent<dg>()) putBack();
             return;
         }

@@ -294,13 +294,16 @@ await test('calm motion: a browser that asks for less motion gets it (the arrow 
     await page.goto(base(server) + '?scene=Scene7');
     await ready(page);
     await tapPlay(page);
-    await waitFor('the arrow to take taps', async () => (await where(page, 'next') || {}).live, 20);
-    await page.waitForTimeout(1500);  // past its arrival
+    await waitFor('the arrow to come in', async () => {
+      const w = await where(page, 'next'), vp = page.viewportSize();
+      return w && w.live && w.x > 0 && w.x < vp.width;
+    }, 20);
+    await page.waitForTimeout(3000);  // past its arrival
     const xs = [];
-    for (let i = 0; i < 10; ++i) { xs.push((await where(page, 'next')).x); await page.waitForTimeout(100); }
+    for (let i = 0; i < 15; ++i) { xs.push((await where(page, 'next')).x); await page.waitForTimeout(100); }
     const swing = Math.max(...xs) - Math.min(...xs);
     const stored = await page.evaluate(() => localStorage.getItem('hammerhouse.settings') || '');
-    console.log(`      ${reducedMotion}: the arrow moves ${swing.toFixed(1)} px in a second; settings ${stored}`);
+    console.log(`      ${reducedMotion}: the arrow moves ${swing.toFixed(1)} px in 1.5 s; settings ${stored.replace(/\s+/g, ' ')}`);
     const calm = /"ReducedMotion":\s*1/.test(stored);
     check(calm === (reducedMotion === 'reduce'), `${reducedMotion}: calm motion ${calm ? 'on' : 'off'}`);
     check(calm ? swing < 0.5 : swing > 2, `${reducedMotion}: the arrow moved ${swing.toFixed(1)} px`);
