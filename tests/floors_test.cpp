@@ -64,9 +64,10 @@ std::vector<std::string> floorViolations(const fs::path& src) {
             continue;
         }
         if (inc.angled) {
-            // Window and browser libraries belong to their backends alone.
+            // Window, graphics and browser libraries belong to their backends alone.
             bool outside = startsWith(inc.header, "SDL") || startsWith(inc.header, "emscripten") ||
-                           startsWith(inc.header, "GLES") || startsWith(inc.header, "webgl");
+                           startsWith(inc.header, "GL/") || startsWith(inc.header, "GLES") ||
+                           startsWith(inc.header, "webgl");
             if (outside && !startsWith(inc.file, "platform/backend/"))
                 wrong.push_back(where + "<" + inc.header + "> outside platform/backend/");
             continue;
@@ -124,6 +125,31 @@ TEST(Floors, CheckCatchesEveryWrongArrow) {
             "src/scenes/s3.cpp:3: scenes includes the backend header platform/backend/sdl/sdl_backend.h",
             "src/touch/dg.cpp:3: touch includes scenes/s3.h, a floor above",
         }));
+}
+
+// Every graphics library header is the backend's: desktop GL, each GLES and
+// each WebGL version; the backend itself may include them all.
+TEST(Floors, EveryGraphicsHeaderOutsideTheBackendIsFlagged) {
+    const char* headers[] = {"GL/gl.h",     "GL/glext.h",  "GLES2/gl2.h",     "GLES2/gl2ext.h",
+                             "GLES3/gl3.h", "GLES3/gl31.h", "webgl/webgl1.h", "webgl/webgl2.h"};
+    fs::path src = hh::test::makeTempDir("hh-floors-gl");
+    std::string text;
+    for (const char* h : headers) text += std::string("#include <") + h + ">\n";
+    text += "#include <string>\n#include <glob.h>\n";  // the system's own
+    for (const char* name : {"platform/render/draw.cpp", "platform/backend/web/web_gl.cpp", "app/main.cpp"}) {
+        fs::create_directories((src / name).parent_path());
+        std::ofstream(src / name) << text;
+    }
+    std::vector<std::string> wrong = floorViolations(src);
+    fs::remove_all(src);
+    std::vector<std::string> want;
+    for (const char* file : {"app/main.cpp", "platform/render/draw.cpp"})
+        for (int i = 0; i < static_cast<int>(std::size(headers)); ++i)
+            want.push_back("src/" + std::string(file) + ":" + std::to_string(i + 1) + ": <" + headers[i] +
+                           "> outside platform/backend/");
+    std::sort(wrong.begin(), wrong.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(wrong, want);
 }
 
 }  // namespace

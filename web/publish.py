@@ -12,7 +12,8 @@ their names) and the service worker (told the build's version and its files,
 so a new build replaces the cached one; it keeps the voices a visit fetched;
 the page is told the version too, and fills that cache at the first visit).
 Everything is put together in PAGE_DIR.next and swapped into place at the
-end: an interrupted run leaves the previous page whole.
+end: an interrupted run leaves the previous page whole, and so does a page
+whose code is over its budget (budget.py), which fails the build.
 """
 import hashlib
 import json
@@ -21,6 +22,7 @@ import shutil
 import struct
 import sys
 
+import budget
 from folders import swap_in
 
 GAME = ["hammerhouse.js", "hammerhouse.wasm", "hammerhouse.data"]
@@ -86,6 +88,9 @@ def main(link, web, page, later):
     with open(os.path.join(tmp, "sw.js"), "w", encoding="utf-8") as f:
         f.write(sw)
 
+    if not budget.check(tmp):
+        sys.exit("publish.py: the page's code is over its budget (web/budget.py); %s is left as it was, "
+                 "the new one is in %s" % (page, tmp))
     swap_in(tmp, page)
     print("page %s: %s" % (version, page))
 

@@ -22,6 +22,7 @@ void MobAdsNetwork::awake() {
         return;
     }
     instance = this;
+    startedAt_ = time().realtime;
     engine().dontDestroyOnLoad(&gameObject());
 }
 
@@ -78,7 +79,7 @@ void MobAdsNetwork::retryAfterFailure(Retry& r, void (MobAdsNetwork::*load)()) {
 void MobAdsNetwork::InitializeAds() {
     if (initialized) return;
     KeyValueStore& store = engine().store();
-    bool consent = store.hasKey("ConsentSet") && store.getInt("ConsentSet") == 1;
+    bool consent = !ChildDirected && store.hasKey("ConsentSet") && store.getInt("ConsentSet") == 1;
     engine().ads().setMediationConsent(consent);
     engine().ads().setRequestConfiguration({ChildDirected, MaxAdContentRating});
     // Completion arrives on the frame thread; the manager may be gone by then.
@@ -102,7 +103,7 @@ AdRequest MobAdsNetwork::CreateAdRequest() const {
     AdRequestBuilder b;
     b.addKeyword("game");
     b.tagForChildDirectedTreatment(ChildDirected).setMaxAdContentRating(MaxAdContentRating);
-    if (engine().store().getInt("ConsentSet", 0) != 1) b.addExtra("npa", "1");
+    if (ChildDirected || engine().store().getInt("ConsentSet", 0) != 1) b.addExtra("npa", "1");
     return b.build();
 }
 
@@ -174,6 +175,11 @@ void MobAdsNetwork::ShowInterstitial() {
 
 bool MobAdsNetwork::ShowInterstitialAfterGap() {
     double now = time().realtime;
+    if (lastInterstitialAt_ < 0 && now - startedAt_ < InterstitialGapSeconds) {
+        log().info("no interstitial: the game started " + std::to_string(static_cast<int>(now - startedAt_)) +
+                   " s ago");
+        return false;
+    }
     if (lastInterstitialAt_ >= 0 && now - lastInterstitialAt_ < InterstitialGapSeconds) {
         log().info("no interstitial: the last one was " +
                    std::to_string(static_cast<int>(now - lastInterstitialAt_)) + " s ago");

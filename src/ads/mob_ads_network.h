@@ -27,8 +27,9 @@ public:
     std::string RewardedVideoId = "ca-app-pub-3940256099942544/5224354917";
     std::string PackageName;
     std::vector<std::string> InterstitialIds;
-    /// Seconds of real time after an interstitial during which an ad break
-    /// shows none (issue 22: no ad on every retry of a child-directed game).
+    /// Seconds of real time after an interstitial, and after the game's
+    /// start, during which an ad break shows none: no ad on every retry, and
+    /// none before the child has played.
     float InterstitialGapSeconds = 120;
     int interstitialCounter = -1;  ///< index of the interstitial last asked for by the rotation
 
@@ -42,6 +43,9 @@ public:
     bool intersitialUsed = true;
     bool rewardedAdUsed = true;
     /// Every request and the initialisation ask for ads fit for children.
+    /// While set, ads are never personalised: the mediation consent is false
+    /// and every request carries "npa", whatever "ConsentSet" holds (a child
+    /// cannot give that consent, and the gate is no parent's consent).
     bool ChildDirected = true;
     /// The highest content rating an ad may have ("G": general audiences).
     std::string MaxAdContentRating = "G";
@@ -59,8 +63,8 @@ public:
     void LoadInterstitial();
     void ShowInterstitial();
     /// The ad breaks' interstitial: ShowInterstitial, unless the last one was
-    /// shown less than InterstitialGapSeconds ago; then nothing, as after a
-    /// no-fill. True when one was shown.
+    /// shown, or the game started, less than InterstitialGapSeconds ago; then
+    /// nothing, as after a no-fill. True when one was shown.
     bool ShowInterstitialAfterGap();
     void CreateAndLoadRewardedAd();
     void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
@@ -86,6 +90,7 @@ private:
     };
     Retry interstitialRetry_, rewardedRetry_;
     double lastInterstitialAt_ = -1;  // real time of the last interstitial shown; < 0: none yet
+    double startedAt_ = 0;            // real time the manager came up, with the game
     /// Runs `load` now or once its wait is over; counts the failure.
     void retryAfterFailure(Retry& r, void (MobAdsNetwork::*load)());
 

@@ -95,19 +95,13 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     e.setScreenSize({static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
     Content::install(e, content_);
     e.setSceneCollections([c = content_](const std::string& name) { return sceneCollections(*c, name); });
-    std::string note;
-    std::string lang = chooseLanguage(options_.lang, options_.systemLanguages, &note);
-    if (!note.empty()) e.log().error(note);
-    std::string why;
-    if (!e.strings().load(content_->assetsDir() + "/strings", lang, why)) e.log().error("texts: " + why);
-    e.clips().setLanguage(e.strings().language());
-    // Content and language stay as they are for the session: a scene's plan is
-    // made once for each screen size (the panels' lines are sized by it).
+    // Content stays as it is for the session: a scene's plan is made once for
+    // each screen size (the panels' lines are sized by it) and language.
     e.setScenePlanner([c = content_, &e, plans = std::map<std::string, std::shared_ptr<const ScenePlan>>()](
                           const std::string& name) mutable {
         Vec2 screen = e.screenSize();
         auto& p = plans[name + "@" + std::to_string(static_cast<int>(screen.x)) + "x" +
-                        std::to_string(static_cast<int>(screen.y))];
+                        std::to_string(static_cast<int>(screen.y)) + "@" + e.strings().language()];
         if (!p) p = std::make_shared<const ScenePlan>(scenePlan(*c, e, name));
         return p;
     });
@@ -120,6 +114,19 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     e.store().startWriter();
     // The system's wish is the default; a grown-up's own choice, once stored, wins.
     if (options_.systemReducedMotion && !e.store().hasKey(kReducedMotionKey)) e.store().setInt(kReducedMotionKey, 1);
+    // The command line's language first, then the one a grown-up chose, then the system's.
+    std::string note;
+    std::string requested = options_.lang;
+    if (requested.empty()) {
+        int n = e.store().getInt("Language", 0);
+        const auto& langs = supportedLanguages();
+        if (n >= 1 && n <= static_cast<int>(langs.size())) requested = langs[static_cast<size_t>(n - 1)];
+    }
+    std::string lang = chooseLanguage(requested, options_.systemLanguages, &note);
+    if (!note.empty()) e.log().error(note);
+    std::string why;
+    if (!e.strings().load(content_->assetsDir() + "/strings", lang, why)) e.log().error("texts: " + why);
+    e.clips().setLanguage(e.strings().language());
     setUpSession(*this);
 }
 

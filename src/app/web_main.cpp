@@ -21,6 +21,9 @@
 #include "platform/backend/web/web_backend.h"
 #include "platform/backend/web/web_page.h"
 #include "platform/backend/web/web_storage.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/sound_file.h"
+#include "platform/core/files.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 
@@ -108,6 +111,19 @@ HH_PAGE_EXPORT void hh_resume() { hh::held = false; }
 /// test can hurry to a scene and then watch it at the pace a child plays.
 HH_PAGE_EXPORT void hh_set_speed(int steps) { hh::fixedSteps = std::clamp(steps, 0, 64); }
 
+/// The page has written the voices of `code` under /assets/audio/CODE/:
+/// they are heard from now on (a language chosen in play brings them late).
+HH_PAGE_EXPORT void hh_voices_arrived(const char* code) {
+    using namespace hh;
+    if (!running) return;
+    std::string lang = code, dir = "/assets/audio/" + lang;
+    for (const std::string& f : listFiles(dir, ".ogg", false)) {
+        AudioClip c{lang + "/" + f.substr(0, f.size() - 4), "audio/" + lang + "/" + f, 1};
+        std::string why;
+        if (soundLength(dir + "/" + f, c.length, why)) running->game->engine().clips().add(std::move(c));
+    }
+}
+
 /// The scene that is playing.
 HH_PAGE_EXPORT const char* hh_scene() {
     static std::string out;
@@ -154,6 +170,9 @@ int main() {
                     std::printf("%.*s\n", static_cast<int>(event.size()), event.data());
         });
     engine.app().opener = [](const std::string& address) { web::pageOpen(address); };
+    engine.addTraceListener([](std::string_view event) {
+        if (event.rfind("language ", 0) == 0) web::pageVoices(std::string(event.substr(9)));
+    });
     engine.setAudioDevice(makeWebAudio("/assets", verbose));
     // A scene's sounds (its plan names them) are decoded while its load waits;
     // the first scene's while the page's cover waits for the first tap.

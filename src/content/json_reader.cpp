@@ -261,13 +261,18 @@ private:
 bool readJson(const std::string& text, const std::string& file, ContentFile kind, json& out, std::string& error) {
     Reader r(kind, text);
     bool ok = false;
+#if defined(__cpp_exceptions)
     try {
+#endif
         // Through pointers, as every JSON text of the game is read: one parser in the program.
         ok = json::sax_parse(text.data(), text.data() + text.size(), &r);
+#if defined(__cpp_exceptions)
     } catch (const std::exception& e) {
-        // The reader reports through parse_error; this is the last guard.
+        // The reader reports through parse_error; this is the last guard (the
+        // page, built without exceptions, has only parse_error).
         r.why = std::string("cannot read: ") + e.what();
     }
+#endif
     if (!ok) {
         error = contentError(file, r.objectPath, r.field, r.why.empty() ? "not valid JSON" : r.why);
         return false;

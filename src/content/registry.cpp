@@ -12,6 +12,8 @@ std::unique_ptr<Component> ComponentRegistry::create(std::string_view typeName) 
     return it == factories_.end() ? nullptr : it->second();
 }
 
+void ComponentRegistry::add(const char* typeName, Factory make) { factories_[typeName] = make; }
+
 void registerPlatform(ComponentRegistry& r) {
     r.add<ToolkitSprite>();
     r.add<SpriteRenderer>();

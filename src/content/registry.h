@@ -1,7 +1,6 @@
 // The registry of component types: every engine and game component a scene
 // file may name, created by its type name.
 #pragma once
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,10 +12,13 @@ namespace hh {
 
 class ComponentRegistry {
 public:
-    using Factory = std::function<std::unique_ptr<Component>()>;
+    // A plain function, not std::function: one small maker per type, no
+    // wrapper classes (the page's code size).
+    using Factory = std::unique_ptr<Component> (*)();
     template <class T> void add() {
-        factories_[T::kTypeName] = [] { return std::make_unique<T>(); };
+        add(T::kTypeName, []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
     }
+    void add(const char* typeName, Factory make);
     /// A new component of that type, or null when the name is unknown.
     std::unique_ptr<Component> create(std::string_view typeName) const;
     bool has(std::string_view typeName) const { return factories_.count(std::string(typeName)) > 0; }

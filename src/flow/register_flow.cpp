@@ -5,6 +5,7 @@
 #include "flow/exit_dialog.h"
 #include "flow/finish_scripts.h"
 #include "flow/logo.h"
+#include "flow/rest_screen.h"
 #include "flow/s1.h"
 #include "flow/sound_settings.h"
 
@@ -19,6 +20,8 @@ void registerFlow(ComponentRegistry& r) {
     r.add<ClosesOnBack>();
     r.add<BgSoundController>();
     r.add<SoundSettings>();
+    r.add<PlayTimer>();
+    r.add<RestScreen>();
     r.add<s7>();
     r.add<s8>();
     r.add<s9>();

@@ -34,11 +34,12 @@ struct BreakWorld : AdsWorld {
     SpriteRenderer* bar;
     uint64_t startFrame = 0;
 
-    explicit BreakWorld(bool reachable = true, bool withAds = false) {
+    /// `played`: seconds of real time before the break, the first interstitial waits for 120.
+    explicit BreakWorld(bool reachable = true, bool withAds = false, float played = 120) {
         e.app().setInternetReachable(reachable);
         if (withAds) {
             initialize();
-            run(0.2f);
+            run(played);
         }
         overlay = e.createObject("LoadingObj");
         overlay->setActive(false);
@@ -166,6 +167,25 @@ TEST(AdBreak, NoInterstitialWithinTheGapAfterTheLastOneAndOneAgainAfterIt) {
     w.run(static_cast<float>(first + 120 - w.e.time().realtime));
     EXPECT_TRUE(breakShows());
     EXPECT_GE(shown - first, 120);
+}
+
+// No full-screen ad before the child has played: a break within the gap after
+// the game's start shows none though one is loaded, and goes on as after a
+// no-fill, its bar running its whole length.
+TEST(AdBreak, NoInterstitialWithinTheGapAfterTheGameStarts) {
+    BreakWorld w(true, true, 0.2f);
+    ASSERT_TRUE(MobAdsNetwork::interstitial && MobAdsNetwork::interstitial->isLoaded());
+    w.run(5);
+    EXPECT_EQ(w.net.screen().fullScreen, AdsScreen::FullScreen::none);
+    EXPECT_EQ(w.scene->followUps, 1);
+    EXPECT_EQ(w.e.log().count("progress bar working.."), 227u) << "the bar runs as ever";
+    EXPECT_EQ(w.e.log().count("no interstitial: the game started 4 s ago"), 1u);
+    EXPECT_TRUE(MobAdsNetwork::interstitial->isLoaded()) << "kept for the first break after the gap";
+    // The first break from 120 s on shows it.
+    w.run(static_cast<float>(120 - w.e.time().realtime - 1));
+    w.scene->adBreakStart(*w.scene);
+    w.run(5);
+    EXPECT_EQ(w.net.screen().fullScreen, AdsScreen::FullScreen::interstitial);
 }
 
 TEST(AdBreak, AGapOfZeroShowsAnInterstitialAtEveryBreakAndThePanelsShowIsNeverHeldBack) {

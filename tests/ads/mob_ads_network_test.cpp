@@ -46,7 +46,7 @@ TEST(MobAdsNetwork, TheInitialisationAndEveryRequestAreChildDirectedAndRatedG) {
         for (const auto& r : w.net.requests()) {
             EXPECT_TRUE(r.request.childDirected) << r.kind;
             EXPECT_EQ(r.request.maxAdContentRating, "G") << r.kind;
-            EXPECT_EQ(r.request.extras.count("npa"), consent ? 0u : 1u);
+            EXPECT_EQ(r.request.extras.count("npa"), 1u) << "never personalised for a child";
         }
         int marked = 0, loads = 0;
         for (const auto& t : trace) {
@@ -59,26 +59,48 @@ TEST(MobAdsNetwork, TheInitialisationAndEveryRequestAreChildDirectedAndRatedG) {
     }
 }
 
-TEST(MobAdsNetwork, RequestsAndTheMediationFlagFollowTheStoredConsent) {
+// A child cannot consent to personalised ads: while the game is child-directed
+// (the default) the mediation flag is false and every request asks for
+// non-personalised ads whatever "ConsentSet" holds, the child's "Yes"
+// included. A build that is not child-directed follows the stored answer.
+TEST(MobAdsNetwork, RequestsAndTheMediationFlagFollowTheStoredConsentOnlyWhenNotChildDirected) {
     struct Case {
+        bool childDirected;
         std::optional<int> stored;
         bool flag;
         bool npa;
     };
-    for (Case c : {Case{std::nullopt, false, true}, Case{0, false, true}, Case{1, true, false}}) {
+    for (Case c : {Case{true, std::nullopt, false, true}, Case{true, 0, false, true}, Case{true, 1, false, true},
+                   Case{false, std::nullopt, false, true}, Case{false, 0, false, true}, Case{false, 1, true, false}}) {
+        SCOPED_TRACE(std::string(c.childDirected ? "child-directed" : "not child-directed") + ", ConsentSet " +
+                     (c.stored ? std::to_string(*c.stored) : "absent"));
         AdsWorld w;
+        std::vector<std::string> trace;
+        w.e.addTraceListener([&](std::string_view ev) { trace.emplace_back(ev); });
+        w.ads->ChildDirected = c.childDirected;
         if (c.stored) w.e.store().setInt("ConsentSet", *c.stored);
         w.initialize();
         EXPECT_EQ(w.net.mediationConsent(), c.flag);
+        EXPECT_NE(std::find(trace.begin(), trace.end(), std::string("ads mediation-consent ") + (c.flag ? "1" : "0")),
+                  trace.end());
         ASSERT_FALSE(w.net.requests().empty());
         for (const auto& r : w.net.requests()) {
             EXPECT_EQ(r.request.keywords, std::vector<std::string>{"game"});
             EXPECT_EQ(r.request.extras.count("npa") == 1, c.npa);
             if (c.npa) { EXPECT_EQ(r.request.extras.at("npa"), "1"); }
         }
+        int loads = 0, npa = 0;
+        for (const auto& t : trace) {
+            bool isLoad = t.find(" load ") != std::string::npos;
+            loads += isLoad;
+            npa += isLoad && t.find("extras=npa:1") != std::string::npos;
+        }
+        EXPECT_GE(loads, 3);
+        EXPECT_EQ(npa, c.npa ? loads : 0);
     }
-    // A later change reaches the requests, never the flag.
+    // Not child-directed, a later change reaches the requests, never the flag.
     AdsWorld w;
+    w.ads->ChildDirected = false;
     w.initialize();
     w.e.store().setInt("ConsentSet", 1);
     EXPECT_TRUE(w.ads->CreateAdRequest().extras.empty());

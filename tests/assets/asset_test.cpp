@@ -276,7 +276,7 @@ TEST(AssetSounds, VoiceCuesAreShortAudibleAndOverTheMusicInEveryLanguage) {
     const AudioClip* bg = content().clips().find("bgmusic");
     ASSERT_NE(bg, nullptr);
     ASSERT_TRUE(readPcm16(kAssets + "/" + bg->file, music));
-    std::vector<std::string> cues = {"draghere", "presshere"};
+    std::vector<std::string> cues = {"draghere", "presshere", "askgrownup", "resttime", "youbuiltthis"};
     for (int n = 1; n <= 14; ++n) cues.push_back("random" + std::to_string(n));
     for (const std::string& lang : supportedLanguages()) {
         double voiceRms = 0;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "flow/exit_dialog.h"
 #include "platform/overlay/parental_gate.h"
@@ -104,6 +106,97 @@ TEST(ExitDialog, SlidingOffYesLetsTheFillFallAndNeverQuits) {
     EXPECT_FALSE(g->app().quitRequested());
     EXPECT_EQ(g.find("yesfill")->transform().localScale().x, 0);
     g.up();
+}
+
+// The drawn rectangle of an object's sprite: left, right, bottom, top.
+struct Edges {
+    float left, right, bottom, top;
+};
+std::optional<Edges> drawnEdges(HeadlessGame& g, std::string_view name) {
+    const auto* sprite = g.find(name) ? g.find(name)->getComponent<ToolkitSprite>() : nullptr;
+    if (!sprite || !sprite->def()) return std::nullopt;
+    std::vector<DrawItem> items;
+    buildDrawList(g.engine(), items);
+    std::optional<Edges> found;
+    for (const DrawItem& d : items) {
+        // Each of the dialog's sprites has a colour of its own.
+        const Color c = sprite->def()->fill;
+        if (d.kind != DrawItem::Kind::sprite || d.fill.r != c.r || d.fill.g != c.g || d.fill.b != c.b || d.fill.a != c.a)
+            continue;
+        EXPECT_FALSE(found) << name << " drawn twice";
+        found = Edges{d.center.x - d.size.x / 2, d.center.x + d.size.x / 2, d.center.y - d.size.y / 2,
+                      d.center.y + d.size.y / 2};
+    }
+    return found;
+}
+
+// Held, "Yes" fills from its own left edge to the right, as a bar does: at
+// every moment the fill starts where the button starts and covers the share
+// of the hold done so far.
+TEST(ExitDialog, TheFillOfYesGrowsFromItsOwnLeftEdge) {
+    HeadlessGame g;
+    g.load("Scene1");
+    menuReady(g);
+    g.backKey();
+    g.run(0.5f);
+    auto yes = drawnEdges(g, "yesbtn");
+    ASSERT_TRUE(yes);
+    auto before = drawnEdges(g, "yesfill");
+    EXPECT_TRUE(!before || before->right - before->left < 1e-4f) << "nothing of the fill before the hold";
+    Vec3 at = g.find("yesbtn")->transform().position();
+    g.down(at.x, at.y);
+    float last = yes->left;
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        g.run(0.2f);
+        yes = drawnEdges(g, "yesbtn");  // a held button grows a little
+        auto fill = drawnEdges(g, "yesfill");
+        ASSERT_TRUE(yes && fill);
+        const float share = dialog(g).yesProgress();
+        EXPECT_NEAR(share, 0.2f * static_cast<float>(step), 0.07f);
+        EXPECT_NEAR(fill->left, yes->left, 1e-3f);
+        EXPECT_NEAR(fill->right - fill->left, share * (yes->right - yes->left), 1e-3f);
+        EXPECT_NEAR(fill->bottom, yes->bottom, 1e-3f);
+        EXPECT_NEAR(fill->top, yes->top, 1e-3f);
+        EXPECT_GT(fill->right, last) << "it grows to the right";
+        last = fill->right;
+    }
+    g.up();
+    g.run(0.1f);
+    yes = drawnEdges(g, "yesbtn");
+    auto falling = drawnEdges(g, "yesfill");
+    ASSERT_TRUE(yes && falling);
+    EXPECT_NEAR(falling->left, yes->left, 1e-3f) << "it falls back towards the same edge";
+    EXPECT_LT(falling->right - falling->left, last - yes->left);
+    EXPECT_FALSE(g->app().quitRequested());
+}
+
+// A panel whose ClosesOnBack is switched off does not claim the back key:
+// it stays open and the key goes on to the dialog behind it.
+TEST(ExitDialog, ADisabledCloseOnBackPanelDoesNotTakeTheBackKey) {
+    for (bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "switched off" : "on");
+        HeadlessGame g;
+        ASSERT_TRUE(g.load("Scene1"));
+        menuReady(g);
+        g.press("settingsbtn");
+        g.run(0.2f);
+        g.answerGate();
+        g.run(0.3f);
+        ASSERT_TRUE(active(g, "SoundPanel"));
+        int switched = 0;
+        for (GameObject* o : g->objects())
+            if (auto* c = o->getComponent<ClosesOnBack>(); c && o->activeInHierarchy()) {
+                c->setEnabled(!disabled);
+                ++switched;
+            }
+        ASSERT_GT(switched, 0);
+        g.backKey();
+        g.run(0.5f);
+        EXPECT_EQ(active(g, "SoundPanel"), disabled);
+        EXPECT_EQ(dialog(g).isOpen(), disabled);
+        EXPECT_FALSE(g->app().quitRequested());
+    }
 }
 
 TEST(ExitDialog, OpenItDimsTheWholeViewAndTakesEveryPressOutsideItsCard) {

@@ -166,8 +166,9 @@ struct ConsentCase {
 };
 
 TEST(Consent, FreshAcceptAndDeclineAndTheNextStart) {
-    for (ConsentCase c : {ConsentCase{"acceptbtn", 1, false}, ConsentCase{"declinebtn", 0, true},
-                          ConsentCase{"", 1, false}}) {
+    // The game is child-directed: whatever the answer, no ad is personalised.
+    for (ConsentCase c : {ConsentCase{"acceptbtn", 1, true}, ConsentCase{"declinebtn", 0, true},
+                          ConsentCase{"", 1, true}}) {
         std::string dir = makeTempDir("hh-consent");
         {
             HeadlessGame g(HeadlessGame::Setup{.dataDir = dir});
@@ -181,7 +182,7 @@ TEST(Consent, FreshAcceptAndDeclineAndTheNextStart) {
                 g.run(0.1f);
                 EXPECT_FALSE(active(g, "ConsentPanel"));
                 EXPECT_EQ(net->initializeCalls(), 1);
-                EXPECT_EQ(net->mediationConsent(), c.stored == 1);
+                EXPECT_EQ(net->mediationConsent(), false) << "a child's yes is no consent";
             } else {
                 // Without an answer the consent panel stays in front; the notice's OK is behind it.
                 g.engine().findAny("ConsentPanel")->setActive(false);

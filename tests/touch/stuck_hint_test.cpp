@@ -103,7 +103,7 @@ TEST_F(StuckHintTest, NeverWhileAFingerIsDownAndCountsAfreshAfterIt) {
 TEST_F(StuckHintTest, NeverDuringAnAdAndButtonsGetTheirOwnCue) {
     g->store().setInt("ConsentSet", 1);  // answered before: the ads start with the menu
     ASSERT_TRUE(g.load("Scene1"));
-    g.run(3);
+    g.run(120);  // no interstitial in the game's first 120 s
     ASSERT_TRUE(g.loadOnly("Scene6"));
     auto* ads = SimulatedAdNetwork::of(g.engine());
     ASSERT_NE(ads, nullptr);

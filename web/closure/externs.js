@@ -17,3 +17,4 @@ hhShared.mkdirTree;
 hhShared.writeFile;
 hhShared.hhLeft;
 hhShared.hhKeepAwake;
+hhShared.hhVoices;

@@ -538,6 +538,45 @@ await test('voices: only the chosen language\'s are fetched, and one of them is 
   }
 });
 
+// What a grown-up chose in an earlier visit stays in the page's storage: the
+// chosen language's voices come at the start, and a play-time limit of ten
+// minutes rests the game at the end of the menu; a reload comes back to the rest.
+await test('grown-ups: the choices kept in the page\'s storage hold after a reload, and the play-time limit rests the game', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const asked = [];
+  ctx.on('request', r => { const m = /\/voices\/([^/]+)\//.exec(new URL(r.url()).pathname); if (m) asked.push(m[1]); });
+  const page = current = await ctx.newPage();
+  const log = watch(page);
+  await page.goto(base(server));
+  await ready(page);
+  await page.evaluate(() => localStorage.setItem('hammerhouse.settings',
+    JSON.stringify({ ConsentSet: 1, Language: 2, ReducedMotion: 1, EasyTouch: 1, PlayMinutes: 10 })));
+  asked.length = 0;
+  await page.goto(base(server) + '?verbose');
+  await ready(page);
+  await tapPlay(page);
+  await waitFor('the menu', async () => (await scene(page)) === 'Scene1', 10);
+  check(asked.length > 0 && asked.every(l => l === 'de'), `voices fetched: ${[...new Set(asked)].join(' ') || 'none'}`);
+  await pressUntil(page, 'okbtn', async () => !(await where(page, 'okbtn')));
+  await page.evaluate(() => Module.ccall('hh_set_speed', null, ['number'], [64]));
+  await waitFor('ten minutes of play', () => log.lines.find(l => l.includes('play time is up')), 90);
+  await page.evaluate(() => Module.ccall('hh_set_speed', null, ['number'], [0]));
+  await pressUntil(page, 'Play', async () => (await scene(page)) === 'Rest');
+  const stored = await waitFor('the rest in the storage', () => page.evaluate(() => {
+    const s = JSON.parse(localStorage.getItem('hammerhouse.settings'));
+    return s.RestAt !== undefined && s;
+  }), 5);
+  check(stored.Language === 2 && stored.ReducedMotion === 1 && stored.EasyTouch === 1 && stored.PlayMinutes === 10,
+        'stored: ' + JSON.stringify(stored));
+  await page.reload();
+  await ready(page);
+  await tapPlay(page);
+  await waitFor('the rest screen after a reload', async () => (await scene(page)) === 'Rest', 10);
+  check(!!(await where(page, 'restgear')), 'the rest screen has its gear');
+  check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+  await ctx.close();
+});
+
 await test('portrait: a picture asks to turn the device, the game takes no taps', async () => {
   const ctx = await browser.newContext({ ...PHONE, viewport: { width: 390, height: 844 } });
   const page = current = await ctx.newPage();

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <deque>
 #include <map>
-#include <system_error>
 
 #include "platform/core/engine.h"
 #include "platform/core/threads.h"
@@ -263,11 +262,7 @@ bool SimulatedAdNetwork::startThread() {
     // ask for an ad have no thread.
     // Where threads cannot start (a browser build without them), the hand-over
     // answers on the frame thread instead.
-    try {
-        if (threadsAvailable()) thread_ = std::thread([core = core_.get()] { core->run(); });
-    } catch (const std::system_error&) {
-        // none to be had: as without threads
-    }
+    tryStartThread(thread_, [core = core_.get()] { core->run(); });
     if (!thread_.joinable()) engine_.log().info("ads: the simulated network answers on the frame thread");
     return thread_.joinable();
 }

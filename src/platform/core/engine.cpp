@@ -518,7 +518,7 @@ int Engine::buildIndexOf(std::string_view name) const {
 }
 
 void Engine::loadScene(std::string_view name) {
-    pendingLoad_ = std::string(name);
+    pendingLoad_ = loadFilter_ ? loadFilter_->redirect(std::string(name)) : std::string(name);
     asyncDelay_ = 0;
 }
 
@@ -531,7 +531,7 @@ void Engine::loadScene(int buildIndex) {
 }
 
 void Engine::loadSceneAsync(std::string_view name) {
-    pendingLoad_ = std::string(name);
+    pendingLoad_ = loadFilter_ ? loadFilter_->redirect(std::string(name)) : std::string(name);
     asyncDelay_ = 1;
 }
 

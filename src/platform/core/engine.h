@@ -140,6 +140,16 @@ public:
     /// buffers); returns the token that takes it away.
     int addLoadWait(LoadWait w);
     void removeLoadWait(int token);
+    /// Sees each requested load (not loads at once) and names the scene to
+    /// load in its place: a rest screen can take the next scene's turn.
+    struct LoadFilter {
+        virtual std::string redirect(const std::string& requested) = 0;
+
+    protected:
+        ~LoadFilter() = default;
+    };
+    /// Null: none. The filter outlives its place here or takes itself away.
+    void setLoadFilter(LoadFilter* f) { loadFilter_ = f; }
     /// Requests a load at the end of this frame.
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
@@ -280,6 +290,7 @@ private:
     int sceneIndex_ = -1;
     unsigned long sceneLoads_ = 0;
     std::optional<std::string> pendingLoad_;
+    LoadFilter* loadFilter_ = nullptr;
     int asyncDelay_ = 0;
 
     std::mutex queueMutex_;

@@ -71,17 +71,13 @@ void* allocate(std::size_t bytes) {
     std::size_t c = (bytes - 1) / kGrain;
     Pools& p = pools();
     p.lock();
-    if (!p.free[c]) {
-        try {
-            p.refill(c);
-        } catch (...) {
-            p.unlock();
-            throw;
-        }
-    }
+    struct Held {  // let go also when refill throws
+        Pools& p;
+        ~Held() { p.unlock(); }
+    } held{p};
+    if (!p.free[c]) p.refill(c);
     FreeBlock* b = p.free[c];
     p.free[c] = b->next;
-    p.unlock();
     return b;
 #endif
 }

@@ -4,8 +4,28 @@
 // work stays on the frame thread.
 #pragma once
 
+#include <system_error>
+#include <thread>
+#include <utility>
+
 namespace hh {
 
 bool threadsAvailable();
+
+// Starts `f` on thread `t`; where none can be had (the system refuses, or the
+// build has none) `t` stays empty and the caller does the work itself. The
+// page is built without exceptions: there nothing can refuse.
+template <class F>
+void tryStartThread(std::thread& t, F&& f) {
+    if (!threadsAvailable()) return;
+#if defined(__cpp_exceptions)
+    try {
+        t = std::thread(std::forward<F>(f));
+    } catch (const std::system_error&) {
+    }
+#else
+    t = std::thread(std::forward<F>(f));
+#endif
+}
 
 }  // namespace hh

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <system_error>
 
 #include "platform/core/threads.h"
 #include "platform/services/kv_store_file.h"
@@ -252,11 +251,7 @@ void KeyValueStore::deleteKey(std::string_view key) {
 
 void KeyValueStore::startWriter() {
     if (!medium_ || keptAsItIs_ || !medium_->background() || writer_.joinable() || threadless_) return;
-    try {
-        if (threadsAvailable()) writer_ = std::thread([this] { writerLoop(); });
-    } catch (const std::system_error&) {
-        // none to be had: written in place, as without threads
-    }
+    tryStartThread(writer_, [this] { writerLoop(); });  // none to be had: written in place
     threadless_ = !writer_.joinable();
 }
 

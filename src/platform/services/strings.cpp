@@ -92,11 +92,24 @@ bool readTable(const std::string& path, std::map<std::string, std::string, std::
 
 bool Strings::load(const std::string& dir, const std::string& language, std::string& error) {
     language_ = "en";
+    dir_ = dir;
     texts_.clear();
     english_.clear();
     if (!readTable(dir + "/en.json", english_, error)) return false;
     if (language == "en") return true;
     if (!readTable(dir + "/" + language + ".json", texts_, error)) return false;
+    language_ = language;
+    return true;
+}
+
+bool Strings::switchTo(const std::string& language, std::string& error) {
+    if (dir_.empty()) {
+        error = "no texts were read";
+        return false;
+    }
+    std::map<std::string, std::string, std::less<>> texts;
+    if (language != "en" && !readTable(dir_ + "/" + language + ".json", texts, error)) return false;
+    texts_ = std::move(texts);
     language_ = language;
     return true;
 }

@@ -37,6 +37,9 @@ public:
     /// the reason when a file is missing or broken; English texts then still
     /// show when only the other file failed.
     bool load(const std::string& dir, const std::string& language, std::string& error);
+    /// Shows `language` from now on, read from the folder `load` read; the
+    /// texts stay as they were when it fails (with the reason).
+    bool switchTo(const std::string& language, std::string& error);
     /// Sets the tables directly (tests).
     void set(std::string language, std::map<std::string, std::string, std::less<>> texts,
              std::map<std::string, std::string, std::less<>> english);
@@ -53,6 +56,7 @@ public:
 
 private:
     std::string language_ = "en";
+    std::string dir_;
     std::map<std::string, std::string, std::less<>> texts_, english_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace hh::web {
 namespace {
@@ -76,6 +77,70 @@ TEST(WebInput, MissedRefreshesLowerTheResolutionWhereAFewDoNot) {
         for (int i = 0; i < 30 * 20; ++i) q.frame(c.missEvery && i % c.missEvery == 0 ? 2 * c.period : c.period);
         EXPECT_EQ(q.quality() < 1, c.lowered) << "period " << c.period << ", a miss every " << c.missEvery;
     }
+}
+
+// The display's period is learned from its shortest frames, never from one
+// odd frame: a frame that comes back at once (a timer catching up) says
+// nothing about the screen.
+TEST(WebInput, OneUnusuallyFastFrameDoesNotChangeTheLearnedPeriod) {
+    struct Case {
+        const char* name;
+        float period;     // the display's
+        int missEvery;    // one frame in this many takes two periods (0: none)
+        int fastEvery;    // one frame in this many takes a millisecond (0: only the first)
+    } cases[] = {
+        {"one fast frame, steady 60 Hz", 1.f / 60, 0, 0},
+        {"one fast frame a block, steady 60 Hz", 1.f / 60, 0, 30},
+        {"one fast frame a block, a miss in ten", 1.f / 60, 10, 30},
+        {"one fast frame, steady 120 Hz", 1.f / 120, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawQuality q;
+        for (int i = 0; i < 30; ++i) q.frame(c.period);  // the warm-up
+        for (int i = 0; i < 30 * 20; ++i) {
+            bool fast = c.fastEvery ? i % c.fastEvery == 7 : i == 7;
+            bool missed = c.missEvery && i % c.missEvery == 0;
+            EXPECT_FALSE(q.frame(fast ? 0.001f : missed ? 2 * c.period : c.period)) << "frame " << i;
+        }
+        EXPECT_EQ(q.quality(), 1);
+    }
+}
+
+// A 120 Hz screen whose page falls to 60 frames a second misses every other
+// refresh: the period it learned in the fast blocks still holds.
+TEST(WebInput, ThePeriodLearnedEarlierHoldsWhenThePageSlowsDown) {
+    DrawQuality q;
+    for (int i = 0; i < 30 + 30 * 4; ++i) q.frame(1.f / 120);
+    EXPECT_EQ(q.quality(), 1);
+    for (int i = 0; i < 30 * 2; ++i) q.frame(1.f / 60);
+    EXPECT_LT(q.quality(), 1);
+}
+
+// Each step takes exactly a quarter of the pixel ratio, judged on whole
+// blocks of 30 frames: a slow phone steps down on the last frame of each
+// block, five times, and stops at the floor.
+TEST(WebInput, AStepIsAQuarterAndComesOnceABlock) {
+    DrawQuality q;
+    for (int i = 0; i < 30; ++i) q.frame(1.f / 20);  // the warm-up does not count
+    std::vector<int> changedAt;
+    std::vector<float> qualities;
+    for (int i = 0; i < 30 * 10; ++i)
+        if (q.frame(1.f / 20)) {
+            changedAt.push_back(i);
+            qualities.push_back(q.quality());
+        }
+    EXPECT_EQ(changedAt, (std::vector<int>{29, 59, 89, 119, 149}));
+    ASSERT_EQ(qualities.size(), 5u);
+    EXPECT_FLOAT_EQ(qualities[0], 0.75f);
+    EXPECT_FLOAT_EQ(qualities[1], 0.5625f);
+    EXPECT_FLOAT_EQ(qualities[2], 0.421875f);
+    EXPECT_FLOAT_EQ(qualities[3], 0.31640625f);
+    EXPECT_FLOAT_EQ(qualities[4], 0.3f) << "the floor, not a quarter below it";
+    // On a 3x phone the canvas follows: 0.75 of a 2x cap is 1.5 pixels a CSS pixel.
+    q = DrawQuality();
+    for (int i = 0; i < 60; ++i) q.frame(1.f / 20);
+    EXPECT_FLOAT_EQ(canvasSizeFor({844, 390}, 3, q.quality()).x, 1266);
 }
 
 // Browser frames at the display's rate: how many a second step and draw.

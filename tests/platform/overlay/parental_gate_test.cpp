@@ -228,6 +228,70 @@ TEST(GateLockout, LockedTheCardCountsDownWithNoKeysThenTheKeysCome) {
     EXPECT_EQ(passed, 1);
 }
 
+// The locked card's one button: a press on it closes the card, as on the
+// question; it is no wrong answer and the count goes on.
+TEST(GateLockout, TheCloseButtonOnTheLockedCardClosesIt) {
+    Engine e;
+    std::vector<std::string> trace;
+    e.addTraceListener([&](std::string_view ev) { trace.emplace_back(ev); });
+    wrongAnswer(e);
+    runFor(e, 2);
+    int passed = 0;
+    e.gate().ask("rate", [&] { ++passed; });
+    ASSERT_TRUE(e.gate().showsCountdown());
+    auto close = overlayButton(e, "gate-close", e.screenSize());
+    ASSERT_TRUE(close);
+    e.frame(kDt, {{InputEvent::Kind::pointer, 0, PointerPhase::began, *close}});
+    e.frame(kDt, {{InputEvent::Kind::pointer, 0, PointerPhase::ended, *close}});
+    EXPECT_FALSE(e.gate().isOpen());
+    EXPECT_EQ(trace.back(), "gate close rate");
+    EXPECT_EQ(e.gate().wrongAnswers(), 1);
+    EXPECT_NEAR(e.gate().lockSecondsLeft(), 8, 0.05f);
+    runFor(e, 9);
+    EXPECT_EQ(passed, 0) << "closed, the card opens nothing when the count ends";
+    EXPECT_FALSE(e.gate().isOpen());
+}
+
+// Stored values no copy of ours wrote (edited by hand, another version): the
+// lock shown is never longer than five minutes, and the next wrong answer
+// still locks for 10 s to 5 minutes.
+TEST(GateLockout, AStoredStateOutOfRangeStillGivesALockBetweenTenSecondsAndFiveMinutes) {
+    constexpr int kMax = 2147483647, kMin = -2147483647 - 1;
+    struct Case {
+        int lock, wrong;
+        float lockAtStart;  // seconds
+        const char* card;   // the count the locked card shows ("": not locked)
+        float nextLock;     // after one more wrong answer
+    } cases[] = {
+        {100000, 3, 300, "5:00", 80}, {301, 0, 300, "5:00", 10},  {kMax, kMax, 300, "5:00", 300},
+        {kMax, 5, 300, "5:00", 300},  {-50, -7, 0, "", 10},       {0, kMin, 0, "", 10},
+        {kMin, 40, 0, "", 300},       {0, 2000000, 0, "", 300},   {12, 1, 12, "0:12", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored lock " + std::to_string(c.lock) + ", wrong answers " + std::to_string(c.wrong));
+        Engine e;
+        e.store().setInt("GateLockSeconds", c.lock);
+        e.store().setInt("GateWrongAnswers", c.wrong);
+        EXPECT_FLOAT_EQ(e.gate().lockSecondsLeft(), c.lockAtStart);
+        if (c.lockAtStart > 0) {
+            e.gate().ask("x", nullptr);
+            EXPECT_TRUE(e.gate().showsCountdown());
+            EXPECT_EQ(e.gate().countdown(), c.card);
+            e.gate().close();
+        }
+        runFor(e, c.lockAtStart + 0.1f);
+        EXPECT_FALSE(e.gate().isLocked()) << "after " << c.lockAtStart << " s";
+        wrongAnswer(e);
+        float lock = e.gate().lockSecondsLeft();
+        EXPECT_GE(lock, 10);
+        EXPECT_LE(lock, 300);
+        EXPECT_FLOAT_EQ(lock, c.nextLock);
+        int stored = e.store().getInt("GateLockSeconds");
+        EXPECT_GE(stored, 10);
+        EXPECT_LE(stored, 300);
+    }
+}
+
 TEST(GateLockout, ARestartKeepsTheLockAndTheCount) {
     std::string dir = test::makeTempDir("hh-gate");
     {

@@ -15,6 +15,10 @@ EM_JS(void, hh_page_keep_awake, (int on), {
     if (Module.hhKeepAwake) Module.hhKeepAwake(!!on);
 });
 
+EM_JS(void, hh_page_voices, (const char* code), {
+    if (Module.hhVoices) Module.hhVoices(UTF8ToString(code));
+});
+
 /* Quoted: the tests read it, and the minifier must keep its name. */
 EM_JS(void, hh_page_picture, (const char* name), {
     window['hhPicture'] = UTF8ToString(name);
@@ -38,6 +42,8 @@ void pageLeft() { hh_page_left(); }
 void pageKeepAwake(bool on) { hh_page_keep_awake(on ? 1 : 0); }
 
 void pagePicture(const std::string& name) { hh_page_picture(name.c_str()); }
+
+void pageVoices(const std::string& code) { hh_page_voices(code.c_str()); }
 
 void pageOpen(const std::string& address) { hh_page_open(address.c_str()); }
 

@@ -25,6 +25,9 @@ void pagePicture(const std::string& name);
 /// Opens a web address in a new tab without a handle back to this page;
 /// any other address is refused with a console line.
 void pageOpen(const std::string& address);
+/// The game speaks `code` from now on: the page fetches that language's
+/// voices (once) and hands them over through hh_voices_arrived.
+void pageVoices(const std::string& code);
 /// The page address's query without its "?".
 std::string pageQuery();
 /// The browser's languages in its order of preference.
