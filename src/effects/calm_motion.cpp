@@ -4,7 +4,7 @@
 
 namespace hh {
 
-bool calmMotion(Engine& e) { return e.store().getInt(kReducedMotionKey, 0) == 1; }
+bool calmMotion(Engine& e) { return e.store().getInt(kReducedMotionKey, 0) != 0; }
 
 namespace decor {
 void move(GameObject* obj, const TweenRequest& r) {

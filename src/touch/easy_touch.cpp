@@ -14,7 +14,7 @@
 
 namespace hh {
 
-bool easyTouch(Engine& e) { return e.app().settings.easyTouch || e.store().getInt(kEasyTouchKey, 0) == 1; }
+bool easyTouch(Engine& e) { return e.app().settings.easyTouch || e.store().getInt(kEasyTouchKey, 0) != 0; }
 
 bool onSprite(const GameObject& o, Vec2 world) {
     Vec2 size{1, 1};

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/audio/audio.h"
 #include "platform/overlay/parental_gate.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
@@ -16,8 +17,8 @@
 namespace hh::test {
 namespace {
 
-// The voice may not be in the assets yet: the tests bring a clip of their own
-// unless the repository has it.
+// A clip of the tests' own where the assets lack it (the sound is not heard
+// headless; what counts is that it starts).
 void giveVoice(HeadlessGame& g) {
     if (!g->clips().find(kAskGrownUpVoice))
         g->clips().add({kAskGrownUpVoice, "audio/" + std::string(kAskGrownUpVoice) + ".ogg", 1.5f});
@@ -86,21 +87,16 @@ TEST(AskGrownUp, AnsweredConsentAndAClosedDialogSayNothing) {
     EXPECT_EQ(voices(again), 0);
 }
 
-TEST(AskGrownUp, WithoutItsClipThePanelsStillOpenAndNothingComplains) {
+// A game without the clip (a language's folder short of it, an old build's
+// assets) stays silent and says nothing about it.
+TEST(AskGrownUp, AClipTheGameLacksPlaysNothingAndComplainsOfNothing) {
     HeadlessGame g;
-    if (g->clips().find(kAskGrownUpVoice)) GTEST_SKIP() << "the game has the clip";
     g.load("Scene1");
-    g.run(0.2f);
-    EXPECT_TRUE(g.engine().findAny("ConsentPanel")->activeInHierarchy());
-    menuReady(g);
-    g.backKey();
-    g.run(0.5f);
-    g.press("nobtn");
-    g.run(1.5f);
-    g.press("settingsbtn");
-    g.run(0.2f);
-    EXPECT_TRUE(g->gate().isOpen());
-    for (const auto& [level, line] : g.log().lines()) EXPECT_NE(level, LogLevel::error) << line;
+    g.clearRecords();
+    EXPECT_FALSE(playClip(g.engine(), "no-such-voice"));
+    EXPECT_TRUE(g.sounds().empty());
+    EXPECT_TRUE(g.log().lines().empty());
+    EXPECT_TRUE(playClip(g.engine(), kAskGrownUpVoice) || !g->clips().find(kAskGrownUpVoice));
 }
 
 std::string bytes(const std::string& path) {
