@@ -30,18 +30,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const std::pair<const char*, const char*> chain[] = {
-        {"Scene2", "Scene3"}, {"Scene3", "Scene5"}, {"Scene5", "Scene4"}, {"Scene4", "Scene6"}, {"Scene6", "Scene7"}};
     std::printf("%d seeded runs per scene and shape; game seconds from the scene's start to the next scene\n\n", runs);
     std::printf("| scene | screen | finished | median | max | taps (median) | dragging autoplay |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
-    for (auto [scene, next] : chain)
+    for (const auto& [scene, next] : hh::workScenes())
         for (auto [w, h] : shapes) {
             hh::SceneSetup s{.scene = scene, .next = next, .width = w, .height = h};
             hh::SceneTable t = hh::sceneTable(content, s, runs);
             s.tapOnly = false;
             hh::SceneRun drag = hh::playScene(content, s, 1);
-            std::printf("| %s | %dx%d | %d/%d | %.0f s | %.0f s | %.0f | %.0f s |\n", scene, w, h, t.finished, t.runs,
+            std::printf("| %s | %dx%d | %d/%d | %.0f s | %.0f s | %.0f | %.0f s |\n", scene.c_str(), w, h, t.finished, t.runs,
                         t.medianSeconds, t.maxSeconds, t.medianTaps, drag.gameSeconds);
             std::fflush(stdout);
         }

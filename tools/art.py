@@ -110,20 +110,45 @@ def colour_of(name, pic, default=None):
 
 # ---------------------------------------------------------------- scenery
 
+# Where each collection's sky has its sun, as shares of the picture from its
+# top left, with its radius in world units of the picture: placed so that,
+# as each scene scales its sky, the sun is whole at every shape from 4:3 to
+# 21:9, below the banner ad and clear of what the scene stands there.
+SUN = {
+    "menu": (0.775, 0.286, 0.6),
+    "closing": (0.78, 0.283, 0.6),
+    "scene2": (0.718, 0.255, 0.49),
+    "scene5": (0.333, 0.243, 0.6),  # Scene3, Scene4 and Scene5 share it
+    "scene6": (0.2753, 0.186, 0.36),  # left of the finale's banner
+}
+# Parts of a sky kept free of clouds (shares: left, top, right, bottom): texts drawn there.
+CLEAR = {
+    "closing": [(0.30, 0.20, 0.56, 0.31)],  # "Well done!"
+}
+
+
 def sky(p, name):
     p.rect(0, 0, p.W, p.H, 0, fill=main("sky"), stroke=None)
     p.rect(0, p.H * 0.62, p.W, p.H * 0.38, 0, fill="#bfe8ff", stroke=None)
+    # a sky that scrolls gets no sun: it would go round with the clouds
+    sun = None if p.collection == "minigame" else SUN.get(p.collection, (0.8, 0.1, 0.6))
+    if sun:
+        sx, sy, sr = p.W * sun[0], p.H * sun[1], sun[2] * 100
+    keep = [(a * p.W, b * p.H, c * p.W, d * p.H) for a, b, c, d in CLEAR.get(p.collection, [])]
     # clouds kept away from the left and right edges so scrolling copies meet
     n = max(1, int(p.W / 450))
     for i in range(n):
         cx = p.W * (i + 0.5) / n
         cy = p.H * (0.18 + 0.14 * (i % 2))
-        cloud(p, cx, cy, min(90, p.H * 0.12))
-    # a sky that scrolls gets no sun: it would go round with the clouds
-    if p.collection != "minigame":
-        # between the last two clouds, so none covers it
-        p.circle(p.W * (n - 1) / n if n > 1 else p.W * 0.8, p.H * 0.1, min(p.H * 0.07, 60), fill=main("yellow"),
-                 sw=p.sw)
+        s = min(90, p.H * 0.12)
+        # no cloud over the sun or a text
+        if sun and abs(cx - sx) < 1.5 * s + sr and abs(cy - sy) < 1.0 * s + sr:
+            continue
+        if any(cx + 1.5 * s > l and cx - 1.5 * s < r and cy + 0.8 * s > t and cy - 1.0 * s < b for l, t, r, b in keep):
+            continue
+        cloud(p, cx, cy, s)
+    if sun:
+        p.circle(sx, sy, sr, fill=main("yellow"), sw=p.sw)
 
 
 def cloud(p, cx, cy, s):
@@ -135,8 +160,13 @@ def cloud(p, cx, cy, s):
         p.rect(cx - 1.0 * s, cy + 0.1 * s, 2.0 * s, 0.6 * s, 0.3 * s, fill=WHITE, stroke=stroke, sw=sw)
 
 
+# Grounds that are a field seen in depth (things stand on it at several
+# distances): the grass's share of the picture's height, above the soil.
+FIELD = {"scene2": 0.62, "scene3": 0.53, "scene4": 0.364, "scene6": 0.218}
+
+
 def ground(p, name):
-    top = min(p.H * 0.3, 45)
+    top = p.H * FIELD[p.collection] if p.collection in FIELD else min(p.H * 0.3, 45)
     p.rect(0, 0, p.W, p.H, 0, fill=main("brown"), stroke=None)
     p.rect(0, 0, p.W, top, 0, fill=main("grass"), stroke=None)
     p.line(0, top, p.W, top, sw=p.sw)
@@ -146,6 +176,9 @@ def ground(p, name):
         x = i * step + step / 2
         if i % 2 == 0:
             p.path(f"M{x-10:.1f},{top:.1f} l6,-16 l4,10 l6,-14 l4,20", fill=main("grass"), sw=p.sw * 0.6)
+        if top > 90 and i % 5 == 2:  # a field: a few tufts further back too
+            y = top * (0.35 + 0.25 * (i % 3) / 2)
+            p.path(f"M{x-10:.1f},{y:.1f} l6,-16 l4,10 l6,-14 l4,20", fill=main("grass"), sw=p.sw * 0.6)
         if p.H - top > 50 and i % 3 == 1:
             p.ellipse(x, top + (p.H - top) * (0.35 + 0.3 * (i % 2)), 9, 6, fill=shade("brown"), stroke=None)
 
@@ -376,10 +409,14 @@ def next_button(p, name):
 
 # ---------------------------------------------------------------- menu
 
+# The logo's three objects keep their names; the words they show spell the game's.
+LOGO_WORDS = {"tomble": "Little", "quib": "Hammer", "varnel": "House"}
+
+
 def logo_word(p, name):
-    word = name.capitalize()
+    word = LOGO_WORDS.get(name, name.capitalize())
     c = p.col
-    size = min(p.H * 0.6, p.W / max(1, len(word)) * 1.42)
+    size = min(p.H * 0.6, p.W / max(1, len(word)) * 1.3)
     p.text(p.W / 2, p.H * 0.48 + p.sw * 0.8, word, size, fill=INK, stroke=INK, sw=p.sw * 2.2)
     p.text(p.W / 2, p.H * 0.48, word, size, fill=main(c), stroke=INK, sw=p.sw * 2.2)
 

@@ -9,6 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
+#include "touch/dg.h"
 #include "touch/press_button.h"
 
 namespace hh {
@@ -29,12 +30,23 @@ Autoplay::Plan::~Plan() {
 Autoplay::Autoplay(Engine& engine, Settings settings)
     : engine_(engine), settings_(std::move(settings)), child_(settings_.seed * 2654435761u + 22u) {
     if (settings_.tapOnly) engine_.app().settings.easyTouch = true;
+    if (settings_.finalScene.empty() && !engine_.playOrder().empty()) settings_.finalScene = engine_.playOrder().back();
+    if (engine_.strictMessages()) {
+        firstError_ = std::make_shared<std::string>();
+        engine_.log().addListener([seen = firstError_](LogLevel level, std::string_view text) {
+            if (level == LogLevel::error && seen->empty()) *seen = text.empty() ? "(empty)" : std::string(text);
+        });
+    }
 }
 
 Autoplay::~Autoplay() = default;
 
 Autoplay::Status Autoplay::step(std::vector<InputEvent>& out) {
     if (!failure_.empty()) return Status::failed;
+    if (firstError_ && !firstError_->empty()) {
+        failure_ = "the game wrote an error line: " + *firstError_;
+        return Status::failed;
+    }
     if (ended_) return Status::finished;
     const std::string& now = engine_.activeSceneName();
     // A reload under the same name (the minigame's replay) is a new scene too.
@@ -144,6 +156,8 @@ GameObject* Autoplay::withComponent(std::string_view typeName) const {
     return nullptr;
 }
 
+GameObject* Autoplay::find(std::string_view name) const { return engine_.find(name); }
+
 Vec3 Autoplay::where(std::string_view name) const {
     GameObject* o = engine_.find(name);
     return o ? o->transform().position() : Vec3{};
@@ -216,105 +230,35 @@ Vec2 xy(Vec3 v) { return {v.x, v.y}; }
 }  // namespace
 
 bool Autoplay::targetFor(GameObject* item, Vec2& target, bool& scribble) const {
-    const std::string& name = item->name();
-    const std::string& scene = scene_;
     scribble = false;
-    auto numbered = [&](const char* prefix) -> int {
-        size_t n = std::char_traits<char>::length(prefix);
-        if (name.compare(0, n, prefix) != 0 || name.size() == n) return 0;
-        for (size_t i = n; i < name.size(); ++i)
-            if (name[i] < '0' || name[i] > '9') return 0;
-        return std::stoi(name.substr(n));
-    };
-    if (scene == "Scene3") {
-        if (name == "sandspoon") {
-            // The hint arrow shown while the trowel is held says where it goes.
-            if (shown("Arrow3")) target = xy(where("cementtub"));
-            else if (shown("Arrow2")) target = {0.5f, 0.f};
-            else target = {0.5f, -0.93f};
-            return true;
-        }
-        if (int n = numbered("b")) {
-            target = xy(where("brick" + std::to_string(n)));
-            return true;
-        }
-    } else if (scene == "Scene4") {
-        if (name == "paint") {
-            if (shown("Arrow1")) {
-                target = xy(where("bucket"));
-            } else {
-                target = xy(where("house"));
-                scribble = true;
-            }
-            return true;
-        }
-    } else if (scene == "Scene5") {
-        if (name == "roopp") {
-            target = xy(where("roophint"));
-            return true;
-        }
-        if (int n = numbered("item")) {
-            target = xy(where("itemhint" + std::to_string(n)));
-            return true;
-        }
-        if (name == "hammer") {
-            for (int k = 1; k <= 4; ++k) {  // the armed nail spot is the one that reacts
-                GameObject* spot = engine_.find("hrcol" + std::to_string(k));
-                auto* box = spot ? spot->getComponent<BoxCollider>() : nullptr;
-                if (box && box->isTrigger) {
-                    target = xy(spot->transform().position());
-                    return true;
-                }
-            }
-        }
-    } else if (scene == "Scene6") {
-        if (name == "paint") {
-            if (shown("dr1")) {
-                target = {-1.3f, -2.1f};  // the paint box's rim, where its arrow points
-            } else {
-                target = xy(where(visible("dr2") ? "wall1" : "wall2"));
-                scribble = true;
-            }
-            return true;
-        }
-        if (int n = numbered("item")) {
-            target = xy(where("hint" + std::to_string(n)));
-            return true;
-        }
-    }
-    return false;
+    if (!item) return false;
+    if (entry_ && entry_->target) return entry_->target(*this, *item, target, scribble);
+    // A scene without its own judgement: the item goes where its first hint is.
+    auto* d = item->getComponent<dg>();
+    std::vector<DragHint> hints = d ? d->hints() : std::vector<DragHint>{};
+    if (hints.empty() || !engine_.find(hints.front().name)) return false;
+    target = xy(where(hints.front().name));
+    return true;
 }
 
-bool Autoplay::steerCrane(std::string& arrow, int& item) const {
-    // The pad is on (an arrow that is held is still on).
-    GameObject* pad = visible("arr1");
-    auto* button = pad ? pad->getComponent<PressButton>() : nullptr;
-    if (!button || !button->enabled()) return false;
-    for (int n = 1; n <= 10; ++n) {
-        std::string hook = "itemhint" + std::to_string(n), place = "hint" + std::to_string(n);
-        // The hooked item shows on the rope; its place shows as a ghost.
-        if (!shown(hook) || !engine_.find(place) || shown("item" + std::to_string(n))) continue;
-        Vec3 a = where(hook), b = where(place);
-        float dx = b.x - a.x, dy = b.y - a.y;
-        // Its place takes it anywhere within a hand's width; aim for the middle.
-        if (std::fabs(dx) >= 0.3f) arrow = dx > 0 ? "arr4" : "arr3";
-        else if (std::fabs(dy) >= 0.3f) arrow = dy > 0 ? "arr2" : "arr1";
-        else return false;
-        item = n;
-        return true;
-    }
-    return false;
+bool Autoplay::steer(std::string& button, int& what) const {
+    return entry_ && entry_->steer && entry_->steer(*this, button, what);
 }
 
 // ---- plans -------------------------------------------------------------------------
 
-
 Autoplay::Plan Autoplay::planFor(const std::string& scene) {
-    if (scene == "Scene1") return menu();
-    if (scene == "Minigame") return minigame();
-    if (scene == "Scene2") return settings_.tapOnly ? tapTruck() : truck();
-    if (scene == "Scene3" || scene == "Scene4" || scene == "Scene5" || scene == "Scene6")
-        return settings_.tapOnly ? tapConstruction() : construction();
+    entry_ = sceneEntry(scene);
+    // The menu is where the chain starts.
+    const auto& order = engine_.playOrder();
+    if (!order.empty() && scene == order.front()) return menu();
+    switch (entry_ ? entry_->plan : PlayPlan::finish) {
+        case PlayPlan::menu: return menu();
+        case PlayPlan::runner: return minigame();
+        case PlayPlan::hold: return settings_.tapOnly ? tapTruck() : truck();
+        case PlayPlan::drag: return settings_.tapOnly ? tapConstruction() : construction();
+        case PlayPlan::finish: break;
+    }
     return waitForFinish();
 }
 
@@ -427,15 +371,17 @@ Autoplay::Plan Autoplay::truck() {
 }
 
 Autoplay::Plan Autoplay::construction() {
+    // The scene's switch (the lights), tapped whenever it is ready.
+    auto switchReady = [this] { return entry_ && entry_->tapWhenReady && ready(entry_->tapWhenReady); };
     for (;;) {
-        HH_WAIT([this] {
-            return ready("next") || armedItem() != nullptr || ready("btn") || ready("home") ||
-                   [this] { std::string a; int n; return steerCrane(a, n); }();
+        HH_WAIT([this, switchReady] {
+            return ready("next") || armedItem() != nullptr || switchReady() || ready("home") ||
+                   [this] { std::string a; int n; return steer(a, n); }();
         });
         if (ready("next") && !armedItem()) break;
-        if (ready("btn")) {  // the light switch
+        if (switchReady()) {
             HH_WAIT_SECONDS(0.5f);
-            tap("btn");
+            tap(entry_->tapWhenReady);
             HH_WAIT_SECONDS(1);
             continue;
         }
@@ -452,12 +398,12 @@ Autoplay::Plan Autoplay::construction() {
         }
         std::string arrow;
         int hooked = 0;
-        if (steerCrane(arrow, hooked)) {
+        if (steer(arrow, hooked)) {
             hold(arrow);
             HH_WAIT([this, arrow, hooked] {
                 std::string a;
                 int n = 0;
-                return !steerCrane(a, n) || a != arrow || n != hooked;
+                return !steer(a, n) || a != arrow || n != hooked;
             });
             release();
             HH_WAIT_SECONDS(0.2f);

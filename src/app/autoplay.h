@@ -1,25 +1,29 @@
 // The game playing itself with the input a child gives: taps, holds and drags
 // at screen positions through the input layer. It reads the scene (where
 // things are, what is visible, which button responds) and never calls a script.
-// One plan per scene; each plan is a coroutine that waits on what it sees.
+// Each scene names its plan and gives the plan what it needs to know (where
+// an item goes) in its registration (touch/scene_registry.h); each plan is a
+// coroutine that waits on what it sees.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/schedule/coro.h"
+#include "touch/scene_registry.h"
 
 namespace hh {
 
-class Autoplay {
+class Autoplay : private PlayView {
 public:
     struct Settings {
         int rounds = 1;                 ///< times round the chain (through "home" and "retry"); 0: forever
         float sceneTimeLimit = 300;     ///< game seconds a scene may take
-        std::string finalScene = "Scene7";
+        std::string finalScene;         ///< where the play ends; "": the chain's last scene
         /// The child model in the runner minigame (--mistakes P): each press of a
         /// jump, replay or next button comes 0.3-2.0 s of real time after it can
         /// be made, and a jump press takes the other button with probability P.
@@ -37,6 +41,8 @@ public:
     ~Autoplay();
 
     /// Call once before each frame: appends that frame's input to `out`.
+    /// In strict mode (Engine::setStrictMessages) the first error line the
+    /// game writes fails the play at once, naming it.
     Status step(std::vector<InputEvent>& out);
     const std::string& failure() const { return failure_; }
     /// Called with each scene as it is reached and its game time.
@@ -65,7 +71,8 @@ public:
 
 private:
     // What the plans look at.
-    GameObject* visible(std::string_view name) const;  ///< active, shown (alpha > 0) and on screen
+    GameObject* visible(std::string_view name) const override;  ///< active, shown (alpha > 0) and on screen
+    GameObject* find(std::string_view name) const override;
     bool ready(std::string_view buttonName) const;      ///< visible, its press button on, its collider on
     GameObject* withComponent(std::string_view typeName) const;
     Vec3 where(std::string_view name) const;
@@ -90,9 +97,10 @@ private:
     bool armed(std::string_view name) const;
     /// An offered item, or null.
     GameObject* armedItem() const;
-    bool shown(std::string_view name) const;  ///< active with alpha above zero
+    bool shown(std::string_view name) const override;  ///< active with alpha above zero
 
     Plan planFor(const std::string& scene);
+    const SceneEntry* entry_ = nullptr;  // the scene's registration, or null
     /// Seconds of game time without input from the plan, in a scene that has not
     /// moved on, after which the plan starts again from what the scene shows:
     /// a child may have left the scene in a state the plan did not expect.
@@ -116,12 +124,11 @@ private:
     Vec2 aim(std::string_view name);
     Vec2 aim(Vec2 at, Vec2 half);
     void tapAt(Vec2 world);
-    Plan finale();
     Plan waitForFinish();
     /// Where the child takes the offered item, judged from the scene and its hints.
     bool targetFor(GameObject* item, Vec2& target, bool& scribble) const;
-    /// The crane's pad: steers the hooked item over its place. False when idle.
-    bool steerCrane(std::string& arrow, int& item) const;
+    /// A button the scene wants held to steer (the crane's pad). False when idle.
+    bool steer(std::string& button, int& what) const;
 
     Engine& engine_;
     std::vector<std::vector<Touch>> frames_;  // input still to give, one entry per frame
@@ -139,6 +146,7 @@ private:
     int round_ = 0;
     bool ended_ = false;
     std::string failure_;
+    std::shared_ptr<std::string> firstError_;  // shared with the log's listener, which may outlive us
 };
 
 }  // namespace hh

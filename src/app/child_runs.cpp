@@ -6,7 +6,9 @@
 #include "app/autoplay.h"
 #include "app/game.h"
 #include "platform/ads/ads_sdk.h"
+#include "content/chain.h"
 #include "touch/collision_script.h"
+#include "touch/scene_registry.h"
 
 namespace hh {
 
@@ -28,7 +30,8 @@ ChildRun playMinigameAsChild(const std::shared_ptr<const Content>& content, floa
     if (!game.start("Minigame", error)) return run;
     if (MobAdsNetwork::instance) MobAdsNetwork::instance->InitializeAds();
     Autoplay::Settings s;
-    s.finalScene = "Scene2";
+    const std::string after = e.sceneAfter("Minigame");  // where the runner leads
+    s.finalScene = after;
     s.mistakes = mistakes;
     s.seed = seed;
     s.sceneTimeLimit = static_cast<float>(limitSeconds) + 60;  // the limit here comes first
@@ -49,7 +52,7 @@ ChildRun playMinigameAsChild(const std::shared_ptr<const Content>& content, floa
         events.clear();
         Autoplay::Status st = play.step(events);
         if (st == Autoplay::Status::finished) {
-            run.reached = e.activeSceneName() == "Scene2";
+            run.reached = e.activeSceneName() == after;
             break;
         }
         if (st == Autoplay::Status::failed) break;
@@ -64,6 +67,15 @@ ChildRun playMinigameAsChild(const std::shared_ptr<const Content>& content, floa
         run.realSeconds = e.time().realtime - realStart;
     }
     return run;
+}
+
+std::vector<std::pair<std::string, std::string>> workScenes() {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::vector<std::string> order = SceneChain::game().order();
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+        if (const SceneEntry* e = sceneEntry(order[i]); e && (e->plan == PlayPlan::hold || e->plan == PlayPlan::drag))
+            out.emplace_back(order[i], order[i + 1]);
+    return out;
 }
 
 SceneRun playScene(const std::shared_ptr<const Content>& content, const SceneSetup& setup, uint32_t seed) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/content.h"
@@ -12,8 +13,8 @@
 namespace hh {
 
 struct ChildRun {
-    bool reached = false;    ///< "Scene2" came within the limit
-    double gameSeconds = 0;  ///< game time from the minigame's start to "Scene2" (or to the limit)
+    bool reached = false;    ///< the scene after the runner came within the limit
+    double gameSeconds = 0;  ///< game time from the minigame's start to the next scene (or to the limit)
     double realSeconds = 0;  ///< the same in real time
     int attempts = 0;        ///< runs of the minigame: 1 + the replays
     int interstitials = 0;   ///< interstitials shown in the minigame
@@ -21,7 +22,7 @@ struct ChildRun {
 
 /// Starts at the minigame (after the menu's surviving objects, with the ads
 /// started as the menu starts them), plays it with the child model
-/// (`mistakes`, `seed`), stops at "Scene2" or after `limitSeconds` of game
+/// (`mistakes`, `seed`), stops at the scene after it or after `limitSeconds` of game
 /// time. Settings live in memory only.
 ChildRun playMinigameAsChild(const std::shared_ptr<const Content>& content, float mistakes, uint32_t seed,
                              double limitSeconds);
@@ -29,7 +30,7 @@ ChildRun playMinigameAsChild(const std::shared_ptr<const Content>& content, floa
 struct ChildTable {
     float mistakes = 0;
     int runs = 0, reached = 0;
-    double medianSeconds = 0, maxSeconds = 0;          ///< game time of the runs that reached "Scene2"
+    double medianSeconds = 0, maxSeconds = 0;          ///< game time of the runs that reached the next scene
     double medianRealSeconds = 0, maxRealSeconds = 0;  ///< the same in real time
     double meanAttempts = 0;
 };
@@ -54,6 +55,9 @@ struct SceneSetup {
     double limitSeconds = 300;
 };
 SceneRun playScene(const std::shared_ptr<const Content>& content, const SceneSetup& setup, uint32_t seed);
+/// The scenes of the chain where a child works (autoplay holds or drags
+/// there), each with the scene after it: {scene, next}.
+std::vector<std::pair<std::string, std::string>> workScenes();
 
 struct SceneTable {
     int runs = 0, finished = 0;

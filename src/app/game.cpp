@@ -92,6 +92,7 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
     if (hooks.trace) e.addTraceListener(std::move(hooks.trace));
     if (hooks.log) e.log().addListener(std::move(hooks.log));
     e.random().seed(options_.seed);
+    e.setStrictMessages(options_.strict || options_.autoplay || options_.monkey > 0 || !options_.script.empty());
     e.setScreenSize({static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
     Content::install(e, content_);
     e.setSceneCollections([c = content_](const std::string& name) { return sceneCollections(*c, name); });
@@ -136,7 +137,7 @@ bool Game::start(const std::string& scene, std::string& error) {
         error = "no scene \"" + scene + "\" (no file scenes/" + scene + ".json)";
         return false;
     }
-    const std::string& first = gameBuildList().front();
+    const std::string& first = content_->chain().played.front().name;
     if (scene != first && content_->scene(first)) e.loadSceneNow(first);
     if (!e.loadSceneNow(scene)) {
         error = "cannot load scene \"" + scene + "\"";

@@ -124,6 +124,11 @@ int runMonkey(const Options& options, const std::shared_ptr<const Content>& cont
         std::string stormEnd, scene;
         while (!e.app().quitRequested()) {
             if (stopSignal()) return 1;  // taking the game down writes its settings
+            if (errors && e.strictMessages()) {  // a slip ends the run at once, with its seed
+                std::fprintf(stderr, "hammerhouse: monkey (seed %u, after %ld events): an error line: %s\n",
+                             options.seed, monkey.given(), printable(lastError).c_str());
+                return 1;
+            }
             if (e.sceneLoads() != load) {
                 load = e.sceneLoads();
                 ++scenes;

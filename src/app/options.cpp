@@ -52,12 +52,43 @@ bool toInt(const std::string& s, long long lo, long long hi, long long& out) {
     return true;
 }
 
+// The value of a numeric flag, written plainly: digits, a decimal point and
+// an exponent for the others, a minus sign only where the bounds go below 0.
+// strtod and strtoll alone would also take leading blanks of every kind, a
+// "+", hex ("0x1p-5") and "-0" (which would make --loop play for ever).
+bool plainNumber(const NumericFlag& b, const std::string& s) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0;
+    if (i < s.size() && s[i] == '-') {
+        if (b.lo >= 0) return false;
+        ++i;
+    }
+    const size_t from = i;
+    while (i < s.size() && digit(s[i])) ++i;
+    if (b.whole) return i > from && i == s.size();
+    size_t whole = i - from;
+    if (i < s.size() && s[i] == '.') {
+        const size_t f = ++i;
+        while (i < s.size() && digit(s[i])) ++i;
+        whole += i - f;
+    }
+    if (whole == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+        const size_t e = i;
+        while (i < s.size() && digit(s[i])) ++i;
+        if (i == e) return false;
+    }
+    return i == s.size();
+}
+
 // The value of a numeric flag: a whole number (or a decimal one) within its bounds, nothing after it.
 bool inBounds(const NumericFlag& b, const std::string& s, double& out) {
-    if (s.empty() || s.find_first_of(" \t\n") != std::string::npos) return false;
+    if (!plainNumber(b, s)) return false;
     if (b.whole) {
         long long v;
-        if (s[0] == '+' || !toInt(s, static_cast<long long>(b.lo), static_cast<long long>(b.hi), v)) return false;
+        if (!toInt(s, static_cast<long long>(b.lo), static_cast<long long>(b.hi), v)) return false;
         out = static_cast<double>(v);
         return true;
     }

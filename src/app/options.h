@@ -39,6 +39,9 @@ struct Options {
     /// --screen WxH: the window's starting size and the view of headless runs, in pixels.
     int screenWidth = 1280, screenHeight = 720;
     bool gate = true;           ///< --no-gate: no parental gate (tests, the ad test build)
+    /// Slips named at once (Engine::setStrictMessages): on for autoplay, the
+    /// monkey and scripted runs, which test the game, and for the tests.
+    bool strict = false;
 };
 
 /// Parses argv; false with a one-line reason (the caller prints usage and exits 2).

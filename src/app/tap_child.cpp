@@ -15,6 +15,9 @@ namespace hh {
 namespace {
 Vec2 xy(Vec3 v) { return {v.x, v.y}; }
 
+// Real seconds the child watches what a steering tap set going before it taps again.
+constexpr double kSteerPatience = 3.5;
+
 // Half the size of what a tap on the object hits: its box, else its sprite.
 Vec2 halfSize(const GameObject& o) {
     Vec3 s = o.transform().lossyScale();
@@ -69,15 +72,17 @@ Autoplay::Plan Autoplay::tapTruck() {
 }
 
 Autoplay::Plan Autoplay::tapConstruction() {
+    // The scene's switch (the lights), tapped whenever it is ready.
+    auto switchReady = [this] { return entry_ && entry_->tapWhenReady && ready(entry_->tapWhenReady); };
     for (;;) {
-        HH_WAIT([this] {
-            return ready("next") || armedItem() != nullptr || ready("btn") || ready("home") ||
-                   [this] { std::string a; int n; return steerCrane(a, n); }();
+        HH_WAIT([this, switchReady] {
+            return ready("next") || armedItem() != nullptr || switchReady() || ready("home") ||
+                   [this] { std::string a; int n; return steer(a, n); }();
         });
         if (ready("next") && !armedItem()) break;
-        if (ready("btn")) {  // the light switch
+        if (switchReady()) {
             HH_WAIT_SECONDS(tapPause());
-            if (ready("btn")) tapAt(aim("btn"));
+            if (switchReady()) tapAt(aim(entry_->tapWhenReady));
             HH_WAIT_SECONDS(0.5f);
             continue;
         }
@@ -93,22 +98,17 @@ Autoplay::Plan Autoplay::tapConstruction() {
         }
         std::string arrow;
         int hooked = 0;
-        if (steerCrane(arrow, hooked)) {
-            // A tap sets the rope going; it stops over the place by itself.
+        if (steer(arrow, hooked)) {
+            // A tap sets it going; it stops where it should by itself. The
+            // child waits for that, and taps again when nothing comes of it.
             HH_WAIT_SECONDS(tapPause());
-            if (!steerCrane(arrow, hooked)) continue;
+            if (!steer(arrow, hooked)) continue;
             tapAt(aim(arrow));
-            GameObject* rope = engine_.find("rope");
-            Vec3 last = rope ? rope->transform().position() : Vec3{};
-            int still = 0;
-            HH_WAIT_SECONDS(0.2f);
-            HH_WAIT([this, &last, &still] {
-                GameObject* r = engine_.find("rope");
-                if (!r) return true;
-                Vec3 now = r->transform().position();
-                still = (now - last).sqrMagnitude() < 1e-8f ? still + 1 : 0;
-                last = now;
-                return still > 3;
+            double until = engine_.time().realtime + kSteerPatience;
+            HH_WAIT([this, arrow, hooked, until] {
+                std::string a;
+                int n = 0;
+                return !steer(a, n) || a != arrow || n != hooked || engine_.time().realtime > until;
             });
             continue;
         }

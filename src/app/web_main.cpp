@@ -215,7 +215,10 @@ int main() {
             e.setScreenSize(web->backend->screenSize());
             float dt = web->backend->frameTime();
             e.frame(steps > 0 ? 1.f / 60.f : dt, events);
-            over = (web->hooks.done && web->hooks.done()) || e.app().quitRequested();
+            // Autoplay's end is no goodbye: the closing scene stays on screen
+            // (and plays on by touch); only leaving the game, or a failed run, ends the page.
+            bool finished = web->hooks.done && web->hooks.done();
+            over = e.app().quitRequested() || (finished && web->session->exitCode() != 0);
         }
         static bool awake = false;
         if (e.app().neverSleep() != awake) web::pageKeepAwake(awake = e.app().neverSleep());

@@ -9,6 +9,7 @@
 
 #include "platform/audio/sound_file.h"
 #include "platform/core/files.h"
+#include "platform/services/log.h"
 #include "platform/services/strings.h"
 #include "content/json_reader.h"
 #include "platform/core/engine.h"
@@ -20,11 +21,11 @@ namespace hh {
 
 using nlohmann::json;
 
-const std::vector<std::string>& gameBuildList() {
-    static const std::vector<std::string> list = {
-        "Scene1", "Scene2",  "Scene3",  "Scene4",  "Scene5",  "Scene6",  "Scene7", "Scene8",
-        "Scene9", "Scene10", "Scene11", "Scene12", "Scene13", "Scene14", "AdTest", "Minigame"};
-    return list;
+const std::vector<std::string>& gameBuildList() { return SceneChain::game().buildList(); }
+
+void Content::setChain(SceneChain chain) {
+    ownChain_ = std::make_shared<const SceneChain>(std::move(chain));
+    chain_ = ownChain_.get();
 }
 
 namespace {
@@ -357,7 +358,8 @@ std::string checkAssetNames(const Component& c, const SpriteLibrary& sprites, co
         const SpriteCollection* col = sprites.find(collection);
         if (!col) {
             field = "collection";
-            return "no sprite collection " + inQuotes(collection) + " (sprites/" + collection + ".json)";
+            return "no sprite collection " + inQuotes(collection) +
+                   (collection.size() <= 40 ? " (sprites/" + printable(collection) + ".json)" : "");
         }
         if (!name.empty() && col->find(name) < 0) {
             field = "sprite";
@@ -470,8 +472,12 @@ struct Content::IncludeFile {
 
 namespace {
 
-bool safeInclude(const std::string& rel) {
+// A file name given in content, relative to its folder, that stays inside it:
+// not absolute, no ".." step, no control bytes (a NUL would end the name early).
+bool insideFolder(const std::string& rel) {
     if (rel.empty() || rel[0] == '/') return false;
+    for (char c : rel)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     for (size_t at = 0; at <= rel.size();) {
         size_t end = std::min(rel.find('/', at), rel.size());
         if (rel.compare(at, end - at, "..") == 0) return false;
@@ -515,7 +521,7 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
         return fieldError("name", "every scene needs a name");
     out.name = name->get<std::string>();
 
-    const auto& list = gameBuildList();
+    const auto& list = buildList();
     auto listed = std::find(list.begin(), list.end(), out.name);
     int expected = listed == list.end() ? -1 : static_cast<int>(listed - list.begin());
     out.buildIndex = expected;
@@ -556,7 +562,7 @@ bool Content::parseScene(const std::string& text, const std::string& file, Scene
     if (auto inc = j.find("include"); inc != j.end()) {
         if (!inc->is_array()) return fieldError("include", "expected a list of files");
         for (const json& e : *inc) {
-            if (!e.is_string() || !safeInclude(e.get<std::string>()))
+            if (!e.is_string() || !insideFolder(e.get<std::string>()))
                 return fieldError("include", "expected file names under scenes/");
             const IncludeFile& f = include(e.get<std::string>());
             if (f.unreadable) return fieldError("include", f.error);
@@ -803,6 +809,9 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
                 return bad(it.key(), "unknown field");
             }
         }
+        // The collection's name and each sprite's are the folder and file of its
+        // image unless the sprite names one: every one of them stays under assets/.
+        if (!insideFolder(col.name)) return bad("name", "expected a name of a folder under sprites/");
         auto sprites = j.find("sprites");
         if (sprites == j.end() || !sprites->is_array()) return bad("sprites", "expected a list of sprites");
         for (const json& s : *sprites) {
@@ -829,6 +838,10 @@ bool Content::loadAssets(const std::string& assetsDir, std::string& error, bool 
                     return bad(at + k, "unknown field");
                 }
             }
+            if (!d.image.empty() && !insideFolder(d.image))
+                return bad(at + "image", "expected a file name inside the assets folder");
+            if (d.image.empty() && !insideFolder(d.name))
+                return bad(at + "name", "expected a file name inside the collection's folder (or an \"image\")");
             col.sprites.push_back(std::move(d));
         }
         sprites_.add(std::move(col));
@@ -918,7 +931,8 @@ void Content::build(Engine& engine, const SceneData& scene, const std::vector<En
 }
 
 void Content::install(Engine& engine, const std::shared_ptr<const Content>& content) {
-    engine.setBuildList(gameBuildList());
+    engine.setBuildList(content->buildList());
+    engine.setPlayOrder(content->chain().order());
     for (const auto& [name, col] : content->sprites().all()) engine.sprites().add(col);
     for (const auto& [name, clip] : content->clips().all()) engine.clips().add(clip);
     // Every object's place in the engine's name index, found now rather than at each load.

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content/chain.h"
 #include "content/registry.h"
 #include "platform/core/lookups.h"
 #include "platform/audio/audio.h"
@@ -106,7 +107,7 @@ struct SceneData {
     SceneData& operator=(const SceneData&) = delete;
 };
 
-/// The fixed build list: index → scene name.
+/// The game's build list: index → scene name (from the chain list).
 const std::vector<std::string>& gameBuildList();
 
 class Content {
@@ -130,6 +131,12 @@ public:
 
     /// Drops every scene (sprites, sounds and includes read stay).
     void clearScenes() { scenes_.clear(); }
+
+    /// The scenes and their order (default: the game's chain list). Set
+    /// before scenes are read: their build indices are checked against it.
+    void setChain(SceneChain chain);
+    const SceneChain& chain() const { return chain_ ? *chain_ : SceneChain::game(); }
+    const std::vector<std::string>& buildList() const { return chain().buildList(); }
 
     const SceneData* scene(std::string_view name) const;
     const std::map<std::string, SceneData, std::less<>>& scenes() const { return scenes_; }
@@ -164,6 +171,8 @@ private:
                     std::string& error) const;
 
     const ComponentRegistry* registry_;
+    const SceneChain* chain_ = nullptr;  // null: the game's
+    std::shared_ptr<const SceneChain> ownChain_;  // one given by setChain
     bool checkLookups_ = true;
     std::string assetsDir_;
     std::map<std::string, SceneData, std::less<>> scenes_;

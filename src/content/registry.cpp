@@ -28,13 +28,23 @@ void registerPlatform(ComponentRegistry& r) {
     r.add<BoxCollider2D>();
 }
 
+namespace {
+using Make = std::unique_ptr<Component> (*)();
+std::vector<std::pair<const char*, Make>>& selfAdded() {
+    static std::vector<std::pair<const char*, Make>> v;
+    return v;
+}
+}  // namespace
+
+void ComponentRegistry::addToGame(const char* typeName, Make make) { selfAdded().emplace_back(typeName, make); }
+
 const ComponentRegistry& ComponentRegistry::game() {
     static const ComponentRegistry registry = [] {
         ComponentRegistry r;
         registerPlatform(r);
         registerFlow(r);
         registerTouch(r);
-        registerScenes(r);
+        for (const auto& [name, make] : selfAdded()) r.factories_[name] = make;
         registerMinigame(r);
         registerAds(r);
         registerEffects(r);

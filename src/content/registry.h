@@ -25,16 +25,25 @@ public:
 
     /// Every type the game knows: engine components and all game scripts.
     static const ComponentRegistry& game();
+    /// Adds a type to game() from the type's own file (a scene's script), while
+    /// the program's statics are made: before game() is first called.
+    static void addToGame(const char* typeName, std::unique_ptr<Component> (*make)());
 
 private:
     std::map<std::string, Factory, std::less<>> factories_;
 };
 
+/// Adds `Cls` to ComponentRegistry::game() from the class's own source file.
+#define HH_GAME_TYPE(Cls)                                                                          \
+    static const bool hhGameType_##Cls =                                                           \
+        (::hh::ComponentRegistry::addToGame(                                                       \
+             Cls::kTypeName, []() -> std::unique_ptr<::hh::Component> { return std::make_unique<Cls>(); }), \
+         true);
+
 // One list per folder, each next to its classes (register_<folder>.cpp).
 void registerPlatform(ComponentRegistry& r);
 void registerFlow(ComponentRegistry& r);
 void registerTouch(ComponentRegistry& r);
-void registerScenes(ComponentRegistry& r);
 void registerMinigame(ComponentRegistry& r);
 void registerAds(ComponentRegistry& r);
 void registerEffects(ComponentRegistry& r);

@@ -69,7 +69,8 @@ bool ExitDialog::pointerOnYes() const {
     if (!in.mouseButton() || !yes || !cam) return false;
     Vec2 m = in.mousePosition();
     Vec3 w = cam->screenToWorld({m.x, m.y, 0}, engine().screenSize());
-    auto hit = physics::raycastAll(engine(), Ray{{w.x, w.y, cam->transform().position().z}, {0, 0, 1}});
+    // The same rule as every press: where touch areas overlap, the nearer centre.
+    auto hit = physics::pick(engine(), Ray{{w.x, w.y, cam->transform().position().z}, {0, 0, 1}});
     return hit && &hit->collider->gameObject() == yes;
 }
 

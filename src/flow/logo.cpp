@@ -50,8 +50,10 @@ void Logo::StartMenu() {
 
 void StartLogoOnShow::start() {
     GameObject* t = target ? target.get() : &gameObject();
-    if (!engine().sendMessage(t, "StartLogo"))
+    if (!engine().receives(t, "StartLogo"))
         log().error("StartLogoOnShow: no StartLogo on \"" + t->name() + "\"");
+    else
+        engine().sendMessage(t, "StartLogo");
 }
 
 HH_LOOKUPS(Logo, object("Tomble"), object("Quib"), object("Varnel"), component<AnimatedSprite>("HatAnim"),

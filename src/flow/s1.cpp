@@ -98,7 +98,7 @@ void s1::privacyBtn() {
     ExitDialog::exitcheck = false;
 }
 
-void s1::play() { engine().loadScene("Minigame"); }
+void s1::play() { engine().loadScene(engine().sceneAfter("Scene1")); }
 
 // The store page opens only for a grown-up.
 void s1::rate() {

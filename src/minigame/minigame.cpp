@@ -7,6 +7,7 @@
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
+#include "touch/scene_registry.h"
 
 namespace hh {
 
@@ -19,6 +20,8 @@ bool Minigame::replaying = false;
 HH_LOOKUPS(Minigame, component<BoxCollider>("SingleTap"), component<BoxCollider>("DoubelTap"), object("barBg"))
 HH_MESSAGES(Minigame, SingleTap, DoubleTap, ResetTime, Replay, Next)
 HH_FIELDS(Minigame, speed, jump, rb, ProgressBar, isOk, Obj, bar, LoadingAd, Loading)
+// Autoplay jumps on the button that pulses.
+HH_SCENE(Minigame, {.name = "Minigame", .plan = PlayPlan::runner})
 
 void Minigame::awake() {
     replay_ = replaying;
@@ -117,12 +120,12 @@ void Minigame::Replay() {
 
 void Minigame::startReplay(Engine& engine) {
     replaying = true;
-    engine.loadScene(15);
+    engine.loadScene("Minigame");
 }
 
 void Minigame::Next() {
     if (MobAdsNetwork::instance) MobAdsNetwork::instance->HideBanner();
-    engine().loadSceneAsync("Scene2");
+    engine().loadSceneAsync(engine().sceneAfter("Minigame"));
 }
 
 }  // namespace hh

@@ -1,5 +1,6 @@
 #include "scenes/closing_buttons.h"
 
+#include "content/registry.h"
 #include "platform/core/engine.h"
 #include "touch/collision_script.h"
 
@@ -15,5 +16,6 @@ void ClosingButtons::retry() { leaveFinale(engine(), "Scene2"); }
 
 HH_MESSAGES(ClosingButtons, home, retry)
 HH_FIELDS(ClosingButtons)
+HH_GAME_TYPE(ClosingButtons)
 
 }  // namespace hh

@@ -9,6 +9,8 @@
 #include "platform/tween/tween.h"
 #include "touch/easy_touch.h"
 #include "touch/scene_counters.h"
+#include "touch/scene_registry.h"
+#include "touch/stuck_hint.h"
 
 namespace hh {
 
@@ -208,7 +210,7 @@ void s2::outtruck() {
     tyreResume();
 }
 
-SceneFinish::Finish s2::finish() const { return {.x = 3.775702f, .y = -0.8414562f, .particles = {"starpar1"}, .stopTruckSound = true, .nextScene = "Scene3"}; }
+SceneFinish::Finish s2::finish() const { return {.x = 3.775702f, .y = -0.8414562f, .particles = {"starpar1"}, .stopTruckSound = true, .nextScene = engine().sceneAfter("Scene2")}; }
 
 HH_LOOKUPS(s2, SceneFinish::finishLookups({"starpar1"}, true), voiceCues(), sound("trucksound"),
            objects("item", 1, 7).with<BoxCollider, ToolkitSprite>(), object("arr1").with<ToolkitSprite>().with("PressButton"),
@@ -218,5 +220,9 @@ HH_MESSAGES(s2, backtruck, carstop, truck, truckstop, truckbtntrue, truckbtnfals
             tyreResume, tyreStop, backscene, pick1, pushup, outobj, resetpart, carstop2, outtruck, showad,
             outobj2, endscene, nexteffect, next)
 HH_FIELDS(s2)
+
+// Autoplay holds the loader's arrow until the gripper touches each load.
+HH_SCENE(s2, {.name = "Scene2", .plan = PlayPlan::hold})
+HH_MORE_LOOKUPS(StuckHint, s2, object("Scene2").in("Scene2"))
 
 }  // namespace hh

@@ -9,7 +9,13 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
+#include "touch/collision_script.h"
+#include "touch/dg.h"
+#include "touch/drop_rules.h"
 #include "touch/easy_touch.h"
+#include "touch/press_button.h"
+#include "touch/scene_registry.h"
+#include "touch/stuck_hint.h"
 
 namespace hh {
 
@@ -26,7 +32,7 @@ void resume(GameObject* o) { if (o) tween::resume(o); }
 std::string named(const char* prefix, int n) { return prefix + std::to_string(n); }
 
 // Switches the four arrows on or off and shows them so. The press button is
-// reached by type name: this folder does not depend on touch/.
+// reached by type name.
 void setPad(const Script& s, bool on) {
     const Color shade = white(on ? 1.f : 0.5f);
     for (int k = 1; k <= 4; ++k) {
@@ -188,7 +194,7 @@ void s5::stophammer() {
     voiceCue(*this);
 }
 
-SceneFinish::Finish s5::finish() const { return {.x = -1.23f, .y = -2.49f, .particles = {"starpar1"}, .showRating = true, .nextScene = "Scene4", .rateEventBeforeNext = true}; }
+SceneFinish::Finish s5::finish() const { return {.x = -1.23f, .y = -2.49f, .particles = {"starpar1"}, .showRating = true, .nextScene = engine().sceneAfter("Scene5"), .rateEventBeforeNext = true}; }
 
 HH_LOOKUPS(s5, SceneFinish::finishLookups({"starpar1"}), voiceCues(), object("carparent"), object("rope"), object("arrparent"),
            objects("arr", 1, 4).with<ToolkitSprite>().with("PressButton"), sprite("arrcenter"),
@@ -197,5 +203,112 @@ HH_LOOKUPS(s5, SceneFinish::finishLookups({"starpar1"}), voiceCues(), object("ca
 HH_MESSAGES(s5, roopmove, rooppDg, itemsmovein, itemDg, btntrue, btnfalse, machinedown, machineup, ropereset,
             hammermovein, hammerDg, backscene, stophammer, endscene, nexteffect, next)
 HH_FIELDS(s5)
+
+// ---- the rope, the items and the hammer in the child's hand ----------------------
+
+namespace {
+using namespace drop;
+
+std::vector<DragHint> hints(const dg& item) {
+    const std::string& name = item.gameObject().name();
+    if (int n = numberedName(name, "item", 1, 10)) return {{numbered("itemhint", n), 0.5f}};
+    if (name == "roopp") return {{"roophint", 0.7f}};
+    if (name == "hammer" && CollisionScript::ArrowCheck <= 4) return {{numbered("dr", CollisionScript::ArrowCheck), 1}};
+    return {};
+}
+
+void press(dg& item) {
+    setOrder(item, &item.gameObject(), 50);
+    item.showHints();
+}
+
+void release(dg& item) {
+    const std::string& name = item.gameObject().name();
+    setOrder(item, &item.gameObject(), item.Sortorder);
+    if (int n = numberedName(name, "item", 1, 10)) setAlpha(item, numbered("itemhint", n), 0);
+    if (name == "roopp") setAlpha(item, "roophint", 0);
+    if (name == "hammer")
+        for (int n = 1; n <= 4; ++n) setAlpha(item, numbered("dr", n), 0);
+}
+
+// An item onto the hook, the rope piece onto the crane.
+void rules(dg& item) {
+    const std::string& name = item.gameObject().name();
+    if (int n = numberedName(name, "item", 1, 10)) {
+        if (near(item, numbered("item", n), numbered("itemhint", n))) {
+            setAlpha(item, numbered("item", n), 0);
+            setAlpha(item, numbered("itemhint", n), 1);
+            disarm(item);
+            playParticles(item, "fixpar1");
+            callScene(item, "Scene5", "btntrue");
+        }
+    }
+    if (name == "roopp" && near(item, "roopp", "roophint")) {
+        setAlpha(item, "roopp", 0);
+        setAlpha(item, "roophint", 1);
+        disarm(item);
+        punch(item, "roophint");
+        callScene(item, "Scene5", "itemsmovein");
+    }
+}
+
+// Autoplay: the rope and the items to their ghosts, the hammer to the nail
+// spot that reacts.
+bool target(const PlayView& view, const GameObject& item, Vec2& to, bool& scribble) {
+    scribble = false;
+    const std::string& name = item.name();
+    if (name == "roopp") {
+        to = view.where("roophint");
+        return true;
+    }
+    if (int n = numberedName(name, "item", 1, 1000000000)) {
+        to = view.where("itemhint" + std::to_string(n));
+        return true;
+    }
+    if (name == "hammer") {
+        for (int k = 1; k <= 4; ++k) {
+            GameObject* spot = view.find("hrcol" + std::to_string(k));
+            auto* box = spot ? spot->getComponent<BoxCollider>() : nullptr;
+            if (box && box->isTrigger) {
+                Vec3 p = spot->transform().position();
+                to = {p.x, p.y};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Autoplay on the crane's pad: steers the hooked item over its place.
+bool steer(const PlayView& view, std::string& arrow, int& item) {
+    // The pad is on (an arrow that is held is still on).
+    GameObject* pad = view.visible("arr1");
+    auto* button = pad ? pad->getComponent<PressButton>() : nullptr;
+    if (!button || !button->enabled()) return false;
+    for (int n = 1; n <= 10; ++n) {
+        std::string hook = "itemhint" + std::to_string(n), place = "hint" + std::to_string(n);
+        // The hooked item shows on the rope; its place shows as a ghost.
+        if (!view.shown(hook) || !view.find(place) || view.shown("item" + std::to_string(n))) continue;
+        Vec2 a = view.where(hook), b = view.where(place);
+        float dx = b.x - a.x, dy = b.y - a.y;
+        // Its place takes it anywhere within a hand's width; aim for the middle.
+        if (std::fabs(dx) >= 0.3f) arrow = dx > 0 ? "arr4" : "arr3";
+        else if (std::fabs(dy) >= 0.3f) arrow = dy > 0 ? "arr2" : "arr1";
+        else return false;
+        item = n;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+HH_SCENE(s5, {.name = "Scene5", .press = press, .drop = rules, .release = release, .hints = hints,
+              .plan = PlayPlan::drag, .target = target, .steer = steer})
+HH_MORE_LOOKUPS(dg, s5, object("Scene5").in("Scene5"), sprites("item", 1, 10).in("Scene5"),
+                sprites("itemhint", 1, 10).in("Scene5"), sprite("roopp").in("Scene5").on("roopp"),
+                sprite("roophint").in("Scene5"), sprites("dr", 1, 4).in("Scene5").on("hammer"),
+                particles("fixpar1").in("Scene5"))
+HH_MORE_LOOKUPS(StuckHint, s5, object("Scene5").in("Scene5"), sprites("itemhint", 1, 10).in("Scene5"),
+                sprite("roophint").in("Scene5"), sprites("dr", 1, 4).in("Scene5"))
 
 }  // namespace hh

@@ -12,7 +12,11 @@
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
 #include "scenes/closing_buttons.h"
+#include "touch/dg.h"
+#include "touch/drop_rules.h"
 #include "touch/scene_counters.h"
+#include "touch/scene_registry.h"
+#include "touch/stuck_hint.h"
 
 namespace hh {
 
@@ -21,7 +25,7 @@ int32_t s6::dgcounter = 0;
 
 void s6::shareCounters() { SceneCounters::share("s6.PaintCounter", PaintCounter); }
 
-SceneFinish::Finish s6::finish() const { return {.x = 8.91f, .y = -1.14f, .particles = {"starpar1"}, .nextScene = "Scene7"}; }
+SceneFinish::Finish s6::finish() const { return {.x = 8.91f, .y = -1.14f, .particles = {"starpar1"}, .nextScene = engine().sceneAfter("Scene6")}; }
 
 namespace {
 constexpr float kTrayIn = -4.031732f;
@@ -228,5 +232,136 @@ HH_LOOKUPS(s6, SceneFinish::finishLookups({"starpar1"}), voiceCues(), object("ca
 HH_MESSAGES(s6, lighton, paintmove, PaintDg, moveitem, butonsin, btndg, butonsout, finalbuttons, scalebtns,
             retrysscale, stopbtn, home, retry, paintDg, rateus, rateusscale, endscene, nexteffect, next)
 HH_FIELDS(s6, isOk, Obj, bar, LoadingAd, Loading, IconAdCanvas)
+
+// ---- the brush and the trays in the child's hand ---------------------------------
+
+namespace {
+using namespace drop;
+
+std::vector<DragHint> hints(const dg& item) {
+    const std::string& name = item.gameObject().name();
+    if (name == "paint") {
+        if (odd(counter("s6.PaintCounter"))) return {{"dr1", 1}};
+        return {{"dr2", 1}, {"dr3", 1}};
+    }
+    if (int n = numberedName(name, "item", 1, 9)) return {{numbered("hint", n), 0.5f}};
+    return {};
+}
+
+void press(dg& item) {
+    GameObject* self = &item.gameObject();
+    if (self->name() == "paint") brushOrders(item, *self);
+    item.showHints();
+    if (int n = numberedName(self->name(), "item", 1, 9)) {
+        setOrder(item, self, 35);
+        if (Transform* p = item.transform().parent()) tween::pause(&p->gameObject());
+        item.transform().setLocalScale(n == 9 ? Vec3{1, 1, 0} : Vec3{0.5f, 0.5f, 0});
+    }
+}
+
+void release(dg& item) {
+    GameObject* self = &item.gameObject();
+    const std::string& name = self->name();
+    if (name == "paint") {
+        brushOrders(item, *self);
+        if (odd(counter("s6.PaintCounter"))) {
+            setAlpha(item, "dr1", 0);
+        } else {
+            setAlpha(item, "dr2", 0);
+            setAlpha(item, "dr3", 0);
+        }
+    }
+    item.transform().setLocalScale(item.scale);
+    if (int n = numberedName(name, "item", 1, 9)) {
+        setOrder(item, self, item.Sortorder);
+        setAlpha(item, numbered("hint", n), 0);
+        if (Transform* p = item.transform().parent()) tween::resume(&p->gameObject());
+    }
+}
+
+// The brush: dipped in the paint box (odd counter), then over each wall until
+// it is done; the trays onto their places.
+void rules(dg& item) {
+    const std::string& name = item.gameObject().name();
+    GameManager& gm = *GameManager::Instance();
+    struct Wall {
+        const char* surface;
+        float x0, x1, y0, y1;
+        bool& done;
+        const char* marker;
+    };
+    if (name == "paint") {
+        for (const Wall& w : {Wall{"wall1", -4.84f, -2.69f, -2.93f, 1.91f, gm.a1, "dr2"},
+                              Wall{"wall2", 3.26f, 4.72f, -2.7f, 3.17f, gm.a2, "dr3"}}) {
+            if (!inside(item.transform().position(), w.x0, w.x1, w.y0, w.y1) || item.paintLatch() != 0 ||
+                odd(counter("s6.PaintCounter")) || w.done)
+                continue;
+            if (paintStep(item, w.surface)) {
+                w.done = true;
+                setAlpha(item, w.marker, 0);
+                if (GameObject* marker = item.need(w.marker)) {
+                    tween::stop(marker);
+                    marker->transform().setLocalPosition({100, 100, 0});
+                }
+                disarm(item);
+                callScene(item, "Scene6", "paintmove");
+            }
+        }
+        if (inside(item.transform().position(), -2.46f, -0.19f, -2.89f, -1.39f) &&
+            odd(counter("s6.PaintCounter"))) {
+            setAlpha(item, "dr1", 0);
+            showPaintOnBrush(item);
+            strip(item);
+            settle(item, {-1.175713f, -1.166152f, -1});
+            callScene(item, "Scene6", "moveitem");
+        }
+    }
+    if (int n = numberedName(name, "item", 1, 10)) {
+        GameObject* hint = item.need(numbered("hint", n));
+        if (hint && near(item.transform().position(), hint->transform().position())) {
+            setAlpha(item, numbered("item", n), 0);
+            setAlpha(item, numbered("hint", n), 1);
+            if (GameObject* placed = item.need(numbered("item", n))) removeDgAndBox(item.engine(), *placed);
+            punch(item, numbered("hint", n));
+            item.log().info("Chummi Number " + std::to_string(n));
+            callScene(item, "Scene6", "butonsout");
+        }
+    }
+}
+
+// Autoplay: the brush to the paint box's rim, where its arrow points, then
+// rubbing over the wall whose marker shows; each tray to its place.
+bool target(const PlayView& view, const GameObject& item, Vec2& to, bool& scribble) {
+    scribble = false;
+    const std::string& name = item.name();
+    if (name == "paint") {
+        if (view.shown("dr1")) {
+            to = {-1.3f, -2.1f};
+        } else {
+            to = view.where(view.visible("dr2") ? "wall1" : "wall2");
+            scribble = true;
+        }
+        return true;
+    }
+    if (int n = numberedName(name, "item", 1, 1000000000)) {
+        to = view.where("hint" + std::to_string(n));
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+// Easy touch: a tap on a pot or on a wall sends the brush there.
+constexpr const char* kPicks[] = {"painbox", "Bucket2", "Bucket3", "Bucket4", "wall1", "wall2", nullptr};
+
+HH_SCENE(s6, {.name = "Scene6", .press = press, .drop = rules, .release = release, .hints = hints,
+              .plan = PlayPlan::drag, .target = target, .tapWhenReady = "btn", .picker = "paint",
+              .picks = kPicks})
+HH_MORE_LOOKUPS(dg, s6, object("Scene6").in("Scene6"), sprites("dr", 1, 3).in("Scene6").on("paint"),
+                object("paint").children(1).in("Scene6").on("paint"), sprite("wall1").in("Scene6").on("paint"),
+                sprite("wall2").in("Scene6").on("paint"), sprites("item", 1, 9).in("Scene6"),
+                sprites("hint", 1, 9).in("Scene6"))
+HH_MORE_LOOKUPS(StuckHint, s6, object("Scene6").in("Scene6"), sprites("dr", 1, 3).in("Scene6"),
+                sprites("hint", 1, 9).in("Scene6"))
 
 }  // namespace hh

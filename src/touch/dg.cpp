@@ -9,18 +9,11 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
-#include "touch/collision_script.h"
-#include "touch/drop_rules.h"
 #include "touch/easy_touch.h"
-#include "touch/scene_counters.h"
 
 namespace hh {
 
 namespace {
-bool odd(int32_t v) { return v % 2 != 0; }
-std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
-int32_t counter(std::string_view name) { return SceneCounters::integer(name); }
-
 // Easy touch: a press that ends within this time and this distance (world
 // units) is a tap; a glide's speed (units a second); a painting's drag frames
 // a second (two make a step of the 102 that paint a surface); how long a
@@ -80,10 +73,7 @@ void dg::start() {
     }
 }
 
-const char* dg::trowelArrow() {
-    if (odd(counter("s3.counter"))) return "Arrow3";
-    return counter("s3.slicesounter") < 3 ? "Arrow2" : "Arrow1";
-}
+const SceneEntry* dg::scene() const { return sceneEntry(engine().activeSceneName()); }
 
 std::optional<Vec3> dg::pointerWorld() const {
     Camera* cam = engine().mainCamera();
@@ -94,24 +84,6 @@ std::optional<Vec3> dg::pointerWorld() const {
     Vec2 m = engine().input().mousePosition();
     return cam->screenToWorld({m.x, m.y, screenPoint.z}, engine().screenSize());
 }
-
-namespace {
-void setOrder(const Script& s, GameObject* obj, int order) {
-    if (auto* ts = s.needOn<ToolkitSprite>(obj)) ts->sortingOrder = order;
-}
-void setOrder(const Script& s, std::string_view name, int order) {
-    if (auto* ts = s.need<ToolkitSprite>(name)) ts->sortingOrder = order;
-}
-// The brush draws with a plain renderer, and the paint on it with its first child's.
-void brushOrders(const Script& s, GameObject& brush) {
-    if (auto* sr = s.needOn<SpriteRenderer>(&brush)) sr->sortingOrder = 50;
-    if (brush.transform().childCount() == 0) {
-        s.log().error("dg: object \"" + brush.name() + "\" has no child");
-        return;
-    }
-    if (auto* sr = s.needOn<SpriteRenderer>(&brush.transform().child(0)->gameObject())) sr->sortingOrder = 51;
-}
-}  // namespace
 
 void dg::onMouseDown() {
     if (glide_) return;  // on its way: the finger has nothing to take
@@ -129,54 +101,29 @@ void dg::onMouseDown() {
 void dg::lift() {
     tween::pause(&gameObject());
     playSound(*this, "btndownsound");
-    pressSteps(engine().activeBuildIndex());
+    const SceneEntry* s = scene();
+    if (s && s->press)
+        s->press(*this);
+    else
+        showHints();
     down_.raise();
 }
 
 std::vector<dg::Hint> dg::hints() const {
-    const std::string& name = gameObject().name();
-    switch (engine().activeBuildIndex()) {
-        case 2:
-            if (int n = numberedName(name, "b", 1, 6)) return {{numbered("brick", n), 0.5f}};
-            if (name == "sandspoon") return {{trowelArrow(), 1}};
-            break;
-        case 3:
-            if (name == "paint") return {{odd(counter("s4.PaintCounter")) ? "Arrow1" : "Arrow2", 1}};
-            break;
-        case 4:
-            if (int n = numberedName(name, "item", 1, 10)) return {{numbered("itemhint", n), 0.5f}};
-            if (name == "roopp") return {{"roophint", 0.7f}};
-            if (name == "hammer" && CollisionScript::ArrowCheck <= 4)
-                return {{numbered("dr", CollisionScript::ArrowCheck), 1}};
-            break;
-        case 5:
-            if (name == "paint") {
-                if (odd(counter("s6.PaintCounter"))) return {{"dr1", 1}};
-                return {{"dr2", 1}, {"dr3", 1}};
-            }
-            if (int n = numberedName(name, "item", 1, 9)) return {{numbered("hint", n), 0.5f}};
-            break;
-        default:
-            break;
-    }
-    return {};
+    const SceneEntry* s = scene();
+    return s && s->hints ? s->hints(*this) : std::vector<Hint>{};
 }
 
-void dg::pressSteps(int buildIndex) {
-    GameObject* self = &gameObject();
-    const std::string& name = self->name();
-    if (buildIndex == 2 || buildIndex == 4) setOrder(*this, self, 50);
-    if (name == "paint" && (buildIndex == 3 || buildIndex == 5)) brushOrders(*this, *self);
+void dg::showHints() {
     for (const Hint& h : hints()) setAlpha(*this, h.name, h.alpha);
-    if (buildIndex == 2 && name == "sandspoon") {
-        setOrder(*this, "sandspoon", 50);
-        setOrder(*this, "maincement", 51);
-    }
-    if (int n = buildIndex == 5 ? numberedName(name, "item", 1, 9) : 0) {
-        setOrder(*this, self, 35);
-        if (Transform* p = transform().parent()) tween::pause(&p->gameObject());
-        transform().setLocalScale(n == 9 ? Vec3{1, 1, 0} : Vec3{0.5f, 0.5f, 0});
-    }
+}
+
+void dg::hideHints() {
+    for (const Hint& h : hints()) setAlpha(*this, h.name, 0);
+}
+
+void dg::testDropRules() {
+    if (const SceneEntry* s = scene(); s && s->drop) s->drop(*this);
 }
 
 void dg::onMouseDrag() {
@@ -197,7 +144,7 @@ void dg::dragAt(Vec2 at) {
         flag1 = 0;
         flag2 = 0;
     }
-    DropRules::test(*this);
+    testDropRules();
     move_.raise();
 }
 
@@ -223,7 +170,11 @@ void dg::putBack() {
     engine().input().setCursorVisible(true);
     tween::resume(&gameObject());
     transform().setLocalPosition(myPos);
-    releaseSteps(engine().activeBuildIndex());
+    const SceneEntry* s = scene();
+    if (s && s->release)
+        s->release(*this);
+    else
+        hideHints();
     up_.raise();
 }
 
@@ -284,8 +235,11 @@ void dg::glideStep() {
         for (g.owed += dt * kPaintRate; g.owed >= 1 && !gone(); g.owed -= 1) {
             g.angle += 0.9f;
             dragAt({g.to.x + std::cos(g.angle) * 0.3f, g.to.y + std::sin(g.angle * 0.7f) * 0.3f});
+            g.painted = g.painted || flag2 != 0;
         }
-        if (!gone() && g.t > g.duration + kPaintLimit) putBack();
+        // Nothing to paint there (a pot on the painting leg, the house before the dip): back it goes.
+        float limit = g.painted ? kPaintLimit : kDwell;
+        if (!gone() && g.t > g.duration + limit) putBack();
         return;
     }
     // A contact (the hammer on its nail) comes with the next physics step: it waits there a moment.
@@ -293,69 +247,10 @@ void dg::glideStep() {
     if (!gone() && g.t > g.duration + kDwell) putBack();
 }
 
-void dg::releaseSteps(int buildIndex) {
-    GameObject* self = &gameObject();
-    const std::string& name = self->name();
-    switch (buildIndex) {
-        case 2:
-            setOrder(*this, self, Sortorder);
-            if (int n = numberedName(name, "b", 1, 6)) setAlpha(*this, numbered("brick", n), 0);
-            if (name == "sandspoon") {
-                setOrder(*this, "sandspoon", 38);
-                setOrder(*this, "maincement", 59);
-                setAlpha(*this, trowelArrow(), 0);
-            }
-            break;
-        case 3:
-            brushOrders(*this, *self);
-            if (name == "paint") setAlpha(*this, odd(counter("s4.PaintCounter")) ? "Arrow1" : "Arrow2", 0);
-            break;
-        case 4:
-            setOrder(*this, self, Sortorder);
-            if (int n = numberedName(name, "item", 1, 10)) setAlpha(*this, numbered("itemhint", n), 0);
-            if (name == "roopp") setAlpha(*this, "roophint", 0);
-            if (name == "hammer")
-                for (int n = 1; n <= 4; ++n) setAlpha(*this, numbered("dr", n), 0);
-            break;
-        case 5:
-            if (name == "paint") {
-                brushOrders(*this, *self);
-                if (odd(counter("s6.PaintCounter"))) {
-                    setAlpha(*this, "dr1", 0);
-                } else {
-                    setAlpha(*this, "dr2", 0);
-                    setAlpha(*this, "dr3", 0);
-                }
-            }
-            transform().setLocalScale(scale);
-            if (int n = numberedName(name, "item", 1, 9)) {
-                setOrder(*this, self, Sortorder);
-                setAlpha(*this, numbered("hint", n), 0);
-                if (Transform* p = transform().parent()) tween::resume(&p->gameObject());
-            }
-            break;
-        default:
-            break;
-    }
-}
 
-// The press and release steps and the drop rules, scene by scene; every item
-// clicks when pressed.
-HH_LOOKUPS(dg, sound("btndownsound"),
-           // cement and bricks
-           object("Scene3").in("Scene3"), sprites("b", 1, 6).in("Scene3"), sprites("brick", 1, 6).in("Scene3"),
-           sprites("Arrow", 1, 3).in("Scene3").on("sandspoon"), sprite("sandspoon").in("Scene3"),
-           sprite("maincement").in("Scene3").on("sandspoon"),
-           // painting
-           object("Scene4").in("Scene4"), sprites("Arrow", 1, 2).in("Scene4"), sprite("house").in("Scene4"),
-           // crane and hammer
-           object("Scene5").in("Scene5"), sprites("item", 1, 10).in("Scene5"), sprites("itemhint", 1, 10).in("Scene5"),
-           sprite("roopp").in("Scene5").on("roopp"), sprite("roophint").in("Scene5"),
-           sprites("dr", 1, 4).in("Scene5").on("hammer"), particles("fixpar1").in("Scene5"),
-           // lights and decoration
-           object("Scene6").in("Scene6"), sprites("dr", 1, 3).in("Scene6").on("paint"),
-           object("paint").children(1).in({"Scene4", "Scene6"}).on("paint"), sprite("wall1").in("Scene6").on("paint"), sprite("wall2").in("Scene6").on("paint"),
-           sprites("item", 1, 9).in("Scene6"), sprites("hint", 1, 9).in("Scene6"))
+// Every item clicks when pressed; each scene declares the names its own steps
+// and rules look up (HH_MORE_LOOKUPS(dg, ...) in its source file).
+HH_LOOKUPS(dg, sound("btndownsound"))
 HH_MESSAGES(dg)
 HH_FIELDS(dg, myPos, Sortorder, sort_order, Pos, scale)
 

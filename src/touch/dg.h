@@ -1,10 +1,11 @@
 // The draggable item: the one object a construction scene hands the child to
 // move. A press lifts it and shows its hint, every drag frame moves it under
 // the finger (at depth -1) and tests the scene's drop rules, a release puts
-// it back where it started. Which hints and orders apply depends on the
-// loaded scene's build index. A rule that fires removes the component, so
-// no release follows a successful drop. With Easy touch (touch/easy_touch.h)
-// taps lift the item and send it gliding through the same drag frames.
+// it back where it started. The hints, orders and drop rules are the loaded
+// scene's own (touch/scene_registry.h). A rule that fires removes the
+// component, so no release follows a successful drop. With Easy touch
+// (touch/easy_touch.h) taps lift the item and send it gliding through the
+// same drag frames.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/script.h"
+#include "touch/scene_registry.h"
 
 namespace hh {
 
@@ -33,16 +35,20 @@ public:
     int Sortorder = 0;   ///< toolkit sprite order at start (every item but "paint")
     int sort_order = 0;  ///< sprite renderer order at start ("paint")
     Vec3 Pos{};          ///< world position held by the movement latch
-    Vec3 scale{};        ///< local scale at start; restored on release in build index 5
+    Vec3 scale{};        ///< local scale at start (the finale restores it on release)
 
-    /// A hint a press shows: the object and the alpha it gets.
-    struct Hint {
-        std::string name;
-        float alpha;
-    };
+    using Hint = DragHint;
     /// The hints that mark this item's target in the loaded scene, as a press
     /// would show them now (the help for a stuck child bounces them in too).
     std::vector<Hint> hints() const;
+    /// Gives each of hints() its alpha (a press's step).
+    void showHints();
+    /// Hides each of hints() (a release's step).
+    void hideHints();
+    /// The loaded scene's drop rules on this item, as each drag frame runs them.
+    void testDropRules();
+    /// Set by a painting step, cleared when the item moves: one step per movement.
+    int32_t& paintLatch() { return flag2; }
 
     /// Easy touch: lifted by a tap, waiting for the tap that sends it.
     bool lifted() const { return lifted_; }
@@ -57,8 +63,6 @@ public:
     void onMouseUp() override;
 
 private:
-    friend struct DropRules;
-
     class Event {
     public:
         int add(Callback cb) {
@@ -83,8 +87,8 @@ private:
     };
 
     std::optional<Vec3> pointerWorld() const;
-    void pressSteps(int buildIndex);
-    void releaseSteps(int buildIndex);
+    /// The loaded scene's entry, or null.
+    const SceneEntry* scene() const;
     /// The press's common steps after the offset: what lifts the item.
     void lift();
     /// The release's steps: the item goes back where it started.
@@ -95,8 +99,6 @@ private:
     /// A press elsewhere while Easy touch is on: may send the item on its way.
     void tapElsewhere();
     void glideStep();
-    /// The hint arrow of the trowel's current leg in the cement scene.
-    static const char* trowelArrow();
 
     Vec3 screenPoint{};  // only its depth is used: conversions happen at depth 0
     Vec3 offset{};
@@ -112,6 +114,7 @@ private:
         float t = 0;       // game seconds since it set off
         float owed = 0;    // painting: drag frames due, at kPaintRate a second
         float angle = 0;   // painting: where the brush is on its small circles
+        bool painted = false;  // a painting step came of it
     };
     std::optional<Glide> glide_;
     bool lifted_ = false;

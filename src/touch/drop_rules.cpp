@@ -1,20 +1,14 @@
 #include "touch/drop_rules.h"
 
-#include <string>
-
 #include "flow/choreography.h"
-#include "flow/game_manager.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
 #include "touch/dg.h"
 #include "touch/scene_counters.h"
 
-namespace hh {
+namespace hh::drop {
 
-namespace {
-bool odd(int32_t v) { return v % 2 != 0; }
-std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
 int32_t counter(std::string_view name) { return SceneCounters::integer(name); }
 
 bool inside(Vec3 p, float x0, float x1, float y0, float y1) {
@@ -24,7 +18,7 @@ bool inside(Vec3 p, float x0, float x1, float y0, float y1) {
 bool near(Vec3 p, Vec3 q) {
     return q.x - 0.5f < p.x && p.x < q.x + 0.5f && q.y - 0.5f < p.y && p.y < q.y + 0.5f;
 }
-/// Both objects by name; false (with an error line) when either is missing.
+
 bool near(const Script& s, const std::string& a, const std::string& b) {
     GameObject* oa = s.need(a);
     GameObject* ob = s.need(b);
@@ -35,6 +29,7 @@ void removeDgAndBox(Engine& e, GameObject& obj) {
     if (auto* d = obj.getComponent<dg>()) e.removeComponent(d);
     if (auto* box = obj.getComponent<BoxCollider>()) e.removeComponent(box);
 }
+
 void disarm(dg& item) { removeDgAndBox(item.engine(), item.gameObject()); }
 
 void strip(dg& item) {
@@ -74,29 +69,9 @@ void showPaintOnBrush(dg& item) {
     }
     if (auto* sr = item.needOn<SpriteRenderer>(&t.child(0)->gameObject())) sr->color = white(1);
 }
-}  // namespace
 
-void DropRules::test(dg& item) {
-    switch (item.engine().activeBuildIndex()) {
-        case 2:
-            cement(item);
-            break;
-        case 3:
-            painting(item);
-            break;
-        case 4:
-            crane(item);
-            break;
-        case 5:
-            finale(item);
-            break;
-        default:
-            break;
-    }
-}
-
-bool DropRules::paintStep(dg& item, const char* surface) {
-    item.flag2 = 1;
+bool paintStep(dg& item, const char* surface) {
+    item.paintLatch() = 1;
     auto* sprite = item.need<ToolkitSprite>(surface);
     if (!sprite) return false;
     float a = sprite->color.a;
@@ -107,131 +82,21 @@ bool DropRules::paintStep(dg& item, const char* surface) {
     return true;
 }
 
-void DropRules::cement(dg& item) {
-    const std::string& name = item.gameObject().name();
-    if (int n = numberedName(name, "b", 1, 6)) {
-        if (near(item, numbered("b", n), numbered("brick", n))) {
-            setAlpha(item, numbered("b", n), 0);
-            setAlpha(item, numbered("brick", n), 1);
-            disarm(item);
-            callScene(item, "Scene3", "spoonmovein");
-        }
-    }
-    if (name != "sandspoon") return;
-    if (inside(item.transform().position(), -1.84f, 0.56f, -2.33f, -1.31f) && odd(counter("s3.counter"))) {
-        setAlpha(item, "Arrow3", 0);
-        strip(item);
-        settle(item, {-0.1729472f, -1.564636f, 0});
-        callScene(item, "Scene3", "moveitem");
-    }
-    if (!odd(counter("s3.counter")) && inside(item.transform().position(), -1.19f, 2.19f, -0.56f, 0.54f) &&
-        counter("s3.slicesounter") <= 2) {
-        setAlpha(item, "Arrow2", 0);
-        strip(item);
-        item.transform().setLocalScale({1, 1, 0});
-        float& fixpos = SceneCounters::real("s3.fixpos");
-        fixpos += 0.23f;
-        item.transform().setLocalPosition({1.227976f, fixpos, 0});
-        callScene(item, "Scene3", "moveitem2");
-    }
-    if (!odd(counter("s3.counter")) && inside(item.transform().position(), -1.27f, 2.21f, -1.46f, -0.4f) &&
-        counter("s3.slicesounter") > 2) {
-        setAlpha(item, "Arrow1", 0);
-        strip(item);
-        item.transform().setLocalScale({1, 1, 0});
-        float& fixpos1 = SceneCounters::real("s3.fixpos1");
-        fixpos1 += 0.15f;
-        item.transform().setLocalPosition({1.227976f, fixpos1, 0});
-        callScene(item, "Scene3", "moveitem2");
-    }
+void setOrder(const Script& s, GameObject* obj, int order) {
+    if (auto* ts = s.needOn<ToolkitSprite>(obj)) ts->sortingOrder = order;
 }
 
-void DropRules::painting(dg& item) {
-    if (item.gameObject().name() != "paint") return;
-    if (inside(item.transform().position(), -1.9f, 2.54f, -1.9f, 1.76f) && item.flag2 == 0 &&
-        !odd(counter("s4.PaintCounter"))) {
-        if (paintStep(item, "house")) {
-            setAlpha(item, "Arrow2", 0);
-            disarm(item);
-            callScene(item, "Scene4", "brushout");
-        }
-    }
-    if (inside(item.transform().position(), -4.28f, -2.03f, -2.81f, -1.41f) &&
-        odd(counter("s4.PaintCounter"))) {
-        setAlpha(item, "Arrow1", 0);
-        showPaintOnBrush(item);
-        strip(item);
-        settle(item, {-3.203925f, -1.53f, 0});
-        callScene(item, "Scene4", "moveitem");
-    }
+void setOrder(const Script& s, std::string_view name, int order) {
+    if (auto* ts = s.need<ToolkitSprite>(name)) ts->sortingOrder = order;
 }
 
-void DropRules::crane(dg& item) {
-    const std::string& name = item.gameObject().name();
-    if (int n = numberedName(name, "item", 1, 10)) {
-        if (near(item, numbered("item", n), numbered("itemhint", n))) {
-            setAlpha(item, numbered("item", n), 0);
-            setAlpha(item, numbered("itemhint", n), 1);
-            disarm(item);
-            playParticles(item, "fixpar1");
-            callScene(item, "Scene5", "btntrue");
-        }
+void brushOrders(const Script& s, GameObject& brush) {
+    if (auto* sr = s.needOn<SpriteRenderer>(&brush)) sr->sortingOrder = 50;
+    if (brush.transform().childCount() == 0) {
+        s.log().error("dg: object \"" + brush.name() + "\" has no child");
+        return;
     }
-    if (name == "roopp" && near(item, "roopp", "roophint")) {
-        setAlpha(item, "roopp", 0);
-        setAlpha(item, "roophint", 1);
-        disarm(item);
-        punch(item, "roophint");
-        callScene(item, "Scene5", "itemsmovein");
-    }
+    if (auto* sr = s.needOn<SpriteRenderer>(&brush.transform().child(0)->gameObject())) sr->sortingOrder = 51;
 }
 
-void DropRules::finale(dg& item) {
-    const std::string& name = item.gameObject().name();
-    GameManager& gm = *GameManager::Instance();
-    struct Wall {
-        const char* surface;
-        float x0, x1, y0, y1;
-        bool& done;
-        const char* marker;
-    };
-    if (name == "paint") {
-        for (const Wall& w : {Wall{"wall1", -4.84f, -2.69f, -2.93f, 1.91f, gm.a1, "dr2"},
-                              Wall{"wall2", 3.26f, 4.72f, -2.7f, 3.17f, gm.a2, "dr3"}}) {
-            if (!inside(item.transform().position(), w.x0, w.x1, w.y0, w.y1) || item.flag2 != 0 ||
-                odd(counter("s6.PaintCounter")) || w.done)
-                continue;
-            if (paintStep(item, w.surface)) {
-                w.done = true;
-                setAlpha(item, w.marker, 0);
-                if (GameObject* marker = item.need(w.marker)) {
-                    tween::stop(marker);
-                    marker->transform().setLocalPosition({100, 100, 0});
-                }
-                disarm(item);
-                callScene(item, "Scene6", "paintmove");
-            }
-        }
-        if (inside(item.transform().position(), -2.46f, -0.19f, -2.89f, -1.39f) &&
-            odd(counter("s6.PaintCounter"))) {
-            setAlpha(item, "dr1", 0);
-            showPaintOnBrush(item);
-            strip(item);
-            settle(item, {-1.175713f, -1.166152f, -1});
-            callScene(item, "Scene6", "moveitem");
-        }
-    }
-    if (int n = numberedName(name, "item", 1, 10)) {
-        GameObject* hint = item.need(numbered("hint", n));
-        if (hint && near(item.transform().position(), hint->transform().position())) {
-            setAlpha(item, numbered("item", n), 0);
-            setAlpha(item, numbered("hint", n), 1);
-            if (GameObject* placed = item.need(numbered("item", n))) removeDgAndBox(item.engine(), *placed);
-            punch(item, numbered("hint", n));
-            item.log().info("Chummi Number " + std::to_string(n));
-            callScene(item, "Scene6", "butonsout");
-        }
-    }
-}
-
-}  // namespace hh
+}  // namespace hh::drop

@@ -25,14 +25,18 @@ bool easyTouch(Engine& e);
 /// Where a tap sends an item.
 struct EasyGoal {
     Vec2 to;             ///< world point the glide ends at
-    bool paint = false;  ///< a surface to paint: the brush rubs over it until it is done
+    /// The brush rubs over it until its rule takes it (a surface to paint);
+    /// nothing painted in a moment there, and it goes back.
+    bool paint = false;
     /// The tap itself chose it (a pot or a surface under the finger): the
     /// item need not have been lifted first.
     bool chosen = false;
 };
 
 /// Where `item` (carrying a draggable component) goes in the loaded scene,
-/// for a tap at world point `tap`; none when the scene names no place for it.
+/// for a tap at world point `tap`: a pick of the scene's under the finger,
+/// else where the scene's registration says (touch/scene_registry.h); none
+/// when it names no place for it.
 std::optional<EasyGoal> easyGoal(GameObject& item, Vec2 tap);
 
 /// Is the world point on the object's drawn sprite (its box, scaled)?

@@ -144,14 +144,10 @@ void StuckHint::clearFlashes() {
     flashes_.clear();
 }
 
-// The scene script (for its ad break and finish) and the hints of the
-// draggable items, scene by scene; a button bounces itself.
-HH_LOOKUPS(StuckHint, object("Scene2").in("Scene2"),
-           object("Scene3").in("Scene3"), sprites("brick", 1, 6).in("Scene3"), sprites("Arrow", 1, 3).in("Scene3"),
-           object("Scene4").in("Scene4"), sprites("Arrow", 1, 2).in("Scene4"),
-           object("Scene5").in("Scene5"), sprites("itemhint", 1, 10).in("Scene5"), sprite("roophint").in("Scene5"),
-           sprites("dr", 1, 4).in("Scene5"),
-           object("Scene6").in("Scene6"), sprites("dr", 1, 3).in("Scene6"), sprites("hint", 1, 9).in("Scene6"))
+// Each scene declares its scene object (for its ad break and finish) and the
+// hints of its draggable items (HH_MORE_LOOKUPS(StuckHint, ...) in its source
+// file); a button bounces itself.
+HH_LOOKUPS(StuckHint)
 HH_MESSAGES(StuckHint)
 HH_FIELDS(StuckHint, firstDelay, repeatDelay, dragCue, pressCue)
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/game.h"
+#include "platform/services/log.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "support/headless_game.h"
 
@@ -105,6 +106,29 @@ TEST(Options, EveryNumericFlagTakesItsBoundsAndRefusesOnePast) {
             EXPECT_FALSE(parse(text(past), error)) << text(past);
             EXPECT_NE(error.find("from " + text(f.lo).substr(0, 5)), std::string::npos) << error;
         }
+    }
+    // Only the plain form of a good value: strtod and strtoll would take every
+    // leading blank, a "+" and hex, and "-0" would make --loop play for ever.
+    for (const NumericFlag& f : numericFlags()) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> base = {"--headless"};
+        if (std::string(f.name) == "--mistakes") base.push_back("--autoplay");
+        const std::string good = f.whole ? "1" : text(f.hi / 2), hex = f.whole ? "0x1" : "0x1p-5";
+        auto parses = [&](const std::string& v) {
+            Options o;
+            std::string error;
+            std::vector<std::string> args = base;
+            args.insert(args.end(), {f.name, v});
+            return parseOptions(args, o, error);
+        };
+        EXPECT_TRUE(parses(good)) << good;
+        for (const char* blank : {" ", "\t", "\n", "\r", "\v", "\f"}) {
+            EXPECT_FALSE(parses(blank + good)) << printable(blank) << good;
+            EXPECT_FALSE(parses(good + blank)) << good << printable(blank);
+        }
+        for (const std::string& bad : {"+" + good, hex, std::string("0X1"), std::string("-0"), std::string("-0.0"),
+                                       std::string("1e"), std::string("."), std::string("")})
+            EXPECT_FALSE(parses(bad)) << bad;
     }
     // --dt in particular: 1/1000 to 1/10 s, nothing that would never end or jump.
     for (const char* bad : {"1e-30", "0.000999", "0.1000001", "0", "-0.01", "inf", "nan", "1/60", " 0.01"}) {

@@ -66,6 +66,41 @@ TEST(Program, AStopSignalWritesThePendingChangeAndEndsByThatSignal) {
     }
 }
 
+// A stuck copy holds the data folder's lock longer than the game waits for
+// it: the change's write fails, and the last try as the program ends saves
+// it once the lock is let go. The program ends cleanly, or by the signal.
+TEST(Program, AChangeWhoseWriteFailedIsSavedAtTheEndAndTheProgramEndsCleanly) {
+    for (int sig : {0, SIGTERM}) {
+        SCOPED_TRACE(sig ? strsignal(sig) : "script ends");
+        const std::string dir = test::makeTempDir("hh-stuck");
+        test::writeFile(dir, "s.txt", std::string("set-int Pending 7\ndump \"Main Camera\"\n") + (sig ? "wait 86400\n" : ""));
+        fs::create_directories(dir + "/data");
+        int held = ::open((dir + "/data").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        test::ChildProcess p({HH_HAMMERHOUSE_EXE, "--headless", "--verbose", "--data-dir", dir + "/data", "--script",
+                              dir + "/s.txt"});
+        const auto start = std::chrono::steady_clock::now();
+        while (p.outSoFar().find("obj Main Camera") == std::string::npos &&
+               std::chrono::steady_clock::now() < start + std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (sig) p.signal(sig);
+        // Past the game's patience (3 s) with the lock: the first write fails.
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(4500));
+        ::close(held);
+        test::ProcessResult r = p.wait(60);
+        EXPECT_FALSE(r.timedOut) << r.how();
+        if (sig) {
+            EXPECT_EQ(r.signal, sig) << r.how() << "\n" << r.err;
+        } else {
+            EXPECT_EQ(r.code, 0) << r.how() << "\n" << r.err;
+        }
+        EXPECT_NE(r.err.find("another copy of the game keeps the folder locked"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("is saved again"), std::string::npos) << r.err;
+        EXPECT_EQ(KeyValueStore(dir + "/data/settings.json", nullptr).getInt("Pending", -1), 7);
+        fs::remove_all(dir);
+    }
+}
+
 // A picture folder that cannot be used fails the run at once, naming the
 // reason the system gave; only the last folder of the path is ever made.
 TEST(Program, APictureFolderThatCannotBeUsedFailsTheRunWithItsReason) {

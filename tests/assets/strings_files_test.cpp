@@ -51,9 +51,12 @@ const std::map<std::string, Table>& tables() {
 }
 
 // The scenes the game ships (the ad test panel is a developer's tool).
-const std::vector<std::string> kScenes = {"Scene1", "Minigame", "Scene2", "Scene3", "Scene4", "Scene5",
-                                          "Scene6", "Scene7",   "Scene8", "Scene9", "Scene10", "Scene11",
-                                          "Scene12", "Scene13", "Scene14"};
+const std::vector<std::string> kScenes = [] {
+    std::vector<std::string> out;
+    for (const std::string& name : gameBuildList())
+        if (!name.empty() && name != "AdTest") out.push_back(name);
+    return out;
+}();
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;

@@ -321,6 +321,86 @@ TEST(ContentLoader, SpriteAndIncludedFilesAnswerParserErrorsTheSameWay) {
     }
 }
 
+// Every file name content gives stays inside its folder: a sprite's image
+// (under assets/), a collection's name and a sprite's name (the folder and
+// file of its image), an include (under scenes/) and a sound (one of audio/).
+// Each is refused at load, with one line naming the file and the field,
+// before anything is opened.
+TEST(ContentLoader, AFileNameThatLeavesItsFolderIsRefusedAtLoad) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string text;
+        std::vector<std::string> mentions;
+    };
+    const std::string scene = R"({"name": "Room", "objects": [{"name": "a", "components": )";
+    const std::vector<Case> cases = {
+        {"image up the tree", "sprites/pics.json", R"({"sprites": [{"name": "x", "image": "../../../../../../../../etc/passwd"}]})",
+         {"sprites/pics.json", "field \"sprites/x.image\"", "inside the assets folder"}},
+        {"image next to assets", "sprites/pics.json", R"({"sprites": [{"name": "x", "image": "../outside/secret.png"}]})",
+         {"sprites/pics.json", "sprites/x.image"}},
+        {"image in the middle", "sprites/pics.json", R"({"sprites": [{"name": "x", "image": "sprites/../../secret.png"}]})",
+         {"sprites/pics.json", "sprites/x.image"}},
+        {"image absolute", "sprites/pics.json", R"({"sprites": [{"name": "x", "image": "/etc/passwd"}]})",
+         {"sprites/pics.json", "sprites/x.image"}},
+        {"image cut short", "sprites/pics.json", R"({"sprites": [{"name": "x", "image": "ok.png\u0000/../../x"}]})",
+         {"sprites/pics.json", "sprites/x.image"}},
+        {"collection name", "sprites/pics.json", R"({"name": "../../../etc", "sprites": [{"name": "passwd"}]})",
+         {"sprites/pics.json", "field \"name\"", "folder under sprites/"}},
+        {"collection name absolute", "sprites/pics.json", R"({"name": "/etc", "sprites": []})",
+         {"sprites/pics.json", "field \"name\""}},
+        {"sprite name", "sprites/pics.json", R"({"sprites": [{"name": "../../../../etc/passwd"}]})",
+         {"sprites/pics.json", "field \"sprites/../../../../etc/passwd.name\"", "collection's folder"}},
+        {"include", "scenes/Room.json", R"({"name": "Room", "include": ["../../etc/passwd"]})",
+         {"scenes/Room.json", "field \"include\"", "under scenes/"}},
+        {"sound", "scenes/Room.json", scene + R"([{"type": "AudioSource", "clip": "../../etc/passwd"}]}]})",
+         {"scenes/Room.json", "AudioSource.clip", "no sound"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = test::makeTempDir("hh-outside");
+        test::writeFile(dir, "outside/secret.png", "not a picture");
+        test::writeFile(dir, "assets/scenes/Room.json", R"({"name": "Room"})");
+        test::writeFile(dir, std::string("assets/") + c.file, c.text);
+        std::string error;
+        EXPECT_FALSE(Content().loadAssets(dir + "/assets", error));
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << error;
+        std::filesystem::remove_all(dir);
+    }
+    // Names that stay inside load.
+    std::string dir = test::makeTempDir("hh-inside");
+    test::writeFile(dir, "sprites/pics.json",
+                    R"({"name": "pics", "sprites": [{"name": "deep/x"}, {"name": "y", "image": "sprites/other/y.png"}]})");
+    std::string error;
+    EXPECT_TRUE(Content().loadAssets(dir, error)) << error;
+    std::filesystem::remove_all(dir);
+}
+
+// A field of any length is echoed cut, with its length, so an error stays a line.
+TEST(ContentLoader, AVeryLongFieldIsEchoedCutWithItsLength) {
+    const std::string huge(16u << 20, 'q');
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"scenes/Room.json", R"({"name": "Room", "objects": [{"name": "a", "components": [{"type": "ToolkitSprite", "collection": ")" +
+                                 huge + R"(", "sprite": "x"}]}]})"},
+        {"scenes/Room.json", R"({"name": "Room", "objects": [{"name": "a", "components": [{"type": "AudioSource", "clip": ")" +
+                                 huge + R"("}]}]})"},
+        {"scenes/Room.json", R"({"name": "Room", "objects": [{"name": ")" + huge + R"(", "components": [{"type": "Nope"}]}]})"},
+        {"scenes/Room.json", R"({"name": "Room", "objects": [{"name": "a", "components": [{"type": ")" + huge + R"("}]}]})"},
+        {"sprites/pics.json", R"({"sprites": [{"name": ")" + huge + R"(", "image": "/x"}]})"},
+    };
+    for (const auto& [file, text] : files) {
+        std::string dir = test::makeTempDir("hh-long");
+        test::writeFile(dir, "scenes/Room.json", R"({"name": "Room"})");
+        test::writeFile(dir, file, text);
+        std::string error;
+        EXPECT_FALSE(Content().loadAssets(dir, error));
+        EXPECT_LT(error.size(), 600u) << error.substr(0, 600);
+        EXPECT_NE(error.find(" (167772"), std::string::npos) << error.substr(0, 600);  // its length
+        std::filesystem::remove_all(dir);
+    }
+}
+
 TEST(ContentLoader, AnIncludeIsReadOnceForEveryScene) {
     std::string dir = test::makeTempDir("hh-once");
     test::writeFile(dir, "scenes/shared/cues.json", R"({"objects": [{"name": "cue"}]})");

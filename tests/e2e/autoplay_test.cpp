@@ -1,10 +1,12 @@
 // The whole game played by itself, headless, from the logo to "Scene7".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
+#include "content/chain.h"
 #include "minigame/minigame.h"
 #include "platform/physics/collider.h"
 #include "support/headless_game.h"
@@ -49,8 +51,7 @@ TEST(Autoplay, PlaysFromTheLogoToScene7) {
     ASSERT_TRUE(g.load("Scene1"));
     Played p = playThrough(g, 1, 1200);
     EXPECT_EQ(p.status, Autoplay::Status::finished) << p.failure;
-    EXPECT_EQ(p.scenes, (std::vector<std::string>{"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4",
-                                                  "Scene6", "Scene7"}));
+    EXPECT_EQ(p.scenes, SceneChain::game().order());
     for (const auto& [level, line] : g.log().lines())
         if (level == LogLevel::error) ADD_FAILURE() << line;
 }
@@ -61,9 +62,10 @@ TEST(Autoplay, GoesRoundThroughHomeAndRetry) {
     Played p = playThrough(g, 3, 3000);
     EXPECT_EQ(p.status, Autoplay::Status::finished) << p.failure;
     // Round one ends at home (the menu again), round two at retry (the truck scene).
-    const std::vector<std::string> want{"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6",
-                                        "Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6",
-                                        "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"};
+    const std::vector<std::string> chain = SceneChain::game().order();
+    std::vector<std::string> want(chain.begin(), chain.end() - 1);  // to the finale, then home
+    want.insert(want.end(), chain.begin(), chain.end() - 1);         // again, then retry
+    want.insert(want.end(), std::find(chain.begin(), chain.end(), "Scene2"), chain.end());
     EXPECT_EQ(p.scenes, want);
 }
 
@@ -137,8 +139,8 @@ TEST(Autoplay, TheProgramPlaysHeadlessAndSaysWhereItIs) {
     auto r = test::runHammerhouse("--headless --autoplay --data-dir " + dir + "/data --screenshot-dir " + dir +
                                   "/shots");
     EXPECT_EQ(r.code, 0) << r.err;
-    for (const char* scene : {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"})
-        EXPECT_NE(r.out.find(std::string("autoplay: ") + scene + " at "), std::string::npos) << scene << "\n" << r.out;
+    for (const std::string& scene : SceneChain::game().order())
+        EXPECT_NE(r.out.find("autoplay: " + scene + " at "), std::string::npos) << scene << "\n" << r.out;
     EXPECT_NE(r.out.find("screenshot: " + dir + "/shots/Scene5.png"), std::string::npos) << r.out;
 }
 

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
+#include "content/chain.h"
 #include "minigame/minigame.h"
 #include "minigame/wall_generate.h"
 #include "platform/physics/collider.h"
@@ -30,7 +33,7 @@ struct Shape {
 const Shape kShapes[] = {{"4:3", 1024, 768},  {"3:2", 1440, 960},      {"16:10", 1280, 800},
                          {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2520, 1080}};
 const Shape kTallest = kShapes[0], kWidest = kShapes[5], kPhone20by9{"20:9", 2400, 1080};
-const char* const kChain[] = {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"};
+const std::vector<std::string> kChain = SceneChain::game().order();
 
 struct Rect {
     Vec2 lo, hi;
@@ -116,29 +119,120 @@ void resetStatics() {
     WallGenerate::PrevNumberStore = 1;
 }
 
-// Watches every frame of a run: an object waiting outside the stage (at rest
-// there, relative to the camera) must lie outside the view or be out of play.
+// Where an object is drawn this frame (its sprites, and the anchor of its
+// text) and the highest sorting order it is drawn at: false when nothing of it shows.
+bool drawnRect(GameObject& o, Rect& r, int& order) {
+    if (o.pendingDestroy() || !o.activeInHierarchy() || o.isTemplate()) return false;
+    const Transform& t = o.transform();
+    Vec3 pos = t.position(), scale = t.lossyScale();
+    float rot = t.worldRotationZ() * 3.14159265f / 180.f, c = std::cos(rot), sn = std::sin(rot);
+    bool any = false;
+    auto add = [&](Vec2 center, Vec2 size) {
+        // The bounds of the turned quad.
+        float hx = (std::abs(c) * size.x + std::abs(sn) * size.y) / 2, hy = (std::abs(sn) * size.x + std::abs(c) * size.y) / 2;
+        Rect q{{center.x - hx, center.y - hy}, {center.x + hx, center.y + hy}};
+        r = any ? Rect{{std::min(r.lo.x, q.lo.x), std::min(r.lo.y, q.lo.y)}, {std::max(r.hi.x, q.hi.x), std::max(r.hi.y, q.hi.y)}} : q;
+        any = true;
+    };
+    for (const auto& comp : o.components()) {
+        if (!comp->enabled() || comp->pendingRemoval()) continue;
+        int was = any ? order : std::numeric_limits<int>::min();
+        if (auto* ts = dynamic_cast<ToolkitSprite*>(comp.get()); ts && ts->color.a > 0.01f && ts->def()) {
+            add({pos.x, pos.y}, {ts->def()->size.x * std::abs(scale.x), ts->def()->size.y * std::abs(scale.y)});
+            order = std::max(was, ts->sortingOrder);
+        } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp.get()); sr && sr->color.a > 0.01f && sr->def()) {
+            Vec2 base = sr->mode() == DrawMode::simple ? sr->def()->size : sr->size;
+            Vec2 size{base.x * std::abs(scale.x), base.y * std::abs(scale.y)};
+            float dx = (0.5f - sr->pivot.x) * size.x, dy = (0.5f - sr->pivot.y) * size.y;
+            add({pos.x + c * dx - sn * dy, pos.y + sn * dx + c * dy}, size);
+            order = std::max(was, sr->sortingOrder);
+        } else if (auto* tm = dynamic_cast<TextMesh*>(comp.get()); tm && tm->color.a > 0.01f && !tm->text.empty()) {
+            add({pos.x, pos.y}, {0, 0});
+            order = std::max(was, tm->sortingOrder);
+        }
+    }
+    return any;
+}
+
+// The rect of an upright sprite of the draw list.
+Rect rectOf(const DrawItem& d) {
+    return {{d.center.x - std::abs(d.size.x) / 2, d.center.y - std::abs(d.size.y) / 2},
+            {d.center.x + std::abs(d.size.x) / 2, d.center.y + std::abs(d.size.y) / 2}};
+}
+
+// Whether a band of scenery drawn above `order` across the whole view (the
+// grass over the trowel's exit, the ad break's shade over everything) hides
+// all of `r`. Other sprites count for nothing: their images have holes.
+bool hidden(const std::vector<DrawItem>& items, const Rect& r, int order, const Rect& view) {
+    return std::any_of(items.begin(), items.end(), [&](const DrawItem& d) {
+        if (d.kind != DrawItem::Kind::sprite || d.rotation != 0 || d.order() <= order || d.tint.a < 0.99f) return false;
+        if (!d.texture && d.fill.a < 0.99f) return false;
+        Rect c = rectOf(d);
+        return c.lo.x <= view.lo.x && c.hi.x >= view.hi.x && c.inside(r.lo) && c.inside(r.hi);
+    });
+}
+
+// Watches every frame of a run: whatever waits outside the stage (at rest
+// there, relative to the camera) must lie outside the view. Something drawn
+// that rests there in view and later comes onto the stage was waiting in
+// sight; a button or item resting there in view could be pressed.
 struct ParkedWatch {
     std::unordered_map<const GameObject*, Vec2> last;  // place relative to the camera, last look
+    std::vector<std::pair<ObjectRef, std::string>> seenWaiting;  // what rested off stage in view, and where
     std::vector<std::string> faults;
 
+    void fault(const std::string& f) {
+        if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(f);
+    }
     void check(Engine& e) {
         if (!e.mainCamera()) return;
         Rect view = viewOf(e), stage = stageOf(e);
+        static std::vector<DrawItem> items;
+        buildDrawList(e, items);
         Vec3 cam = e.mainCamera()->transform().position();
         std::unordered_map<const GameObject*, Vec2> now;
-        for (GameObject* o : touchables(e)) {
+        for (auto& [ref, what] : seenWaiting) {
+            GameObject* o = ref.get();
             Rect r;
-            boxOf(*o, r);
+            int order = 0;
+            if (o && drawnRect(*o, r, order) && stage.overlaps(r)) {
+                fault(what);
+                ref = ObjectRef();
+            }
+        }
+        const std::vector<GameObject*> reach = touchables(e);
+        for (GameObject* o : e.objects()) {
+            Rect r;
+            int order = 0;
+            bool drawn = drawnRect(*o, r, order);
+            bool touchable = std::find(reach.begin(), reach.end(), o) != reach.end();
+            if (touchable) {
+                Rect box;
+                boxOf(*o, box);
+                r = drawn ? Rect{{std::min(r.lo.x, box.lo.x), std::min(r.lo.y, box.lo.y)},
+                                 {std::max(r.hi.x, box.hi.x), std::max(r.hi.y, box.hi.y)}}
+                          : box;
+            } else if (!drawn) {
+                continue;
+            }
             Vec3 p = o->transform().position();
             Vec2 rel{p.x - cam.x, p.y - cam.y};
             now[o] = rel;
             auto was = last.find(o);
             bool resting = was != last.end() && std::abs(was->second.x - rel.x) < 1e-4f &&
                            std::abs(was->second.y - rel.y) < 1e-4f;
-            if (!resting || stage.overlaps(r) || !view.overlaps(r) || !pressable(*o)) continue;
-            std::string f = e.activeSceneName() + ": \"" + o->name() + "\" waits in view and can be pressed";
-            if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(f);
+            if (!resting || stage.overlaps(r) || !view.overlaps(r)) continue;
+            // Only what shows: the part of it in view, not hidden behind something opaque.
+            Rect shown{{std::max(r.lo.x, view.lo.x), std::max(r.lo.y, view.lo.y)},
+                       {std::min(r.hi.x, view.hi.x), std::min(r.hi.y, view.hi.y)}};
+            if (touchable && pressable(*o))
+                fault(e.activeSceneName() + ": \"" + o->name() + "\" waits in view and can be pressed");
+            if (drawn && !hidden(items, shown, order, view)) {
+                std::string what = e.activeSceneName() + ": \"" + o->name() + "\" waits in view off stage, then comes in";
+                if (std::none_of(seenWaiting.begin(), seenWaiting.end(),
+                                 [&](const auto& w) { return w.first.get() == o; }))
+                    seenWaiting.emplace_back(ObjectRef(o), what);
+            }
         }
         last.swap(now);
     }
@@ -179,19 +273,20 @@ Played playThrough(const Shape& s, bool watchParked) {
 
 class EveryShape : public ::testing::TestWithParam<Shape> {};
 
-// The whole chain at each shape reaches "Scene7", and at no moment does a
-// waiting button or item lie within reach.
+// The whole chain at each shape reaches its end, and at no moment does a
+// waiting button or item lie within reach, nor anything drawn wait in sight
+// off stage before it comes in.
 TEST_P(EveryShape, TheChainPlaysThroughAndNothingWaitingCanBePressed) {
     Played r = playThrough(GetParam(), true);
     EXPECT_EQ(r.status, Autoplay::Status::finished) << r.failure;
-    EXPECT_EQ(r.scenes, std::vector<std::string>(std::begin(kChain), std::end(kChain)));
+    EXPECT_EQ(r.scenes, kChain);
     for (const auto& f : r.faults) ADD_FAILURE() << f;
 }
 
 // Right after each scene starts: a tap on whatever waiting touchable shows in
 // the view changes nothing: no scene change, no quit, no log line.
 TEST_P(EveryShape, ATapOnWhatWaitsOffStageDoesNothing) {
-    for (const char* scene : kChain) {
+    for (const std::string& scene : kChain) {
         SCOPED_TRACE(scene);
         resetStatics();
         HeadlessGame g(at(GetParam()));
@@ -243,7 +338,7 @@ TEST(ScreenShapes, TheChainPlaysAtATabletAndAPhoneAsAt16by9) {
 // view, once the scene is in play, with no band of bare background colour.
 TEST(ScreenShapes, BackgroundsCoverTheViewAtTheTallestAndTheWidestShape) {
     for (const Shape& s : {kTallest, kWidest}) {
-        for (const char* scene : kChain) {
+        for (const std::string& scene : kChain) {
             SCOPED_TRACE(std::string(scene) + " at " + s.name);
             resetStatics();
             HeadlessGame g(at(s));

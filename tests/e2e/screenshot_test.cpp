@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "content/chain.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/render/sprites.h"
 #include "support/headless_game.h"
@@ -84,7 +85,7 @@ TEST(Screenshots, EverySceneDrawsAFullPicture) {
         int w, h;
     };
     for (const Shape& shape : {Shape{"", 1280, 720}, Shape{"-4x3", 1024, 768}, Shape{"-21x9", 2520, 1080}}) {
-        for (const char* scene : {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"}) {
+        for (const std::string& scene : SceneChain::game().order()) {
             SCOPED_TRACE(std::string(scene) + shape.suffix);
             HeadlessGame::Setup setup;
             setup.screenWidth = shape.w;

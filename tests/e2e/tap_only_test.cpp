@@ -14,11 +14,11 @@ namespace {
 
 TEST(Autoplay, TheTapOnlyChildFinishesEveryConstructionSceneOver30Seeds) {
     auto content = test::HeadlessGame::repoContent();
-    for (auto [scene, next] : {std::pair{"Scene2", "Scene3"}, std::pair{"Scene3", "Scene5"},
-                               std::pair{"Scene5", "Scene4"}, std::pair{"Scene4", "Scene6"},
-                               std::pair{"Scene6", "Scene7"}})
+    auto scenes = workScenes();
+    EXPECT_EQ(scenes.size(), 5u);
+    for (const auto& [scene, next] : scenes)
         for (auto [w, h] : {std::pair{1024, 768}, std::pair{2520, 1080}}) {
-            SCOPED_TRACE(std::string(scene) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            SCOPED_TRACE(scene + " at " + std::to_string(w) + "x" + std::to_string(h));
             SceneTable t = sceneTable(content, {.scene = scene, .next = next, .width = w, .height = h}, 30);
             EXPECT_EQ(t.finished, 30);
             EXPECT_GT(t.medianTaps, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/child_runs.h"
 #include "content/registry.h"
 #include "effects/calm_motion.h"
 #include "minigame/destroy_obj.h"
@@ -123,9 +124,8 @@ double finishSeconds(const std::string& scene, const std::string& next, bool cal
     return g.scene() == next ? g->time().time - start : -1;
 }
 
-TEST(CalmMotion, EverySceneWithDecorationsFinishesAsFast) {
-    for (auto [scene, next] : {std::pair{"Scene3", "Scene5"}, std::pair{"Scene5", "Scene4"},
-                               std::pair{"Scene4", "Scene6"}, std::pair{"Scene6", "Scene7"}}) {
+TEST(CalmMotion, EveryWorkSceneFinishesAsFast) {
+    for (const auto& [scene, next] : workScenes()) {
         SCOPED_TRACE(scene);
         double lively = finishSeconds(scene, next, false), calm = finishSeconds(scene, next, true);
         ASSERT_GT(lively, 0);

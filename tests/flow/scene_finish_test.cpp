@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/chain.h"
 #include "content/registry.h"
 #include "flow/finish_scripts.h"
 #include "platform/audio/audio.h"
@@ -33,6 +34,7 @@ struct FinishWorld {
 
     explicit FinishWorld(const std::string& type) {
         e.addTraceListener([this](std::string_view ev) { trace.emplace_back(ev); });
+        e.setPlayOrder(SceneChain::game().order());  // each arrow leads on by the chain list
         e.setSceneBuilder([this](Engine&, const std::string& name, std::string&) {
             loads.push_back(name);
             return true;

@@ -321,7 +321,7 @@ TEST(FinaleSceneScript, PlaysToScene7) {
     }
     for (int n = 1; n <= 9; ++n)
         EXPECT_NE(trace.find("log info Chummi Number " + std::to_string(n) + "\n"), std::string::npos) << n;
-    EXPECT_NE(trace.find("obj home active=1 pos=-1.3,-4.4,0 lpos=-1.3,-4.4,0 rot=2.5 scale=1,1,1 "), std::string::npos);
+    EXPECT_NE(trace.find("obj home active=1 pos=-1.8,-4.4,0 lpos=-1.8,-4.4,0 rot=2.5 scale=1,1,1 "), std::string::npos);
     EXPECT_NE(trace.find("scene Scene7 6"), std::string::npos) << trace;
 }
 

@@ -78,6 +78,7 @@ HeadlessGame::HeadlessGame(Setup setup) {
     o.systemLanguages = setup.systemLanguages;
     o.screenWidth = setup.screenWidth;
     o.screenHeight = setup.screenHeight;
+    o.strict = true;  // a method called by name that nothing defines fails the test at once
     auto trace = trace_;
     Game::Hooks hooks;
     hooks.trace = [trace](std::string_view e) { trace->emplace_back(e); };

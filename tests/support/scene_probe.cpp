@@ -45,6 +45,7 @@ int runE2eScript(const std::string& file, const std::string& scene, std::string&
     if (!parseScript(text.str(), *HeadlessGame::repoContent(), commands, failure)) return 2;
     std::string dir = makeTempDir("hh-e2e");
     Options o;
+    o.strict = true;  // slips named at once, as in every test
     o.dataDir = dir;
     Game::Hooks hooks;
     hooks.trace = [&trace](std::string_view e) { trace += std::string(e) + "\n"; };

@@ -28,6 +28,7 @@ ScriptResult runScriptText(const std::string& script, const std::string& startSc
     }
     std::string dir = makeTempDir("hh-script");
     Options o;
+    o.strict = true;  // slips named at once, as in every test
     o.dataDir = dir;
     o.seed = seed;
     Engine* engine = nullptr;

@@ -155,7 +155,7 @@ TEST_F(Dg, BordersAreExcluded) {
         });
         GameObject* item = e.find(c.item);
         item->transform().setPosition(c.at);
-        DropRules::test(*item->getComponent<dg>());
+        item->getComponent<dg>()->testDropRules();
         bool fired = c.buildIndex == 2 ? !calls().empty() : alpha("house") > 0;
         EXPECT_EQ(fired, c.fires);
     }
@@ -229,7 +229,7 @@ TEST_F(Dg, TrowelSeatsAtAccumulatedHeights) {
 
     arm();
     trowel->transform().setPosition({0, -2, -1});  // in the tub
-    DropRules::test(*trowel->getComponent<dg>());
+    trowel->getComponent<dg>()->testDropRules();
     EXPECT_EQ(trowel->transform().localPosition(), (Vec3{-0.1729472f, -1.564636f, 0}));
     EXPECT_EQ(trowel->transform().localScale(), (Vec3{1, 1, 0}));
     EXPECT_FLOAT_EQ(alpha("Arrow3"), 0);
@@ -244,7 +244,7 @@ TEST_F(Dg, TrowelSeatsAtAccumulatedHeights) {
         arm();
         trowel->transform().setPosition({0, pour < 3 ? 0.f : -1.f, -1});
         calls().clear();
-        DropRules::test(*trowel->getComponent<dg>());
+        trowel->getComponent<dg>()->testDropRules();
         EXPECT_NEAR(trowel->transform().localPosition().y, heights[pour], 1e-5) << "pour " << pour + 1;
         EXPECT_EQ(trowel->transform().localPosition().x, 1.227976f);
         EXPECT_EQ(calls(), std::vector<std::string>{"moveitem2"});
@@ -343,7 +343,7 @@ TEST_F(Dg, AFinishedWallNoLongerReactsAndTheBoxSeatsTheBrush) {
     });
     GameObject* brush = e.find("paint");
     brush->transform().setPosition({-3, 0, -1});  // in wall 1's zone
-    DropRules::test(*brush->getComponent<dg>());
+    brush->getComponent<dg>()->testDropRules();
     EXPECT_TRUE(GameManager::Instance()->a1);
     EXPECT_EQ(calls(), std::vector<std::string>{"paintmove"});
     EXPECT_EQ(e.find("dr2")->transform().localPosition(), (Vec3{100, 100, 0}));
@@ -351,16 +351,16 @@ TEST_F(Dg, AFinishedWallNoLongerReactsAndTheBoxSeatsTheBrush) {
 
     brush->addComponent<dg>();
     e.frame(kFrame);
-    DropRules::test(*brush->getComponent<dg>());
+    brush->getComponent<dg>()->testDropRules();
     EXPECT_EQ(calls().size(), 1u);  // wall 1 is done
     brush->transform().setPosition({4, 0, -1});
-    DropRules::test(*brush->getComponent<dg>());
+    brush->getComponent<dg>()->testDropRules();
     EXPECT_FLOAT_EQ(alpha("wall2"), 0.51f);
 
     s6::PaintCounter = 1;
     calls().clear();
     brush->transform().setPosition({-1, -2, -1});  // the paint box
-    DropRules::test(*brush->getComponent<dg>());
+    brush->getComponent<dg>()->testDropRules();
     EXPECT_EQ(calls(), std::vector<std::string>{"moveitem"});
     EXPECT_EQ(brush->transform().localPosition(), (Vec3{-1.175713f, -1.166152f, -1}));
     EXPECT_EQ(brush->transform().child(0)->gameObject().getComponent<SpriteRenderer>()->color, white(1));

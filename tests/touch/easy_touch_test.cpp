@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/child_runs.h"
 #include "platform/render/sprites.h"
 #include "support/headless_game.h"
 #include "touch/collision_script.h"
 #include "touch/dg.h"
 #include "touch/easy_touch.h"
+#include "touch/scene_registry.h"
 #include "touch/scene_counters.h"
 
 namespace hh {
@@ -83,8 +85,10 @@ Played play(const std::string& scene, const std::string& next, Child child) {
 }
 
 TEST(EasyTouch, TapsAloneFinishEverySceneWithTheDragsRulesInTheirOrder) {
-    for (auto [scene, next] : {std::pair{"Scene3", "Scene5"}, std::pair{"Scene5", "Scene4"},
-                               std::pair{"Scene4", "Scene6"}, std::pair{"Scene6", "Scene7"}}) {
+    int scenes = 0;
+    for (const auto& [scene, next] : workScenes()) {
+        if (sceneEntry(scene)->plan != PlayPlan::drag) continue;  // the loader's arrow: no item to drag
+        ++scenes;
         SCOPED_TRACE(scene);
         Played drag = play(scene, next, Child::drags);
         ASSERT_TRUE(drag.finished);
@@ -100,6 +104,7 @@ TEST(EasyTouch, TapsAloneFinishEverySceneWithTheDragsRulesInTheirOrder) {
         EXPECT_GT(both.drags, 0);
         EXPECT_EQ(both.calls, drag.calls);
     }
+    EXPECT_EQ(scenes, 4);
 }
 
 struct EasyScene : ::testing::Test {

@@ -23,7 +23,9 @@ const SHOTS = path.resolve(process.argv[3] || path.join(here, '../../build/web/s
 const DESKTOP = path.resolve(process.argv[4] || path.join(here, '../../build/default/hammerhouse'));
 const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 // The scenes of the chain, as the page ships them.
-const SCENES = ['Scene1', 'Minigame', 'Scene2', 'Scene3', 'Scene5', 'Scene4', 'Scene6', 'Scene7'];
+// The chain in playing order, from the game's chain list (lines without "apart").
+const SCENES = fs.readFileSync(path.join(here, '../../src/scenes/chain.txt'), 'utf8').split('\n')
+  .map(l => l.replace(/#.*/, '').trim().split(/\s+/)).filter(w => w[0] && w[2] !== 'apart').map(w => w[0]);
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.json': 'application/json', '.png': 'image/png', '.data': 'application/octet-stream' };
@@ -258,6 +260,11 @@ await test('autoplay on a landscape phone reaches Scene7, a picture of every sce
     return seen.includes('Scene7');
   }, 120);
   console.log('      scenes: ' + seen.join(' '));
+  // The finished house stays on screen: autoplay's end is no goodbye.
+  await page.waitForTimeout(3000);
+  const goodbye = await page.evaluate(() => !document.querySelector('#again').classList.contains('hidden'));
+  check(!goodbye, 'the goodbye came up after autoplay reached Scene7');
+  check(await scene(page) === 'Scene7', `autoplay left Scene7 for "${await scene(page)}"`);
   check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
   await ctx.close();
 });

@@ -67,8 +67,9 @@ Engine::~Engine() {
     destroyNow(roots);
     graveyard_.clear();
     scheduler_->clear();
-    // While the log's listeners still exist: the last writes may have failed.
-    store_->flush();
+    // While the log's listeners and the trace still exist: the last try at a
+    // write that failed (a copy holding the lock, a full disk) reports here.
+    store_->close();
 }
 
 void Engine::setSoundsOn(bool on) {
@@ -233,9 +234,26 @@ bool Engine::sendMessage(GameObject* target, std::string_view method, std::optio
             ran = true;
         }
     }
-    if (!ran && reportMissing)
-        log_.info("message " + std::string(method) + " has no receiver on \"" + target->name() + "\"");
+    if (!ran) noReceiver(*target, method, reportMissing);
     return ran;
+}
+
+bool Engine::receives(const GameObject* target, std::string_view method) const {
+    if (!target || method.empty()) return false;
+    for (const auto& c : target->components_) {
+        if (c->removed_) continue;
+        const MessageTable* table = c->messages();
+        if (table && table->find(method)) return true;
+    }
+    return false;
+}
+
+void Engine::noReceiver(const GameObject& target, std::string_view method, bool reportMissing) {
+    std::string line = "message " + std::string(method) + " has no receiver on \"" + target.name() + "\"";
+    if (strictMessages_)
+        log_.error(line);
+    else if (reportMissing)
+        log_.info(line);
 }
 
 // ---- lifecycle -------------------------------------------------------------------
@@ -517,9 +535,17 @@ int Engine::buildIndexOf(std::string_view name) const {
     return -1;
 }
 
+const std::string& Engine::sceneAfter(std::string_view name) const {
+    static const std::string none;
+    for (size_t i = 0; i + 1 < playOrder_.size(); ++i)
+        if (playOrder_[i] == name) return playOrder_[i + 1];
+    return none;
+}
+
 void Engine::loadScene(std::string_view name) {
     pendingLoad_ = loadFilter_ ? loadFilter_->redirect(std::string(name)) : std::string(name);
     asyncDelay_ = 0;
+    app_.askReachabilityAhead();  // the next scene's ad break reads it as it wakes
 }
 
 void Engine::loadScene(int buildIndex) {
@@ -533,6 +559,7 @@ void Engine::loadScene(int buildIndex) {
 void Engine::loadSceneAsync(std::string_view name) {
     pendingLoad_ = loadFilter_ ? loadFilter_->redirect(std::string(name)) : std::string(name);
     asyncDelay_ = 1;
+    app_.askReachabilityAhead();
 }
 
 bool Engine::loadSceneNow(std::string_view name) {
@@ -540,6 +567,8 @@ bool Engine::loadSceneNow(std::string_view name) {
     // played before its decode is done waits for that decode only.
     if (const ScenePlan* plan = planFor(std::string(name)))
         for (auto& w : loadWaits_) w.second(*plan);
+    app_.askReachabilityAhead();
+    app_.awaitReachability();
     flushDestroyed();
     unloadScene();
     return buildScene(std::string(name));
@@ -584,7 +613,8 @@ const ScenePlan* Engine::planFor(const std::string& name) {
 }
 
 bool Engine::nextSceneReady(const std::string& name) {
-    bool ready = nextSceneImagesReady(name);
+    bool ready = app_.reachabilityAnswered();
+    ready = nextSceneImagesReady(name) && ready;
     const ScenePlan* plan = planFor(name);
     if (!plan) return ready;
     ready = audio_->prepared() && ready;

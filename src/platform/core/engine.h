@@ -114,9 +114,20 @@ public:
 
     /// Calls a method by name on every script of `target` that defines it, in
     /// script order. An argument reaches a method without a parameter too.
-    /// Returns whether any script ran it.
+    /// Returns whether any script ran it. A non-empty method nothing defines
+    /// passes quietly (with `reportMissing`, one info line) but in strict
+    /// mode writes one error line naming the method and the object.
     bool sendMessage(GameObject* target, std::string_view method,
                      std::optional<int32_t> arg = std::nullopt, bool reportMissing = false);
+    /// Whether a script of `target` defines `method` (a probe, silent in every mode).
+    bool receives(const GameObject* target, std::string_view method) const;
+    /// Strict mode (tests, autoplay, the monkey): a method called by name that
+    /// nothing defines (a message, a completion method, a delayed call) is an
+    /// error line at once rather than a silent slip. Off in play.
+    void setStrictMessages(bool on) { strictMessages_ = on; }
+    bool strictMessages() const { return strictMessages_; }
+    /// The line for a method called by name that `target` lacks (see above).
+    void noReceiver(const GameObject& target, std::string_view method, bool reportMissing);
 
     /// Between beginBuild and endBuild, creation steps wait, so a whole scene
     /// is built before any of it wakes.
@@ -127,6 +138,11 @@ public:
     void setBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
     const std::vector<std::string>& buildList() const { return buildList_; }
     int buildIndexOf(std::string_view name) const;
+    /// The order the scenes are played in (the game's chain list).
+    void setPlayOrder(std::vector<std::string> scenes) { playOrder_ = std::move(scenes); }
+    const std::vector<std::string>& playOrder() const { return playOrder_; }
+    /// The scene played after `name`; "" after the last one or one not in the order.
+    const std::string& sceneAfter(std::string_view name) const;
     void setSceneBuilder(SceneBuilder b) { builder_ = std::move(b); }
     /// With this, a requested load first has the next scene's images decoded
     /// (on the worker when decoding runs in the background) while the current
@@ -235,6 +251,9 @@ private:
     std::vector<TextureId> imagesDrawnBy(bool persistentOnly) const;
 
     Time time_;
+    // Before the store and everything else that may still write a line as it
+    // goes: the log's listener traces.
+    std::vector<TraceListener> traceListeners_;
     Log log_;
     Random random_;
     Input input_;
@@ -275,6 +294,8 @@ private:
     ObjectRef pointerTarget_;
 
     std::vector<std::string> buildList_;
+    std::vector<std::string> playOrder_;
+    bool strictMessages_ = false;
     SceneBuilder builder_;
     SceneCollections sceneCollections_;
     ScenePlanner planner_;
@@ -295,7 +316,6 @@ private:
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
-    std::vector<TraceListener> traceListeners_;
 };
 
 }  // namespace hh

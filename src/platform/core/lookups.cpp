@@ -54,11 +54,42 @@ std::map<std::string_view, LookupList>& tables() {
     static std::map<std::string_view, LookupList> t;
     return t;
 }
+// Lists added from other files, joined to their class's list at the first
+// lookup: registrations come while the program's statics are made, in no
+// fixed order between files.
+std::vector<std::pair<std::string_view, LookupList>>& more() {
+    static std::vector<std::pair<std::string_view, LookupList>> m;
+    return m;
+}
+bool join() {
+    static std::vector<std::vector<Lookup>> storage;  // the joined lists, for good
+    storage.reserve(more().size());
+    for (size_t i = 0; i < more().size(); ++i) {
+        std::string_view name = more()[i].first;
+        bool first = true;
+        for (size_t k = 0; k < i && first; ++k) first = more()[k].first != name;
+        if (!first) continue;
+        std::vector<Lookup>& all = storage.emplace_back();
+        LookupList own = tables()[name];
+        all.assign(own.begin(), own.end());
+        for (size_t k = i; k < more().size(); ++k)
+            if (more()[k].first == name) all.insert(all.end(), more()[k].second.begin(), more()[k].second.end());
+        tables()[name] = all;
+    }
+    return true;
+}
 }  // namespace
 
-detail::LookupRegistrar::LookupRegistrar(const char* typeName, LookupList list) { tables()[typeName] = list; }
+detail::LookupRegistrar::LookupRegistrar(const char* typeName, LookupList list, bool added) {
+    if (added)
+        more().emplace_back(typeName, list);
+    else
+        tables()[typeName] = list;
+}
 
 const LookupList* lookupsOf(std::string_view typeName) {
+    static const bool joined = join();
+    (void)joined;
     auto it = tables().find(typeName);
     return it == tables().end() ? nullptr : &it->second;
 }

@@ -203,7 +203,8 @@ template <class Make> struct LookupTable {
     }();
 };
 struct LookupRegistrar {
-    LookupRegistrar(const char* typeName, LookupList list);
+    /// `added`: entries added to the class's list rather than the list itself.
+    LookupRegistrar(const char* typeName, LookupList list, bool added = false);
 };
 template <class Make> LookupList lookupTable(Make /*list*/) { return LookupTable<Make>::entries; }
 }  // namespace detail
@@ -216,5 +217,18 @@ template <class Make> LookupList lookupTable(Make /*list*/) { return LookupTable
             using namespace ::hh::lookup;                                                  \
             return ::hh::detail::lookupItems(__VA_ARGS__);                                 \
         })};
+/// More entries for the list of a class declared elsewhere, from the file whose
+/// names they are: a scene's own objects that a shared script (the draggable
+/// item, the stuck-child hint) looks up there. `Key` keeps the registrations of
+/// one file apart (the scene's class name). The lists of a class are joined
+/// when it is first looked up.
+#define HH_MORE_LOOKUPS(Cls, Key, ...)                                                     \
+    static const ::hh::detail::LookupRegistrar HH_LOOKUPS_CAT(hhMoreLookups_##Cls##_, Key){ \
+        Cls::kTypeName,                                                                    \
+        ::hh::detail::lookupTable([] {                                                     \
+            using namespace ::hh::lookup;                                                  \
+            return ::hh::detail::lookupItems(__VA_ARGS__);                                 \
+        }),                                                                                \
+        true};
 
 }  // namespace hh

@@ -162,6 +162,9 @@ ParentalGate::Layout ParentalGate::layout(Vec2 screen) {
                 {key / 2, key / 2}};
     float cs = 1.0f * cm;
     l.close = {{l.card.center.x + w / 2 - cs / 2 - 0.1f * cm, top - cs / 2 - 0.1f * cm}, {cs / 2, cs / 2}};
+    // The spoken numbers run long in some languages: they shrink to pass the close button.
+    l.title = clearOfClose(l.title, l.close);
+    l.prompt = clearOfClose(l.prompt, l.close);
     return l;
 }
 

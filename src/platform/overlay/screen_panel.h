@@ -21,6 +21,16 @@ struct ScreenRect {
 /// on (a phone in landscape) is 6.5 cm, so this is at least 1 cm everywhere.
 inline float screenCentimetre(Vec2 screen) { return std::min(screen.x, screen.y) / 6.5f; }
 
+/// A line of text near a card's top, kept clear of the card's close button:
+/// where the two share height, the text is narrowed evenly about its centre
+/// (so it stays centred on the card) until it ends before the button.
+inline ScreenRect clearOfClose(ScreenRect text, const ScreenRect& close) {
+    bool sameHeight = std::fabs(text.center.y - close.center.y) < text.half.y + close.half.y;
+    float room = std::fabs(close.center.x - text.center.x) - close.half.x;
+    if (sameHeight && room < text.half.x) text.half.x = std::max(0.f, room);
+    return text;
+}
+
 /// Shortest side of a touch area: 1 cm on a 5.5-inch phone (188 px at
 /// 2400 × 1080), as a share of the screen's short side.
 constexpr float kMinTouchShare = 0.174f;

@@ -58,6 +58,7 @@ RatingPopup::Layout RatingPopup::layout(Vec2 screen) {
                                            {star / 2, star / 2}};
     float cs = 1.0f * cm;
     l.close = {{screen.x / 2 + w / 2 - cs / 2 - 0.05f * cm, top - cs / 2 - 0.05f * cm}, {cs / 2, cs / 2}};
+    l.title = clearOfClose(l.title, l.close);
     return l;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/input/touch_area.h"
 
 namespace hh {
 
@@ -208,8 +209,11 @@ HH_FIELDS(AnimatedSprite, clipName, frames, fps, playAutomatically)
 Vec2 viewHalfExtents(float orthographicSize, float designAspect, Vec2 screen) {
     float aspect = screen.y > 0 ? screen.x / screen.y : designAspect;
     float halfH = orthographicSize;
-    // A screen narrower than the design shows more height so the full width stays.
-    if (aspect < designAspect) halfH = orthographicSize * designAspect / aspect;
+    // A screen narrower than the design shows more height so the full width
+    // stays, down to 4:3, the narrowest shape the scenes' art is drawn for.
+    // A window narrower still (one resized freely) crops the sides rather
+    // than show bands above the sky and below the ground.
+    if (aspect < designAspect) halfH = orthographicSize * designAspect / std::max(aspect, kNarrowestAspect);
     return {halfH * aspect, halfH};
 }
 

@@ -219,6 +219,7 @@ void TextureRegistry::decodeNow(TextureId id) {
     bool ok = decoder_(e->path, img,
                        [&](int fw, int fh, int& w, int& h) { return fit_ && fit_(id, e->path, fw, fh, w, h); });
     std::lock_guard<std::mutex> lock(mutex_);
+    ++e->decodes;
     e->state = ok ? State::ready : State::missing;
     if (ok) e->image = std::move(img);
 }
@@ -241,6 +242,7 @@ void TextureRegistry::work() {
         bool kept = false;
         lock.lock();
         --running_;
+        ++e.decodes;
         if (e.state == State::pending) {  // else let go while decoding: its pixels go with `img`
             e.state = ok ? State::ready : State::missing;
             if (ok) e.image = std::move(img);
@@ -252,6 +254,13 @@ void TextureRegistry::work() {
             lock.lock();
         }
     }
+}
+
+unsigned TextureRegistry::decodes(TextureId id) const {
+    const Entry* e = entry(id);
+    if (!e) return 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return e->decodes;
 }
 
 size_t TextureRegistry::decoding() const {

@@ -122,6 +122,8 @@ public:
     bool ready(const std::vector<TextureId>& ids) const;
     /// Decodes queued or running on the workers.
     size_t decoding() const;
+    /// Times the image's file was decoded so far, in every life of its id.
+    unsigned decodes(TextureId id) const;
     /// Workers decoding in the background (0 until a background decoder is set).
     size_t workers() const { return workers_.size(); }
 
@@ -147,6 +149,7 @@ private:
         int holders = 0;
         uint32_t version = 0;
         State state = State::idle;
+        unsigned decodes = 0;  // under mutex_
         Image image;
     };
     Entry* entry(TextureId id);

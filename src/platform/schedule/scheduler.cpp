@@ -56,7 +56,10 @@ void Scheduler::advance(float gameDelta, float realDelta, uint64_t frame) {
             c.method.clear();
             c.remaining = -1e30;
             const MessageTable* table = owner.script->messages();
-            if (const MessageEntry* e = table ? table->find(method) : nullptr) e->call(*owner.script, std::nullopt);
+            if (const MessageEntry* e = table ? table->find(method) : nullptr)
+                e->call(*owner.script, std::nullopt);
+            else if (!method.empty())
+                owner.script->engine().noReceiver(owner.script->gameObject(), method, false);
         }
     }
     calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.remaining <= -1e29; }),

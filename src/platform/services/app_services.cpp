@@ -1,6 +1,7 @@
 #include "platform/services/app_services.h"
 
 #include "platform/core/files.h"
+#include "platform/core/threads.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,11 +9,60 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
 
 namespace hh {
+
+AppServices::~AppServices() { awaitReachability(); }
+
+bool AppServices::internetReachable() const {
+    if (!reachabilityProbe) return reachable_;
+    if (!known_.load(std::memory_order_acquire) && !asking_.load(std::memory_order_acquire)) {
+        // Never asked ahead (a caller outside a scene load): asked here, once.
+        answer_.store(reachabilityProbe(), std::memory_order_release);
+        known_.store(true, std::memory_order_release);
+    }
+    return answer_.load(std::memory_order_acquire);
+}
+
+void AppServices::setInternetReachable(bool on) {
+    awaitReachability();
+    reachable_ = on;
+    reachabilityProbe = nullptr;
+}
+
+void AppServices::askReachabilityAhead() {
+    if (!reachabilityProbe || asking_.load(std::memory_order_acquire)) return;
+    if (asker_.joinable()) asker_.join();
+    if (!threadsAvailable()) {
+        answer_.store(reachabilityProbe(), std::memory_order_release);
+        known_.store(true, std::memory_order_release);
+        return;
+    }
+    asking_.store(true, std::memory_order_release);
+    try {
+        asker_ = std::thread([this, probe = reachabilityProbe] {
+            answer_.store(probe(), std::memory_order_release);
+            known_.store(true, std::memory_order_release);
+            asking_.store(false, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        asking_.store(false, std::memory_order_release);  // no thread to be had: asked when read
+    }
+}
+
+bool AppServices::reachabilityAnswered() {
+    if (asking_.load(std::memory_order_acquire)) return false;
+    if (asker_.joinable()) asker_.join();
+    return true;
+}
+
+void AppServices::awaitReachability() {
+    if (asker_.joinable()) asker_.join();
+}
 
 void AppServices::quit() {
     quit_ = true;

@@ -2,8 +2,10 @@
 // application identifier and store address (settings), internet reachability,
 // and device settings a backend may honour.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace hh {
 
@@ -27,18 +29,29 @@ class AppServices {
 public:
     AppSettings settings;
 
+    AppServices() = default;
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
     void quit();
     bool quitRequested() const { return quit_; }
     /// Opens an address with the platform's opener (never through a shell).
     void openURL(const std::string& address);
-    bool internetReachable() const { return reachabilityProbe ? reachabilityProbe() : reachable_; }
+    /// With a probe: its last answer (asked ahead, off the frame thread; the
+    /// probe runs here only when nothing was ever asked ahead).
+    bool internetReachable() const;
     /// Fixes reachability from now on (tests, scripts); drops any probe.
-    void setInternetReachable(bool on) {
-        reachable_ = on;
-        reachabilityProbe = nullptr;
-    }
-    /// Set by the app on a desktop: asks the system each time.
+    void setInternetReachable(bool on);
+    /// Set by the app on a desktop: asks the system (reads a file). Asked
+    /// ahead of each scene load, on a thread of its own.
     std::function<bool()> reachabilityProbe;
+    /// Starts asking the probe for a fresh answer, unless an ask is under way.
+    void askReachabilityAhead();
+    /// No ask is under way: internetReachable() gives the freshest answer.
+    bool reachabilityAnswered();
+    /// Waits for the ask under way (start-up: nothing shows yet).
+    void awaitReachability();
 
     void setFullScreen(bool on) { fullScreen_ = on; }
     bool fullScreen() const { return fullScreen_; }
@@ -55,6 +68,10 @@ public:
 private:
     bool quit_ = false;
     bool reachable_ = true;
+    // The asking thread's answer; known_ once any answer came.
+    std::thread asker_;
+    std::atomic<bool> asking_{false};
+    mutable std::atomic<bool> answer_{true}, known_{false};
     bool fullScreen_ = false;
     bool neverSleep_ = false;
     ScreenOrientation orientation_ = ScreenOrientation::unknown;

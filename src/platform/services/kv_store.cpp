@@ -169,10 +169,16 @@ ParsedStore parseStore(std::string_view text) {
     return p;
 }
 
+// Written in its shortest form: never longer than any text the reader takes
+// for the same values, so what was read can always be written back under
+// the limit (an indented file of a few thousand keys could not). The line's
+// end goes on only where it fits.
 std::string storeText(const std::map<std::string, int, std::less<>>& values) {
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : values) j[k] = v;
-    return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() < kMaxStoreBytes) text += '\n';
+    return text;
 }
 
 KeyValueStore::KeyValueStore(std::string path, Log* log) : path_(std::move(path)), log_(log) {
@@ -185,12 +191,30 @@ KeyValueStore::KeyValueStore(std::unique_ptr<StoreMedium> medium, Log* log) : lo
 }
 
 KeyValueStore::~KeyValueStore() {
+    stopWriter();
+    reportProblems();
+}
+
+void KeyValueStore::stopWriter() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
     }
     wake_.notify_all();
-    if (writer_.joinable()) writer_.join();
+    if (writer_.joinable()) writer_.join();  // it makes the last try itself
+}
+
+void KeyValueStore::close() {
+    if (closed_) return;
+    closed_ = true;
+    const bool hadWriter = writer_.joinable();
+    stopWriter();
+    if (!hadWriter && medium_ && !keptAsItIs_ && !unsaved_.empty()) {
+        StoreMedium::Write w = commit({});
+        std::lock_guard<std::mutex> lock(mutex_);
+        stored(w);
+    }
+    threadless_ = true;  // from now on written in place
     reportProblems();
 }
 

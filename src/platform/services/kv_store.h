@@ -92,6 +92,12 @@ public:
     void flush();
     /// Puts the writer's problems on the log; the engine calls it every frame.
     void reportProblems();
+    /// Stops the writer after one last try at the changes whose write failed
+    /// (the lock or the disk may be back by now), then reports on the log.
+    /// The owner calls it while the log's listeners still exist (the
+    /// destructor stops the writer, with its last try, and reports too, but
+    /// makes no last try in place). A change after it is written at once.
+    void close();
     /// Starts the writer now (at start-up), so that the first change does not
     /// start a thread on the frame thread; else the first change starts it.
     void startWriter();
@@ -100,6 +106,7 @@ private:
     void open();
     void changed(std::string_view key, std::optional<int> value);
     void writerLoop();
+    void stopWriter();
     using Changes = std::map<std::string, std::optional<int>, std::less<>>;
     StoreMedium::Write commit(const Changes& changes);  // writer thread, or frame thread when threadless
     void stored(const StoreMedium::Write& w);  // under mutex_
@@ -112,6 +119,7 @@ private:
     bool keptAsItIs_ = false;  // unreadable or not a file: never written over
     bool toldNotSaved_ = false;
     bool threadless_ = false;
+    bool closed_ = false;
 
     // Shared with the writer thread.
     std::mutex mutex_;

@@ -82,7 +82,11 @@ public:
 
     Write lock() override {
         if (dir_.empty()) return {};  // a bare name: the working folder, made by nobody
-        if (int e = makeFolders(dir_)) return failed(e);
+        std::string notAFolder;
+        if (int e = makeFolders(dir_, notAFolder)) {
+            if (!notAFolder.empty()) return {false, "not a folder", notAFolder + " is not a folder"};
+            return failed(e);
+        }
         lockFd_ = sys_->open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (lockFd_ < 0) return failed(errno);
         const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
@@ -155,14 +159,17 @@ private:
 
     // Like makeDirectories, but each folder made is synced into its parent,
     // so a crash soon after the first start cannot lose the new data folder.
-    int makeFolders(const std::string& dir) {
+    // `notAFolder` names the one in the way when something else stands there.
+    int makeFolders(const std::string& dir, std::string& notAFolder) {
         if (isDirectory(dir)) return 0;
         const std::string parent = parentPath(dir);
         if (!parent.empty() && parent != dir)
-            if (int e = makeFolders(parent)) return e;
+            if (int e = makeFolders(parent, notAFolder)) return e;
         if (sys_->mkdir(dir.c_str(), 0700) != 0) {
-            if (errno == EEXIST && isDirectory(dir)) return 0;
-            return errno;
+            const int e = errno;
+            if (e == EEXIST && isDirectory(dir)) return 0;
+            if (e == EEXIST) notAFolder = dir;
+            return e;
         }
         syncFolder(parent.empty() ? "." : parent);
         return 0;

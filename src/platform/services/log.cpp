@@ -91,6 +91,15 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-std::string quotedText(std::string_view text) { return "\"" + printable(text) + "\""; }
+std::string quotedText(std::string_view text) {
+    constexpr size_t kMax = 200;  // characters shown of a longer text
+    size_t chars = 0, cut = text.size();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a UTF-8 sequence
+        if (chars++ == kMax) cut = i;
+    }
+    if (cut == text.size()) return "\"" + printable(text) + "\"";
+    return "\"" + printable(text.substr(0, cut)) + "...\" (" + std::to_string(chars) + " characters)";
+}
 
 }  // namespace hh

@@ -41,7 +41,8 @@ private:
 /// (\n, \t, \x1b, \u009b), so the message stays one line and nothing in it
 /// reaches the terminal as a command.
 std::string printable(std::string_view text);
-/// printable(text) in double quotes.
+/// printable(text) in double quotes; a text longer than 200 characters is
+/// cut there, with its whole length after it.
 std::string quotedText(std::string_view text);
 
 }  // namespace hh

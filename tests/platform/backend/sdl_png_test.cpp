@@ -18,16 +18,16 @@ TEST(PngAtSize, DecodedSmallerGivesTheSamePixelsAsShrinkingTheWholePicture) {
         const char* path;
         int w, h;
     };
-    // A sky, see-through art, a thin strip, a size that does not divide, one side kept.
+    // A sky, see-through art, a thin strip, a size that does not divide, one
+    // side kept, a strip narrower but taller than its rows (software drawing).
     for (const Case& c : {Case{"sprites/minigame/sky.png", 1184, 896}, Case{"sprites/ui/gate_card.png", 301, 277},
                           Case{"sprites/scene3/mortar front.png", 515, 9}, Case{"sprites/menu/panel.png", 577, 383},
-                          Case{"sprites/scene5/road.png", 1000, 128}}) {
+                          Case{"sprites/scene5/road.png", 1000, 128}, Case{"sprites/scene3/ground.png", 2600, 331}}) {
         SCOPED_TRACE(c.path);
         Image whole;
         ASSERT_TRUE(fileDecoder(kAssets)(c.path, whole, {}));
         const int fileW = whole.width, fileH = whole.height;
-        ASSERT_LE(c.w, fileW);
-        ASSERT_LE(c.h, fileH);
+        ASSERT_TRUE(c.w < fileW || c.h < fileH);
         shrinkImage(whole, c.w, c.h);
         Image sized;
         int askedW = 0, askedH = 0;

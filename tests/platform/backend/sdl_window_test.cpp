@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/sdl_painter.h"
 #include "platform/overlay/parental_gate.h"
 #include "platform/render/sprites.h"
 #include "platform/services/kv_store.h"
@@ -209,6 +210,62 @@ TEST(SdlWindow, ASceneTextIsReadyBeforeItsFirstFrame) {
         }
         EXPECT_FALSE(window->busy());
         EXPECT_EQ(window->textsLate(), 2);
+    }
+}
+
+// A copy is made again from the file only where the file has more to give:
+// a strip fitted by its height, shown taller than its rows, is as sharp as
+// it gets (asking again would decode it every few frames for ever).
+TEST(SdlPainterSizes, ASharperCopyIsAskedOnlyWhereTheFileHasMorePixels) {
+    struct Case {
+        const char* what;
+        float shownW, shownH;
+        int copyW, copyH, fileW, fileH;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"strip fitted by height, shown taller than its rows", 1800, 310, 1800, 243, 3840, 243, false},
+        {"the same strip shown much wider", 2400, 310, 1800, 243, 3840, 243, true},
+        {"shown clearly larger", 1000, 1000, 500, 500, 2000, 2000, true},
+        {"shown a little larger", 600, 600, 500, 500, 2000, 2000, false},
+        {"taller only", 500, 700, 500, 500, 2000, 2000, true},
+        {"larger, but the file is barely larger than the copy", 2000, 2000, 1800, 1800, 1900, 1900, false},
+        {"a copy made larger than its file", 3000, 3000, 2000, 2000, 1500, 1500, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wantsSharperCopy(c.shownW, c.shownH, c.copyW, c.copyH, c.fileW, c.fileH), c.asks) << c.what;
+}
+
+// "Scene3" at the default window size: its 3840×243 ground strip is shown
+// taller than its rows; it is decoded once (or once more, sharper), never
+// again while the scene shows.
+TEST(SdlWindow, AStripShownTallerThanItsRowsIsDecodedOnce) {
+    DummyVideo video;
+    {
+        test::HeadlessGame g;
+        ASSERT_TRUE(g.loadOnly("Scene1"));
+        auto window = openWindow(g);
+        ASSERT_NE(window, nullptr);
+        window->present(g.engine(), g->ads().screen());
+        g->loadScene("Scene3");
+        for (int i = 0; i < 5000 && g.scene() != "Scene3"; ++i) {
+            SDL_Delay(1);
+            g.frames(1);
+            window->present(g.engine(), g->ads().screen());
+        }
+        ASSERT_EQ(g.scene(), "Scene3");
+        const TextureId ground = g->textures().intern("sprites/scene3/ground.png");
+        ASSERT_TRUE(g->textures().live(ground));
+        // Five seconds of the scene, in real time as a window shows it.
+        for (int i = 0; i < 300; ++i) {
+            SDL_Delay(16);
+            g.frames(1);
+            window->present(g.engine(), g->ads().screen());
+        }
+        EXPECT_LE(g->textures().decodes(ground), 2u);
+        size_t again = 0;
+        for (TextureId id = 1; id <= g->textures().count(); ++id) again += g->textures().decodes(id) > 2;
+        EXPECT_EQ(again, 0u) << "images decoded more than twice";
     }
 }
 

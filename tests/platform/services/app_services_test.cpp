@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "support/headless_game.h"
@@ -49,6 +51,39 @@ TEST(AppServices, ReachabilitySettingOverridesTheProbe) {
     EXPECT_FALSE(app.internetReachable());
     app.setInternetReachable(true);
     EXPECT_TRUE(app.internetReachable());
+}
+
+// The probe reads a file: it is asked ahead of each scene load, on a thread
+// of its own, and the scene's ad break gets that answer as it wakes.
+TEST(AppServices, TheInternetCheckIsAskedAheadOffTheFrameThread) {
+    test::HeadlessGame g;
+    ASSERT_TRUE(g.load("Scene3"));
+    std::atomic<int> asked{0}, onFrameThread{0};
+    std::atomic<bool> online{false};
+    const auto frameThread = std::this_thread::get_id();
+    g->app().reachabilityProbe = [&] {
+        ++asked;
+        if (std::this_thread::get_id() == frameThread) ++onFrameThread;
+        return online.load();
+    };
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        online = on;
+        g.log().clear();
+        const unsigned long loads = g->sceneLoads();
+        g->loadScene("Scene4");  // opens with the ad break
+        // The load waits for the answer, which comes in real time.
+        for (int i = 0; i < 10000 && g->sceneLoads() == loads; ++i) {
+            g.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(g.scene(), "Scene4");
+        g.frames(2);
+        EXPECT_TRUE(g.log().contains(on ? "internet available!" : "Error. Check internet connection!"));
+        EXPECT_EQ(g->app().internetReachable(), on);
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(onFrameThread, 0);
 }
 
 // The opener gets the address as its one argument; nothing in it reaches a shell.

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,15 @@ struct FaultyCalls : FileCalls {
     int rename(const char* from, const char* to) override {
         ++renames;
         return FileCalls::rename(from, to);
+    }
+    // Another copy holding the folder's lock (the store waits its patience, then fails).
+    std::atomic<bool> lockedElsewhere{false};
+    int flock(int fd, int op) override {
+        if (lockedElsewhere) {
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+        return FileCalls::flock(fd, op);
     }
 };
 
@@ -205,7 +215,7 @@ TEST_F(KeyValueStoreTest, ChangesDuringASlowWriteDoNotWaitAndAreWrittenTogether)
     disk->cv.notify_all();
     s.flush();
     EXPECT_EQ(disk->renames, 2);
-    EXPECT_EQ(test::readFile(path), "{\n  \"a\": 100\n}\n");
+    EXPECT_EQ(test::readFile(path), "{\"a\":100}\n");
 }
 
 // Each storage fault: what is said when the store opens, what is said over 24
@@ -342,6 +352,43 @@ TEST_F(KeyValueStoreTest, AWriteThatFailsAsTheGameEndsIsStillReported) {
     EXPECT_NE(seen[0].find("log error settings file /sys/settings.json cannot be saved"), std::string::npos) << seen[0];
 }
 
+// A write fails (a stuck copy holds the lock, the disk is full) and the fault
+// is gone by the time the game ends: the last try saves the change, and its
+// "saved again" line reaches the log and the trace while they still exist.
+TEST_F(KeyValueStoreTest, TheLastTryAtTheEndSavesAChangeWhoseWriteFailed) {
+    struct Case {
+        const char* name;
+        bool lock;  // else the disk is full
+        const char* failure;
+    };
+    const Case cases[] = {{"lock held elsewhere", true, "another copy of the game keeps the folder locked"},
+                          {"disk full, then freed", false, "No space left on device"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/settings.json";
+        fs::remove_all(path);
+        auto calls = std::make_shared<FaultyCalls>();
+        std::vector<std::string> seen;
+        {
+            Engine e;
+            e.addTraceListener([&](std::string_view event) { seen.emplace_back(event); });
+            e.setStore(std::make_unique<KeyValueStore>(makeFileMedium(path, calls), &e.log()));
+            if (c.lock)
+                calls->lockedElsewhere = true;
+            else
+                calls->writeErrno = ENOSPC;
+            e.store().setInt("Music", 0);
+            e.store().flush();
+            ASSERT_TRUE(said(e.log(), c.failure)) << errorLines(e.log());
+            calls->lockedElsewhere = false;
+            calls->writeErrno = 0;
+        }
+        EXPECT_EQ(KeyValueStore(path, nullptr).getInt("Music", -1), 0);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), "log info settings file " + path + " is saved again");
+    }
+}
+
 // Links planted where the store writes or reads: the file they point to is
 // never written, and nothing is lost.
 TEST_F(KeyValueStoreTest, APlantedLinkIsNeverFollowed) {
@@ -440,6 +487,67 @@ TEST_F(KeyValueStoreTest, AFileLongerThanTheLimitIsCorruptAndKeptAside) {
             EXPECT_EQ(fs::file_size(path + ".corrupt"), c.size);
         }
         EXPECT_EQ(KeyValueStore(path, nullptr).getInt("Music"), 1);
+    }
+}
+
+// What was read can be written back: 5,000 keys in 62,782 bytes written
+// tightly by hand (indented, they would be 82,781), one of exactly the
+// limit, and one the game wrote indented, each take a change, and what is
+// written is readable as it always was.
+TEST_F(KeyValueStoreTest, AFileThatWasReadUnderTheLimitTakesAChange) {
+    const std::string path = dir + "/settings.json";
+    auto key = [](int i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "key%04d", i);
+        return std::string(buf);
+    };
+    std::string compact = "{", indented = "{\n";
+    for (int i = 0; i < 5000; ++i) {
+        const std::string value = i < 2781 ? "10" : "1";
+        compact += (i ? "," : "") + ("\"" + key(i) + "\":") + value;
+        if (i < 3000) indented += (i ? ",\n" : "") + ("  \"" + key(i) + "\": ") + value;
+    }
+    compact += "}";
+    indented += "\n}\n";
+    ASSERT_EQ(compact.size(), 62782u);
+    std::string tight = "{";
+    for (int i = 0; tight.size() < kMaxStoreBytes - 20; ++i) tight += "\"" + key(i) + "\":1,";
+    tight += "\"" + std::string(kMaxStoreBytes - tight.size() - 5, 'z') + "\":1}";
+    ASSERT_EQ(tight.size(), kMaxStoreBytes);
+    for (const std::string* text : {&compact, &tight, &indented}) {
+        SCOPED_TRACE(text->size());
+        std::ofstream(path, std::ios::trunc) << *text;
+        log.clear();
+        const size_t keys = parseStore(*text).values.size();
+        ASSERT_GE(keys, 3000u);
+        {
+            KeyValueStore s(path, &log);
+            s.setInt("key0001", 7);
+        }
+        EXPECT_EQ(errors(log), 0u) << errorLines(log);
+        const std::string written = test::readFile(path);
+        EXPECT_LE(written.size(), kMaxStoreBytes);
+        ParsedStore back = parseStore(written);
+        ASSERT_TRUE(back.ok);
+        EXPECT_EQ(back.values.size(), keys);
+        EXPECT_EQ(back.values["key0001"], 7);
+        EXPECT_EQ(back.values["key0002"], text == &tight ? 1 : 10);
+    }
+}
+
+// A data folder (or a folder above it) that is a file is named as such.
+TEST_F(KeyValueStoreTest, ADataFolderThatIsAFileIsNotAFolder) {
+    std::ofstream(dir + "/plain") << "x";
+    for (const std::string& path : {dir + "/plain/settings.json", dir + "/plain/deeper/settings.json"}) {
+        SCOPED_TRACE(path);
+        log.clear();
+        {
+            KeyValueStore s(path, &log);
+            s.setInt("Music", 1);
+        }
+        EXPECT_EQ(errors(log), 1u) << errorLines(log);
+        EXPECT_TRUE(said(log, "settings file " + path + " cannot be saved: " + dir + "/plain is not a folder"))
+            << errorLines(log);
     }
 }
 

@@ -47,18 +47,23 @@ bool readShrunk(PngRead& r, int W, int H, int w, int h, uint8_t* out, uint8_t* r
             }
         }
         if (sy + 1 < y1) continue;
-        const int y0 = y * H / h;
-        for (int x = 0; x < w; ++x) {
-            int x0 = x * W / w, x1 = std::max(x0 + 1, (x + 1) * W / w);
-            auto cnt = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
-            uint64_t* a = &acc[static_cast<size_t>(x) * 4];
-            uint8_t* o = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(a[3] ? (a[k] + a[3] / 2) / a[3] : 0);
-            o[3] = static_cast<uint8_t>((a[3] + cnt / 2) / cnt);
-        }
+        // Made taller than the file, a row is repeated as shrinkImage repeats it:
+        // every new row whose block is this one row.
+        do {
+            const int y0 = y * H / h;
+            for (int x = 0; x < w; ++x) {
+                int x0 = x * W / w, x1 = std::max(x0 + 1, (x + 1) * W / w);
+                auto cnt = static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(x1 - x0);
+                uint64_t* a = &acc[static_cast<size_t>(x) * 4];
+                uint8_t* o = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(a[3] ? (a[k] + a[3] / 2) / a[3] : 0);
+                o[3] = static_cast<uint8_t>((a[3] + cnt / 2) / cnt);
+            }
+            if (++y == h) break;
+            y1 = std::max(y * H / h + 1, (y + 1) * H / h);
+        } while (y * H / h == sy);
+        if (y == h) break;
         std::fill(acc, acc + static_cast<size_t>(w) * 4, 0);
-        if (++y == h) break;
-        y1 = std::max(y * H / h + 1, (y + 1) * H / h);
     }
     (void)stride;
     return y == h;
@@ -80,9 +85,10 @@ bool readHeader(PngRead& r, int& W, int& H, int& interlace) {
     return png_get_rowbytes(r.png, r.info) == static_cast<size_t>(W) * 4;
 }
 
-// A PNG decoded straight at the size asked for when that is smaller on both
-// sides (the same pixels as decoding it whole and shrinking it); anything
-// else as a whole picture.
+// A PNG decoded straight at the size asked for when that is smaller on a
+// side (the same pixels as decoding it whole and shrinkImage making it that
+// size: a strip shown taller than its rows never exists at its file's
+// width); anything else as a whole picture.
 }  // namespace
 
 TextureRegistry::SizedDecoder pngFileDecoder(const std::string& dir) {
@@ -96,7 +102,7 @@ TextureRegistry::SizedDecoder pngFileDecoder(const std::string& dir) {
         int W = 0, H = 0, interlace = 0, w = 0, h = 0;
         bool streamed = false;
         if (r.info && readHeader(r, W, H, interlace) && interlace == PNG_INTERLACE_NONE && W > 0 && H > 0 &&
-            fit(W, H, w, h) && w > 0 && h > 0 && w <= W && h <= H && (w < W || h < H)) {
+            fit(W, H, w, h) && w > 0 && h > 0 && (w < W || h < H)) {
             Pixels px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
             std::vector<uint8_t> row(static_cast<size_t>(W) * 4);
             std::vector<uint64_t> acc(static_cast<size_t>(w) * 4);
@@ -167,6 +173,15 @@ SdlPainter::~SdlPainter() {
 namespace {
 void shrink(Image& img, int w, int h) { shrinkImage(img, w, h); }
 }  // namespace
+
+bool wantsSharperCopy(float shownW, float shownH, int copyW, int copyH, int fileW, int fileH) {
+    // A decode gives at most the file's own pixels on a side: a strip fitted
+    // by its height, shown taller than its rows, is as sharp as it gets.
+    auto larger = [](float shown, int copy, int file) {
+        return copy < file && std::min(shown, static_cast<float>(file)) > 1.25f * static_cast<float>(copy);
+    };
+    return larger(shownW, copyW, fileW) || larger(shownH, copyH, fileH);
+}
 
 bool SdlPainter::backgroundFit(TextureId id, const std::string& path, int fw, int fh, int& w, int& h) {
     auto it = shownSizes_.find(path);
@@ -330,7 +345,7 @@ SDL_Texture* SdlPainter::texture(TextureRegistry& reg, TextureId id, float shown
     if (g.tex) {
         // Shown clearly larger than its copy was made for (a window grown, a
         // sprite scaled up): a sharper copy is decoded meanwhile.
-        bool grown = !g.whole && (shownW > 1.25f * static_cast<float>(g.w) || shownH > 1.25f * static_cast<float>(g.h));
+        bool grown = !g.whole && wantsSharperCopy(shownW, shownH, g.w, g.h, g.fullW, g.fullH);
         if (!grown && !g.sharper) return g.tex;
         g.wantW = std::max(g.wantW, shownW);
         g.wantH = std::max(g.wantH, shownH);
@@ -938,8 +953,9 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
         // drawn at (the painter's own thread asks): no full-size buffer.
         TextureRegistry::Fit fit;
         if (decode_ == TextureRegistry::Decode::inline_) {
+            // Under software drawing also a strip made taller than its rows, at once.
             fit = [this](TextureId id, const std::string&, int fw, int fh, int& w, int& h) {
-                return id < gpu_.size() && resampleTo(gpu_[id], fw, fh, w, h) && w <= fw && h <= fh;
+                return id < gpu_.size() && resampleTo(gpu_[id], fw, fh, w, h) && (software_ || (w <= fw && h <= fh));
             };
         } else {
             if (FILE* f = std::fopen((assets_ + "/sprites/shown_sizes.txt").c_str(), "r")) {
@@ -1049,7 +1065,28 @@ bool SdlPainter::paint(Engine& engine, const ScreenOverlay& overlay, int w, int 
         below_.count = 0;
         SDL_SetRenderDrawColor(r_, byte(v.background.r), byte(v.background.g), byte(v.background.b), 255);
         SDL_RenderClear(r_);
-        for (const DrawItem& d : items_) drawItem(reg, d, v, w, h);
+        if (decode_ != TextureRegistry::Decode::inline_) {
+            for (const DrawItem& d : items_) drawItem(reg, d, v, w, h);
+        } else {
+            // Pictures drawn now and then (screenshots) keep no copies between
+            // frames: each goes after its last use in the frame, so that only
+            // the picture in hand is in memory, not the whole scene's.
+            lastUse_.assign(reg.count() + 1, SIZE_MAX);
+            for (size_t i = 0; i < items_.size(); ++i)
+                if (items_[i].texture <= reg.count()) lastUse_[items_[i].texture] = i;
+            for (size_t i = 0; i < items_.size(); ++i) {
+                const DrawItem& d = items_[i];
+                drawItem(reg, d, v, w, h);
+                if (d.texture == 0 || d.texture >= gpu_.size() || lastUse_[d.texture] != i) continue;
+                Gpu& g = gpu_[d.texture];
+                if (!g.tex || g.missing) continue;
+                // The sizes stay: a decoder set by this painter still asks them.
+                SDL_DestroyTexture(g.tex);
+                g.tex = nullptr;
+                g.w = g.h = 0;
+                g.whole = false;
+            }
+        }
     }
     shown_ = items_;
     texts_shown_.swap(texts_now_);

@@ -20,6 +20,11 @@
 
 namespace hh {
 
+/// Whether an image shown at shownW × shownH wants its file decoded again
+/// for a sharper copy than its copyW × copyH: shown clearly (1.25×) larger
+/// on a side where the file (fileW × fileH) has more pixels to give.
+bool wantsSharperCopy(float shownW, float shownH, int copyW, int copyH, int fileW, int fileH);
+
 class SdlPainter {
 public:
     /// `decode`: how the engine's images are decoded when this painter is
@@ -112,6 +117,7 @@ private:
     long textsLate_ = 0;
     long hiddenFrames_ = 0;
     std::vector<DrawItem> items_;
+    std::vector<size_t> lastUse_;  // by TextureId: the item that draws it last this frame
     std::vector<DrawItem> shown_;  // what the last drawn frame held (its texts: never read)
     std::vector<size_t> texts_now_, texts_shown_;
     int lastW_ = 0, lastH_ = 0;

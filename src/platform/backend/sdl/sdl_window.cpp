@@ -24,6 +24,21 @@
 
 namespace hh {
 
+namespace {
+// A window, as started or resized, keeps a shape the scenes are drawn for, 4:3 to
+// 21:9, by its height: narrower, the view would crop the scene's sides
+// (buttons there too); wider, it would show past the art's ends.
+void keepPlayableShape(SDL_Window* window) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    int want = h;
+    if (static_cast<float>(w) < static_cast<float>(h) * (4.f / 3.f)) want = static_cast<int>(std::lround(w * 3.0 / 4.0));
+    if (static_cast<float>(w) > static_cast<float>(h) * (21.f / 9.f)) want = static_cast<int>(std::lround(w * 9.0 / 21.0));
+    if (want != h) SDL_SetWindowSize(window, w, want);
+}
+}  // namespace
+
 struct SdlWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -190,6 +205,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, Log& log, std::stri
         return nullptr;
     }
     w->impl_->fullScreen = o.fullScreen;
+    if (!o.fullScreen) keepPlayableShape(w->impl_->window);
     w->impl_->onPause = o.onPause;
     SDL_AddEventWatch(&Impl::watch, w->impl_.get());
     w->impl_->renderer = createRenderer(w->impl_->window, log);
@@ -240,6 +256,7 @@ long SdlWindow::textsLate() const { return impl_->painter->textsLate(); }
 
 double SdlWindow::now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
 
+
 void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
     Vec2 size = screenSize();
     auto pointer = [&](int id, PointerPhase phase, float x, float y) {
@@ -264,6 +281,7 @@ void SdlWindow::poll(std::vector<InputEvent>& events, bool& quit) {
         switch (e.type) {
             case SDL_QUIT: quit = true; break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_RESIZED && !impl_->fullScreen) keepPlayableShape(impl_->window);
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
                     impl_->redraw = true;
