@@ -9,6 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "touch/dg.h"
+#include "touch/press_button.h"
 
 namespace hh {
 
@@ -104,6 +105,12 @@ Autoplay::Plan Autoplay::tapConstruction() {
             HH_WAIT_SECONDS(tapPause());
             if (!steer(arrow, hooked)) continue;
             tapAt(aim(arrow));
+            HH_NEXT_FRAME;
+            HH_NEXT_FRAME;
+            // Beside it: nothing took the tap, and the child sees nothing move.
+            if (GameObject* b = engine_.find(arrow); !b || !b->getComponent<PressButton>() ||
+                                                     !b->getComponent<PressButton>()->buttonDown)
+                continue;
             double until = engine_.time().realtime + kSteerPatience;
             HH_WAIT([this, arrow, hooked, until] {
                 std::string a;
