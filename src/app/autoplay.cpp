@@ -1,4 +1,5 @@
 #include "app/autoplay.h"
+#include "app/autoplay_waits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@ Autoplay::Plan::~Plan() {
 
 Autoplay::Autoplay(Engine& engine, Settings settings)
     : engine_(engine), settings_(std::move(settings)), child_(settings_.seed * 2654435761u + 22u) {
+    if (settings_.tapOnly) engine_.app().settings.easyTouch = true;
     if (settings_.finalScene.empty() && !engine_.playOrder().empty()) settings_.finalScene = engine_.playOrder().back();
     if (engine_.strictMessages()) {
         firstError_ = std::make_shared<std::string>();
@@ -256,19 +258,6 @@ bool Autoplay::steer(std::string& button, int& what) const {
 
 // ---- plans -------------------------------------------------------------------------
 
-// Waits inside a plan: HH_WAIT(condition), HH_WAIT_SECONDS(s), HH_NEXT_FRAME.
-#define HH_WAIT(...)           \
-    do {                       \
-        waitUntil(__VA_ARGS__); \
-        co_await Pause{};      \
-    } while (0)
-#define HH_WAIT_SECONDS(s)     \
-    do {                       \
-        waitSeconds(s);        \
-        co_await Pause{};      \
-    } while (0)
-#define HH_NEXT_FRAME co_await Pause{}
-
 Autoplay::Plan Autoplay::planFor(const std::string& scene) {
     entry_ = sceneEntry(scene);
     if (scene == "Rest") return rest();  // the play-time rest belongs to no scene of the chain
@@ -278,8 +267,8 @@ Autoplay::Plan Autoplay::planFor(const std::string& scene) {
     switch (entry_ ? entry_->plan : PlayPlan::finish) {
         case PlayPlan::menu: return menu();
         case PlayPlan::runner: return minigame();
-        case PlayPlan::hold: return truck();
-        case PlayPlan::drag: return construction();
+        case PlayPlan::hold: return settings_.tapOnly ? tapTruck() : truck();
+        case PlayPlan::drag: return settings_.tapOnly ? tapConstruction() : construction();
         case PlayPlan::finish: break;
     }
     return waitForFinish();

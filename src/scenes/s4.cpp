@@ -1,5 +1,6 @@
 #include "scenes/s4.h"
 
+#include "effects/calm_motion.h"
 #include "flow/choreography.h"
 #include "platform/tween/tween.h"
 #include "touch/dg.h"
@@ -27,7 +28,7 @@ void s4::start() {
 
 void s4::update() {
     adBreakUpdate(*this, [this] {
-        tween::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
+        decor::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
                                         .looptype = LoopType::loop, .islocal = true});
         paintmove();
     });
@@ -118,8 +119,11 @@ bool target(const PlayView& view, const GameObject& item, Vec2& to, bool& scribb
 }
 }  // namespace
 
+// Easy touch: a tap on a pot or on the house sends the brush there.
+constexpr const char* kPicks[] = {"bucket", "Bucket2", "Bucket3", "Bucket4", "house", nullptr};
+
 HH_SCENE(s4, {.name = "Scene4", .press = press, .drop = rules, .release = release, .hints = hints,
-              .plan = PlayPlan::drag, .target = target})
+              .plan = PlayPlan::drag, .target = target, .picker = "paint", .picks = kPicks})
 HH_MORE_LOOKUPS(dg, s4, object("Scene4").in("Scene4"), sprites("Arrow", 1, 2).in("Scene4"),
                 sprite("house").in("Scene4"), object("paint").children(1).in("Scene4").on("paint"))
 HH_MORE_LOOKUPS(StuckHint, s4, object("Scene4").in("Scene4"), sprites("Arrow", 1, 2).in("Scene4"))
