@@ -1348,8 +1348,9 @@ RULES = [
     (r"^home$", menu_button("blue", icon_home)),
     (r"^retry$", menu_button("green", icon_retry)),
     (r"^ad icon$", menu_button("orange", icon_play)),
-    (r"^(okbtn|accept|no|button)$", text_button("green")),
-    (r"^(decline|yes)$", text_button("red")),
+    (r"^(okbtn|button)$", text_button("green")),
+    # The answers to a question for a grown-up: one neutral colour, so none nudges.
+    (r"^(accept|decline|yes|no)$", text_button("sky")),
     (r"^policylink$", text_button("blue")),
     (r"^lorry cab$", lorry_cab),
     (r"^lorry window$", lorry_window),

@@ -1,10 +1,12 @@
 #include "app/autoplay.h"
+#include "app/autoplay_waits.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/ads/ads_sdk.h"
 #include "platform/overlay/overlay_items.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprites.h"
@@ -28,6 +30,7 @@ Autoplay::Plan::~Plan() {
 
 Autoplay::Autoplay(Engine& engine, Settings settings)
     : engine_(engine), settings_(std::move(settings)), child_(settings_.seed * 2654435761u + 22u) {
+    if (settings_.tapOnly) engine_.app().settings.easyTouch = true;
     if (settings_.finalScene.empty() && !engine_.playOrder().empty()) settings_.finalScene = engine_.playOrder().back();
     if (engine_.strictMessages()) {
         firstError_ = std::make_shared<std::string>();
@@ -83,6 +86,16 @@ Autoplay::Status Autoplay::step(std::vector<InputEvent>& out) {
             out.push_back({InputEvent::Kind::pointer, 0, PointerPhase::ended, at});
         }
         return Status::playing;
+    }
+    // The rest's gate is a grown-up's: its numbers are pressed as asked, one a frame.
+    ParentalGate& gate = engine_.gate();
+    if (scene_ == "Rest" && gate.isOpen() && !gate.showsCountdown()) {
+        const std::string key = "gate-" + std::to_string(gate.wanted()[static_cast<size_t>(gate.answered())]);
+        if (auto at = gate.button(key, engine_.screenSize())) {
+            out.push_back({InputEvent::Kind::pointer, 0, PointerPhase::began, *at});
+            out.push_back({InputEvent::Kind::pointer, 0, PointerPhase::ended, *at});
+            return Status::playing;
+        }
     }
     // The engine's own panels (a gate, the rating popup): a child closes them.
     for (const char* close : {"gate-close", "rating-close"})
@@ -246,32 +259,35 @@ bool Autoplay::steer(std::string& button, int& what) const {
 
 // ---- plans -------------------------------------------------------------------------
 
-// Waits inside a plan: HH_WAIT(condition), HH_WAIT_SECONDS(s), HH_NEXT_FRAME.
-#define HH_WAIT(...)           \
-    do {                       \
-        waitUntil(__VA_ARGS__); \
-        co_await Pause{};      \
-    } while (0)
-#define HH_WAIT_SECONDS(s)     \
-    do {                       \
-        waitSeconds(s);        \
-        co_await Pause{};      \
-    } while (0)
-#define HH_NEXT_FRAME co_await Pause{}
-
 Autoplay::Plan Autoplay::planFor(const std::string& scene) {
     entry_ = sceneEntry(scene);
+    if (scene == "Rest") return rest();  // the play-time rest belongs to no scene of the chain
     // The menu is where the chain starts.
     const auto& order = engine_.playOrder();
     if (!order.empty() && scene == order.front()) return menu();
     switch (entry_ ? entry_->plan : PlayPlan::finish) {
         case PlayPlan::menu: return menu();
         case PlayPlan::runner: return minigame();
-        case PlayPlan::hold: return truck();
-        case PlayPlan::drag: return construction();
+        case PlayPlan::hold: return settings_.tapOnly ? tapTruck() : truck();
+        case PlayPlan::drag: return settings_.tapOnly ? tapConstruction() : construction();
         case PlayPlan::finish: break;
     }
     return waitForFinish();
+}
+
+// Only a grown-up ends a rest: the gear, the gate (answered in step), "Play on".
+Autoplay::Plan Autoplay::rest() {
+    for (;;) {
+        HH_WAIT([this] { return ready("goonbtn") || ready("restgear"); });
+        HH_WAIT_SECONDS(1);
+        if (ready("goonbtn")) {
+            tap("goonbtn");
+            HH_WAIT_SECONDS(2);
+        } else if (ready("restgear")) {
+            tap("restgear");
+            HH_WAIT_SECONDS(1);
+        }
+    }
 }
 
 Autoplay::Plan Autoplay::menu() {

@@ -31,6 +31,10 @@ public:
         /// Negative: no child model (the pulsing button at once).
         float mistakes = -1;
         uint32_t seed = 1;  ///< the child model's random source (--seed)
+        /// The child who only taps (--tap-only), with Easy touch on for the
+        /// session: taps 0.3-3 s apart (real time), one in four beside what it aims at.
+        bool tapOnly = false;
+        float tapMisses = 0.25f;  ///< the share of its taps that land beside what it aims at
     };
     enum class Status { playing, finished, failed };
 
@@ -115,6 +119,17 @@ private:
     double uniform();  ///< [0, 1) from the child model's source
     Plan truck();
     Plan construction();  ///< every scene where items are dragged to targets
+    Plan rest();  ///< the play-time rest, ended as a grown-up would
+    // The child who only taps (tap_child.cpp).
+    Plan tapTruck();
+    Plan tapConstruction();
+    /// Real seconds before the tap-only child's next tap: 0.3 to 3.
+    float tapPause();
+    /// Where the tap-only child taps, aiming at an object: on it, or one time
+    /// in four just beside it.
+    Vec2 aim(std::string_view name);
+    Vec2 aim(Vec2 at, Vec2 half);
+    void tapAt(Vec2 world);
     Plan waitForFinish();
     /// Where the child takes the offered item, judged from the scene and its hints.
     bool targetFor(GameObject* item, Vec2& target, bool& scribble) const;

@@ -1,8 +1,10 @@
 #include "app/game.h"
 
 #include "app/session.h"
+#include "effects/calm_motion.h"
 #include "flow/houses.h"
 #include "platform/overlay/overlay_items.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/render/sprites.h"
 
 #include <algorithm>
@@ -72,6 +74,10 @@ ScenePlan scenePlan(const Content& content, const Engine& engine, const std::str
         float ppu = screen.y / (2.f * viewHalfExtents(plan.orthographicSize, plan.designAspect, screen).y);
         for (auto& [line, px] : overlayFixedLines(engine, screen)) plan.texts.push_back({std::move(line), px / 0.8f / ppu});
     }
+    // ... and the voice every question for a grown-up opens with.
+    if (engine.clips().find(kAskGrownUpVoice) &&
+        std::none_of(plan.sounds.begin(), plan.sounds.end(), [](const ScenePlan::Sound& s) { return s.clip == kAskGrownUpVoice; }))
+        plan.sounds.push_back({kAskGrownUpVoice, false});
     return plan;
 }
 
@@ -110,6 +116,8 @@ Game::Game(std::shared_ptr<const Content> content, const Options& options, Hooks
         if (auto houses = defaultHouses(options_, e.log())) e.setRecords(std::move(houses));
     }
     e.store().startWriter();
+    // The system's wish is the default; a grown-up's own choice, once stored, wins.
+    if (options_.systemReducedMotion && !e.store().hasKey(kReducedMotionKey)) e.store().setInt(kReducedMotionKey, 1);
     // The command line's language first, then the one a grown-up chose, then the system's.
     std::string note;
     std::string requested = options_.lang;

@@ -182,6 +182,10 @@ const std::vector<Flag>& flags() {
                     "autoplay as a small child in the minigame: each press 0.3-2.0 s late, "
                     "the other jump with probability P (random by --seed)",
                     [](Options& o, double p) { o.mistakes = static_cast<float>(p); }),
+        {"--tap-only", nullptr,
+         "autoplay as a child who only taps, with Easy touch: taps 0.3-3 s apart, one in four beside "
+         "what it aims at (random by --seed)",
+         [](Options& o, const std::string&, std::string&) { return o.tapOnly = true; }},
         {"--screenshot-dir", "DIR", "write screenshots into this folder",
          [](Options& o, const std::string& v, std::string&) {
              o.screenshotDir = v;
@@ -260,6 +264,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     if (out.mistakes >= 0 && !out.autoplay) {
         error = "--mistakes needs --autoplay";
+        return false;
+    }
+    if (out.tapOnly && !out.autoplay) {
+        error = "--tap-only needs --autoplay";
         return false;
     }
     if (!out.trace.empty() && out.script.empty()) {

@@ -26,12 +26,16 @@ struct Options {
     bool autoplay = false;      ///< --autoplay: the game plays itself
     int loop = 1;               ///< --loop N: autoplay rounds (0 = forever)
     float mistakes = -1;        ///< --mistakes P: autoplay's child model in the minigame (< 0: none)
+    bool tapOnly = false;       ///< --tap-only: autoplay's child who only taps, with Easy touch
     std::string screenshotDir;  ///< --screenshot-dir DIR
     bool fullscreen = false;    ///< --fullscreen
     std::string lang;           ///< --lang CODE ("" = the system's language)
     /// The system's preferred languages, most preferred first: filled by the
     /// program from the locale (desktop) or the browser, never by a flag.
     std::vector<std::string> systemLanguages;
+    /// The system asks for less motion (the browser's prefers-reduced-motion):
+    /// filled by the page program, never by a flag.
+    bool systemReducedMotion = false;
     /// --screen WxH: the window's starting size and the view of headless runs, in pixels.
     int screenWidth = 1280, screenHeight = 720;
     bool gate = true;           ///< --no-gate: no parental gate (tests, the ad test build)

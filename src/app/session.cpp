@@ -33,6 +33,7 @@ SessionLoop::SessionLoop(Game& game) : game_(game) {
     Autoplay::Settings s;
     s.rounds = o.loop;
     s.mistakes = o.mistakes;
+    s.tapOnly = o.tapOnly;
     s.seed = o.seed;
     autoplay_ = std::make_unique<Autoplay>(game.engine(), s);
     autoplay_->onScene = [](const std::string& scene, double t) {

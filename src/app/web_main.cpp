@@ -149,6 +149,7 @@ int main() {
     fixedSteps = has ? std::clamp(std::atoi(speed.c_str()), 1, 64) : 0;
     o.lang = queryValue(query, "lang", has);
     o.systemLanguages = web::browserLanguages();
+    o.systemReducedMotion = web::prefersReducedMotion();
 
     std::string error;
     auto content = loadContent("/assets", error);

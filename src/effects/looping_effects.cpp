@@ -1,5 +1,6 @@
 #include "effects/looping_effects.h"
 
+#include "effects/calm_motion.h"
 #include "platform/tween/tween.h"
 
 namespace hh {
@@ -43,13 +44,13 @@ void turnBy(Transform& t, float degrees) {
 // The arrows: bob towards a point offset from the world position at start.
 void bob(GameObject& g, float dx, float dy, float z) {
     Vec3 p = g.transform().position();
-    tween::move(&g, {.position = Vec3{p.x + dx, p.y + dy, z}, .time = 0.5f, .easetype = Ease::easeOutSine,
+    decor::move(&g, {.position = Vec3{p.x + dx, p.y + dy, z}, .time = 0.5f, .easetype = Ease::easeOutSine,
                      .looptype = LoopType::pingPong});
 }
 }  // namespace
 
 void jellyeffect::start() {
-    tween::scale(&gameObject(), {.x = 0.9f, .y = 1, .time = 0.3f, .easetype = Ease::easeOutElastic,
+    decor::scale(&gameObject(), {.x = 0.9f, .y = 1, .time = 0.3f, .easetype = Ease::easeOutElastic,
                                  .looptype = LoopType::pingPong, .oncomplete = "scaleeffect",
                                  .oncompletetarget = &gameObject()});
 }
@@ -61,7 +62,7 @@ void jellyeffect::scaleeffect() {
 }
 
 void scale2::start() {
-    tween::scale(&gameObject(), {.x = 0.85f, .y = 1, .time = 0.8f, .easetype = Ease::spring,
+    decor::scale(&gameObject(), {.x = 0.85f, .y = 1, .time = 0.8f, .easetype = Ease::spring,
                                  .looptype = LoopType::pingPong, .oncomplete = "scaleeffect",
                                  .oncompletetarget = &gameObject()});
 }
@@ -72,35 +73,37 @@ void scale2::scaleeffect() {
 }
 
 void ScaleBtnEffect::start() {
-    tween::scale(&gameObject(), {.x = 1.1f, .y = 1.1f, .time = 0.5f, .easetype = Ease::easeOutElastic,
+    decor::scale(&gameObject(), {.x = 1.1f, .y = 1.1f, .time = 0.5f, .easetype = Ease::easeOutElastic,
                                  .looptype = LoopType::pingPong});
 }
 
 void ArrowEffect::start() {
-    tween::scale(&gameObject(), {.x = 0.98f, .speed = 0.1f, .easetype = Ease::linear,
+    decor::scale(&gameObject(), {.x = 0.98f, .speed = 0.1f, .easetype = Ease::linear,
                                  .looptype = LoopType::pingPong});
 }
 
 void ButtonEffect::start() {
+    if (calmMotion(engine())) return;  // not even the first tilt
     turnBy(transform(), 5);
     tween::rotate(&gameObject(), {.z = -5, .speed = 45, .easetype = Ease::linear, .looptype = LoopType::pingPong});
 }
 
 void Rotation::start() {
+    if (calmMotion(engine())) return;
     turnBy(transform(), 5);
     tween::rotate(&gameObject(), {.z = -15000, .speed = 20, .easetype = Ease::linear, .looptype = LoopType::none});
 }
 
 void LoopRotate::start() {
-    tween::rotate(&gameObject(), {.z = 1080, .speed = 600, .easetype = Ease::linear, .looptype = LoopType::loop});
+    decor::rotate(&gameObject(), {.z = 1080, .speed = 600, .easetype = Ease::linear, .looptype = LoopType::loop});
 }
 
 void beltrotate::start() {
-    tween::rotate(&gameObject(), {.z = -1080, .speed = 300, .easetype = Ease::linear, .looptype = LoopType::loop});
+    decor::rotate(&gameObject(), {.z = -1080, .speed = 300, .easetype = Ease::linear, .looptype = LoopType::loop});
 }
 
 void niddle::start() {
-    tween::rotate(&gameObject(), {.z = 24, .speed = 50, .easetype = Ease::linear, .looptype = LoopType::pingPong});
+    decor::rotate(&gameObject(), {.z = 24, .speed = 50, .easetype = Ease::linear, .looptype = LoopType::pingPong});
 }
 
 void LeftArrowEffect::start() { bob(gameObject(), 0.2f, 0, -1); }

@@ -3,6 +3,7 @@
 // object, so removing the component leaves it running; whoever wants the
 // object still removes the component and stops its tweens.
 // `fixrotation` belongs here too: it holds its object's world rotation.
+// Under calm motion (effects/calm_motion.h) none of them moves.
 #pragma once
 #include "platform/core/script.h"
 

@@ -1,6 +1,7 @@
 #include "flow/concent_and_policy.h"
 
 #include "ads/mob_ads_network.h"
+#include "platform/audio/audio.h"
 #include "platform/overlay/parental_gate.h"
 
 namespace hh {
@@ -24,6 +25,7 @@ void ConcentAndPolicy::start() {
         show(consentPanel, false);
     } else {
         show(consentPanel, true);
+        playClip(engine(), kAskGrownUpVoice);  // the question is for a grown-up
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "flow/choreography.h"
+#include "platform/audio/audio.h"
+#include "platform/overlay/parental_gate.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
@@ -53,6 +55,7 @@ void ExitDialog::open() {
     tween::move(&gameObject(), {.position = Vec3{0, 0, 0}, .time = 0.3f, .easetype = Ease::easeOutQuad,
                                 .looptype = LoopType::none, .oncomplete = "", .oncompletetarget = &gameObject()});
     setMenuButtons(false);
+    playClip(engine(), kAskGrownUpVoice);
     if (GameObject* d = dim.get()) {
         d->setActive(true);
         d->transform().setPosition({0, 0, d->transform().position().z});

@@ -79,7 +79,7 @@ std::string PlayTimer::redirect(const std::string& requested) {
 }
 
 void PlayTimer::goOn() {
-    if (!resting_) return;
+    // A rest opened by name (--scene Rest) has no scene it stood in for: the menu.
     resting_ = false;
     due_ = false;
     played_ = 0;

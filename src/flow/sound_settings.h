@@ -3,7 +3,7 @@
 // is kept in the key-value store:
 //   "Music", "Sounds"        1 on (when absent), 0 off; music off stops the
 //                            music object, sounds off silences the rest
-//   "EasyTouch"              0/1: larger, kinder touch areas
+//   "EasyTouch"              0/1: taps lift an item and send it where it goes
 //   "ReducedMotion"          0/1: calm motion
 //   "PlayMinutes"            0 (off), 10, 20 or 30 minutes of play, then a rest
 //   "Language"               1..9, the child's language in the order of

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "effects/calm_motion.h"
 #include "platform/core/engine.h"
 #include "platform/core/script.h"
 #include "platform/physics/physics2d.h"
@@ -82,6 +83,11 @@ void start(const Script& s, const GameObject& runner, const GameObject& from, co
     if (button.empty()) return;
     GameObject* b = s.need(button);
     if (!b) return;
+    // Calm motion: the right button stands still at the pulse's full size.
+    if (calmMotion(s.engine())) {
+        b->transform().setLocalScale({1.12f, 1.12f, 1});
+        return;
+    }
     // Half a second each way on the real clock, whatever the jumps did to the time scale.
     float time = 0.5f * std::max(0.01f, s.engine().time().timeScale);
     tween::scale(b, {.x = 1.12f, .y = 1.12f, .time = time, .easetype = Ease::easeOutSine,

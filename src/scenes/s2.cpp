@@ -7,6 +7,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
+#include "touch/easy_touch.h"
 #include "touch/scene_counters.h"
 #include "touch/scene_registry.h"
 #include "touch/stuck_hint.h"
@@ -116,6 +117,8 @@ void s2::truckdown() {
 }
 
 void s2::truckup() {
+    // Easy touch: a tap sets the loader going; the gripper's contact stops it.
+    if (easyTouch(engine())) return;
     stop(need("lift"));
     tyreStop();
 }

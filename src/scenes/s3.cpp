@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "effects/calm_motion.h"
 #include "flow/choreography.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
@@ -29,7 +30,7 @@ SceneFinish::Finish s3::finish() const { return {.x = 3.775702f, .y = -0.8414562
 
 void s3::start() {
     shareCounters();
-    tween::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
+    decor::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
                                     .looptype = LoopType::loop, .islocal = true});
     // Statics outlive the scene: a replay starts clean only because of this.
     fixpos = 0.53f;

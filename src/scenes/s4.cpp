@@ -1,5 +1,6 @@
 #include "scenes/s4.h"
 
+#include "effects/calm_motion.h"
 #include "flow/choreography.h"
 #include "flow/houses.h"
 #include "platform/tween/tween.h"
@@ -29,7 +30,7 @@ void s4::start() {
 
 void s4::update() {
     adBreakUpdate(*this, [this] {
-        tween::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
+        decor::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
                                         .looptype = LoopType::loop, .islocal = true});
         paintmove();
     });
@@ -115,7 +116,7 @@ void rules(dg& item) {
     // The pots: each as wide as their spacing; the brush dips from above, so
     // one carried past a pot low down (as from where it rests) is not in it.
     if (!odd(counter("s4.PaintCounter"))) return;
-    if (int k = paintpots::reached(item, item.transform().position(), 0.5f, 0, 0.74f)) {
+    if (int k = paintpots::reached(item, item.transform().position(), 0.5f, 0.1f, 0.74f)) {
         setAlpha(item, "Arrow1", 0);
         HouseInHand::house.front = paintpots::dip(item, k, {"house"});
         strip(item);
@@ -141,8 +142,11 @@ bool target(const PlayView& view, const GameObject& item, Vec2& to, bool& scribb
 }
 }  // namespace
 
+// Easy touch: a tap on a pot or on the house sends the brush there.
+constexpr const char* kPicks[] = {"Bucket1", "Bucket2", "Bucket3", "Bucket4", "house", nullptr};
+
 HH_SCENE(s4, {.name = "Scene4", .press = press, .drop = rules, .release = release, .hints = hints,
-              .plan = PlayPlan::drag, .target = target})
+              .plan = PlayPlan::drag, .target = target, .picker = "paint", .picks = kPicks})
 HH_MORE_LOOKUPS(dg, s4, object("Scene4").in("Scene4"), sprites("Arrow", 1, 2).in("Scene4"),
                 sprite("house").in("Scene4"), object("paint").children(1).in("Scene4").on("paint"),
                 sprites("Bucket", 1, 4).in("Scene4"))

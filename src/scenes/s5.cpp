@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "effects/calm_motion.h"
 #include "flow/choreography.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/collider.h"
@@ -11,6 +12,7 @@
 #include "touch/collision_script.h"
 #include "touch/dg.h"
 #include "touch/drop_rules.h"
+#include "touch/easy_touch.h"
 #include "touch/press_button.h"
 #include "touch/scene_registry.h"
 #include "touch/stuck_hint.h"
@@ -48,7 +50,7 @@ void setPad(const Script& s, bool on) {
 }  // namespace
 
 void s5::start() {
-    move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear, .looptype = LoopType::loop,
+    decor::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear, .looptype = LoopType::loop,
                              .islocal = true});
     hammercounter = 0;
     itemmatch = false;
@@ -103,6 +105,7 @@ void s5::btntrue() {
 void s5::btnfalse() { setPad(*this, false); }
 
 void s5::machinedown(int num) {
+    easyArrow_ = num;
     // Each arrow drives the rope towards one limit of the crane's travel.
     TweenRequest r{.speed = 2, .easetype = Ease::linear, .looptype = LoopType::none};
     switch (num) {
@@ -116,6 +119,8 @@ void s5::machinedown(int num) {
 }
 
 void s5::machineup() {
+    // Easy touch: a tap sets the rope going; it stops by itself (update).
+    if (easyTouch(engine()) && !roopcounter) return;
     if (roopcounter)
         resume(need("rope"));
     else
@@ -130,6 +135,13 @@ void s5::update() {
     if (!hung || !place) return;
     const Vec3 a = hung->transform().position();
     const Vec3 b = place->transform().position();
+    if (easyArrow_ && easyTouch(engine())) {
+        float d = easyArrow_ <= 2 ? b.y - a.y : b.x - a.x;
+        if (std::fabs(d) < 0.05f) {
+            stop(need("rope"));
+            easyArrow_ = 0;
+        }
+    }
     if (!(a.x > b.x - 0.6f && a.y > b.y - 0.6f && a.x < b.x + 0.6f && a.y < b.y + 0.6f)) return;
     setAlpha(*this, named("itemhint", n), 0);
     setAlpha(*this, named("hint", n), 1);

@@ -46,6 +46,11 @@ public:
 
 protected:
     Finish finish() const override;
+
+private:
+    // Easy touch: the arrow last pressed. The rope it set going stops by
+    // itself once its load is over its place along that arrow's axis.
+    int easyArrow_ = 0;
 };
 
 }  // namespace hh

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/mob_ads_network.h"
+#include "effects/calm_motion.h"
 #include "flow/choreography.h"
 #include "flow/game_manager.h"
 #include "flow/houses.h"
@@ -84,11 +85,11 @@ void s6::start() {
 
 void s6::update() {
     adBreakUpdate(*this, [this] {
-        tween::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
+        decor::move(need("carparent"), {.x = -21.28f, .time = 25, .easetype = Ease::linear,
                                         .looptype = LoopType::loop, .islocal = true});
         for (int k = 1; k <= 6; ++k) {
             bool forward = k == 1 || k == 4 || k == 6;
-            tween::rotate(need(numbered("circle", k)), {.z = forward ? 1080.f : -1080.f, .speed = 100,
+            decor::rotate(need(numbered("circle", k)), {.z = forward ? 1080.f : -1080.f, .speed = 100,
                                                         .easetype = Ease::linear, .looptype = LoopType::loop});
         }
     });
@@ -335,7 +336,7 @@ void rules(dg& item) {
         }
         // The pots on the paint box, each as wide as their spacing, dipped into from above.
         int k = odd(counter("s6.PaintCounter"))
-                    ? paintpots::reached(item, item.transform().position(), 0.525f, 0, 0.89f)
+                    ? paintpots::reached(item, item.transform().position(), 0.525f, 0.1f, 0.89f)
                     : 0;
         if (k) {
             setAlpha(item, "dr1", 0);
@@ -383,8 +384,12 @@ bool target(const PlayView& view, const GameObject& item, Vec2& to, bool& scribb
 }
 }  // namespace
 
+// Easy touch: a tap on a pot or on a wall sends the brush there.
+constexpr const char* kPicks[] = {"Bucket1", "Bucket2", "Bucket3", "Bucket4", "wall1", "wall2", nullptr};
+
 HH_SCENE(s6, {.name = "Scene6", .press = press, .drop = rules, .release = release, .hints = hints,
-              .plan = PlayPlan::drag, .target = target, .tapWhenReady = "btn"})
+              .plan = PlayPlan::drag, .target = target, .tapWhenReady = "btn", .picker = "paint",
+              .picks = kPicks})
 HH_MORE_LOOKUPS(dg, s6, object("Scene6").in("Scene6"), sprites("dr", 1, 3).in("Scene6").on("paint"),
                 object("paint").children(1).in("Scene6").on("paint"), sprite("wall1").in("Scene6").on("paint"),
                 sprite("wall2").in("Scene6").on("paint"), sprites("item", 1, 9).in("Scene6"),

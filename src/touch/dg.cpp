@@ -9,8 +9,22 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
+#include "touch/easy_touch.h"
 
 namespace hh {
+
+namespace {
+// Easy touch: a press that ends within this time and this distance (world
+// units) is a tap; a glide's speed (units a second); a painting's drag frames
+// a second (two make a step of the 102 that paint a surface); how long a
+// painting or a glide's end may wait for its rule before the item goes back.
+constexpr double kTapSeconds = 0.5;
+constexpr float kTapTravel = 0.3f;
+constexpr float kGlideSpeed = 9;
+constexpr float kPaintRate = 102;
+constexpr float kPaintLimit = 4;
+constexpr float kDwell = 0.25f;
+}  // namespace
 
 int numberedName(std::string_view name, std::string_view prefix, int lo, int hi) {
     if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
@@ -72,8 +86,19 @@ std::optional<Vec3> dg::pointerWorld() const {
 }
 
 void dg::onMouseDown() {
+    if (glide_) return;  // on its way: the finger has nothing to take
     auto w = pointerWorld();
     if (w) offset = transform().position() - *w;
+    pressFrame_ = engine().time().frameCount;
+    pressTime_ = engine().time().realtime;
+    if (w) pressAt_ = {w->x, w->y};
+    // Already lifted by a tap: it is held as it is; this press puts it back or drags it.
+    pressLifted_ = lifted_;
+    if (lifted_) return;
+    lift();
+}
+
+void dg::lift() {
     tween::pause(&gameObject());
     playSound(*this, "btndownsound");
     const SceneEntry* s = scene();
@@ -102,9 +127,14 @@ void dg::testDropRules() {
 }
 
 void dg::onMouseDrag() {
+    if (glide_) return;
     auto w = pointerWorld();
     if (!w) return;
-    transform().setPosition({w->x + offset.x, w->y + offset.y, -1});
+    dragAt({w->x + offset.x, w->y + offset.y});
+}
+
+void dg::dragAt(Vec2 at) {
+    transform().setPosition({at.x, at.y, -1});
     Vec3 now = transform().position();
     if (flag1 == 0) {
         Pos = now;
@@ -119,6 +149,24 @@ void dg::onMouseDrag() {
 }
 
 void dg::onMouseUp() {
+    if (glide_) return;
+    if (!pressLifted_ && easyTouch(engine())) {
+        // A tap (short, and not a drag) lifts the item: it stays held where it stands.
+        auto w = pointerWorld();
+        bool still = w && std::hypot(w->x - pressAt_.x, w->y - pressAt_.y) < kTapTravel;
+        if (still && engine().time().realtime - pressTime_ < kTapSeconds) {
+            engine().input().setCursorVisible(true);
+            transform().setLocalPosition(myPos);
+            lifted_ = true;
+            return;
+        }
+    }
+    putBack();
+}
+
+void dg::putBack() {
+    lifted_ = false;
+    glide_.reset();
     engine().input().setCursorVisible(true);
     tween::resume(&gameObject());
     transform().setLocalPosition(myPos);
@@ -129,6 +177,76 @@ void dg::onMouseUp() {
         hideHints();
     up_.raise();
 }
+
+void dg::update() {
+    if (gone()) return;
+    if (!easyTouch(engine())) {
+        if (lifted_ || glide_) putBack();  // switched off meanwhile
+        return;
+    }
+    if (glide_) {
+        glideStep();
+        return;
+    }
+    const Input& in = engine().input();
+    if (in.mouseButtonDown() && pressFrame_ != engine().time().frameCount) tapElsewhere();
+}
+
+void dg::tapElsewhere() {
+    auto w = pointerWorld();
+    Camera* cam = engine().mainCamera();
+    if (!w || !cam) return;
+    // Another item or a button under the finger takes the tap; another item
+    // lifted this way leaves this one to go back.
+    Ray ray{{w->x, w->y, cam->transform().position().z}, {0, 0, 1}};
+    if (auto hit = physics::pick(engine(), ray)) {
+        GameObject& other = hit->collider->gameObject();
+        Component* button = other.getComponent("PressButton");
+        if (&other != &gameObject() && (other.getComponent<dg>() || (button && button->enabled()))) {
+            if (lifted_ && other.getComponent<dg>()) putBack();
+            return;
+        }
+    }
+    auto goal = easyGoal(gameObject(), {w->x, w->y});
+    if (!goal || (!lifted_ && !goal->chosen)) return;
+    if (!lifted_) lift();  // the brush sent straight to a pot or a wall
+    lifted_ = false;
+    Vec3 p = transform().position();
+    Vec2 from{p.x, p.y};
+    float distance = std::hypot(goal->to.x - from.x, goal->to.y - from.y);
+    glide_ = Glide{from, goal->to, goal->paint, std::clamp(distance / kGlideSpeed, 0.35f, 0.9f)};
+    glideStep();
+}
+
+void dg::glideStep() {
+    Glide& g = *glide_;
+    float dt = engine().time().deltaTime;
+    if (g.t < g.duration) {
+        g.t = std::min(g.duration, g.t + dt);
+        float k = g.t / g.duration;
+        k = k * (2 - k);  // easing out: it settles gently where it goes
+        dragAt({g.from.x + (g.to.x - g.from.x) * k, g.from.y + (g.to.y - g.from.y) * k});
+        return;
+    }
+    g.t += dt;
+    if (g.paint) {
+        // Small circles over the surface, quicker than a finger (a painting
+        // step takes two drag frames): about two seconds for a whole surface.
+        for (g.owed += dt * kPaintRate; g.owed >= 1 && !gone(); g.owed -= 1) {
+            g.angle += 0.9f;
+            dragAt({g.to.x + std::cos(g.angle) * 0.3f, g.to.y + std::sin(g.angle * 0.7f) * 0.3f});
+            g.painted = g.painted || flag2 != 0;
+        }
+        // Nothing to paint there (a pot on the painting leg, the house before the dip): back it goes.
+        float limit = g.painted ? kPaintLimit : kDwell;
+        if (!gone() && g.t > g.duration + limit) putBack();
+        return;
+    }
+    // A contact (the hammer on its nail) comes with the next physics step: it waits there a moment.
+    dragAt(g.to);
+    if (!gone() && g.t > g.duration + kDwell) putBack();
+}
+
 
 // Every item clicks when pressed; each scene declares the names its own steps
 // and rules look up (HH_MORE_LOOKUPS(dg, ...) in its source file).

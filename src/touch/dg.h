@@ -3,7 +3,9 @@
 // the finger (at depth -1) and tests the scene's drop rules, a release puts
 // it back where it started. The hints, orders and drop rules are the loaded
 // scene's own (touch/scene_registry.h). A rule that fires removes the
-// component, so no release follows a successful drop.
+// component, so no release follows a successful drop. With Easy touch
+// (touch/easy_touch.h) taps lift the item and send it gliding through the
+// same drag frames.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -48,8 +50,14 @@ public:
     /// Set by a painting step, cleared when the item moves: one step per movement.
     int32_t& paintLatch() { return flag2; }
 
+    /// Easy touch: lifted by a tap, waiting for the tap that sends it.
+    bool lifted() const { return lifted_; }
+    /// Easy touch: on its way to where it goes.
+    bool gliding() const { return glide_.has_value(); }
+
     void awake() override;
     void start() override;
+    void update() override;
     void onMouseDown() override;
     void onMouseDrag() override;
     void onMouseUp() override;
@@ -81,12 +89,39 @@ private:
     std::optional<Vec3> pointerWorld() const;
     /// The loaded scene's entry, or null.
     const SceneEntry* scene() const;
+    /// The press's common steps after the offset: what lifts the item.
+    void lift();
+    /// The release's steps: the item goes back where it started.
+    void putBack();
+    /// One drag frame with the item at world point `at`.
+    void dragAt(Vec2 at);
+    bool gone() const { return pendingRemoval() || gameObject().pendingDestroy(); }
+    /// A press elsewhere while Easy touch is on: may send the item on its way.
+    void tapElsewhere();
+    void glideStep();
 
     Vec3 screenPoint{};  // only its depth is used: conversions happen at depth 0
     Vec3 offset{};
     Event down_, move_, up_;
     int32_t flag1 = 0;  // movement latch: Pos holds a recorded position
     int32_t flag2 = 0;  // paint latch: set by a painting step
+
+    // Easy touch.
+    struct Glide {
+        Vec2 from, to;
+        bool paint;
+        float duration;
+        float t = 0;       // game seconds since it set off
+        float owed = 0;    // painting: drag frames due, at kPaintRate a second
+        float angle = 0;   // painting: where the brush is on its small circles
+        bool painted = false;  // a painting step came of it
+    };
+    std::optional<Glide> glide_;
+    bool lifted_ = false;
+    bool pressLifted_ = false;    // the press began on the lifted item
+    uint64_t pressFrame_ = ~0ull;  // the frame of the last press on the item
+    double pressTime_ = 0;         // real time of that press
+    Vec2 pressAt_{};               // world point of that press
 };
 
 /// n when `name` is `prefix` followed by n in decimal without leading zeros

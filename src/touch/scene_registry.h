@@ -89,6 +89,12 @@ struct SceneEntry {
     bool (*steer)(const PlayView& view, std::string& button, int& what) = nullptr;
     /// A button the drag plan taps whenever it is ready (the light switch).
     const char* tapWhenReady = nullptr;
+
+    // Easy touch (touch/easy_touch.h); a lifted item goes to `target`.
+    /// The item that a tap on one of `picks` sends there, lifted or not (the brush).
+    const char* picker = nullptr;
+    /// Its pots and surfaces, ending with null.
+    const char* const* picks = nullptr;
 };
 
 /// The entry registered for `scene`, or null.

@@ -21,14 +21,14 @@ TEST(Options, FlagsAndValues) {
         {"--scene",   "Scene3",     "--data-dir", "/d",    "--seed",           "42",    "--dt=0.02",
          "--verbose", "--headless", "--script",   "s.txt", "--trace",          "t.txt", "--ads",
          "nofill",    "--autoplay", "--loop",     "3",     "--screenshot-dir", "shots", "--fullscreen",
-         "--assets",  "/a",         "--screen",   "1024x768"},
+         "--assets",  "/a",         "--screen",   "1024x768", "--tap-only"},
         o, error))
         << error;
     EXPECT_EQ(o.scene, "Scene3");
     EXPECT_EQ(o.dataDir, "/d");
     EXPECT_EQ(o.seed, 42u);
     EXPECT_FLOAT_EQ(o.dt, 0.02f);
-    EXPECT_TRUE(o.verbose && o.headless && o.autoplay && o.fullscreen);
+    EXPECT_TRUE(o.verbose && o.headless && o.autoplay && o.fullscreen && o.tapOnly);
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.trace, "t.txt");
     EXPECT_EQ(o.ads, "nofill");
@@ -68,6 +68,7 @@ TEST(Options, BadArgumentsAreRejectedWithAReason) {
         {"scene3"},
         {"--script", "s"} /* needs --headless */,
         {"--headless", "--trace", "t"} /* needs --script */,
+        {"--tap-only"} /* needs --autoplay */,
     };
     for (const auto& args : bad) {
         Options o;

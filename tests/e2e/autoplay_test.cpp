@@ -69,6 +69,27 @@ TEST(Autoplay, GoesRoundThroughHomeAndRetry) {
     EXPECT_EQ(p.scenes, want);
 }
 
+// A grown-up's play-time limit rests the game at the end of a scene; only a
+// grown-up ends the rest, so the autoplay steps in as one (the gear, the
+// gate's numbers, "Play on") and the rounds go on from the scene that was next.
+TEST(Autoplay, PlaysOnPastARestAsAGrownUp) {
+    HeadlessGame g;
+    g->store().setInt("PlayMinutes", 10);
+    ASSERT_TRUE(g.load("Scene1"));
+    std::vector<std::string> trace;
+    g->addTraceListener([&](std::string_view ev) {
+        if (ev.rfind("rest ", 0) == 0 || ev.rfind("gate ", 0) == 0) trace.emplace_back(ev);
+    });
+    Played p = playThrough(g, 3, 3000);
+    EXPECT_EQ(p.status, Autoplay::Status::finished) << p.failure;
+    const std::vector<std::string> want{"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6",
+                                        "Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6",
+                                        "Scene2", "Scene3", "Rest",   "Scene5", "Scene4", "Scene6", "Scene7"};
+    EXPECT_EQ(p.scenes, want);
+    EXPECT_EQ(trace, (std::vector<std::string>{"rest due", "rest show Scene5", "gate open rest", "gate pass rest",
+                                               "rest goon Scene5"}));
+}
+
 // Autoplay takes over from states a child leaves a scene in and finishes it.
 TEST(Autoplay, PlaysOnFromWhereAChildLeftTheScene) {
     struct Case {

@@ -3,6 +3,7 @@
 // before it ever reaches the dialog.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -118,12 +119,17 @@ std::optional<Edges> drawnEdges(HeadlessGame& g, std::string_view name) {
     std::vector<DrawItem> items;
     buildDrawList(g.engine(), items);
     std::optional<Edges> found;
+    // The answers look alike: of the sprites drawn in its colour, the object's
+    // is the one around its position.
+    const Vec3 at = g.find(name)->transform().position();
+    float nearest = 0;
     for (const DrawItem& d : items) {
-        // Each of the dialog's sprites has a colour of its own.
         const Color c = sprite->def()->fill;
         if (d.kind != DrawItem::Kind::sprite || d.fill.r != c.r || d.fill.g != c.g || d.fill.b != c.b || d.fill.a != c.a)
             continue;
-        EXPECT_FALSE(found) << name << " drawn twice";
+        float away = std::fabs(d.center.x - at.x) + std::fabs(d.center.y - at.y);
+        if (found && away >= nearest) continue;
+        nearest = away;
         found = Edges{d.center.x - d.size.x / 2, d.center.x + d.size.x / 2, d.center.y - d.size.y / 2,
                       d.center.y + d.size.y / 2};
     }

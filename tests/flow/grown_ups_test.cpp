@@ -6,12 +6,14 @@
 
 #include "app/autoplay.h"
 #include "flow/rest_screen.h"
+#include "minigame/minigame.h"
 #include "platform/ads/ads_sdk.h"
 #include "platform/overlay/parental_gate.h"
 #include "platform/physics/collider.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/sprites.h"
 #include "support/headless_game.h"
+#include "touch/collision_script.h"
 
 namespace hh::test {
 namespace {
@@ -292,10 +294,31 @@ TEST(PlayTime, TenMinutesEndAtTheScenesEndWithARestOnlyAGrownUpEnds) {
     EXPECT_FALSE(g->store().hasKey("RestAt"));
 }
 
+// The rest screen opened by name, with no limit run out: "Play on" still ends it, at the menu.
+TEST(PlayTime, ARestOpenedByNameGoesOnToTheMenu) {
+    HeadlessGame g;
+    ASSERT_TRUE(g.load("Rest"));
+    g.run(0.5f);
+    g.press("restgear");
+    g.run(0.2f);
+    g.answerGate();
+    g.run(0.2f);
+    ASSERT_TRUE(active(g, "GoOnPanel"));
+    g.press("goonbtn");
+    g.run(0.5f);
+    EXPECT_EQ(g.scene(), "Scene1");
+    EXPECT_TRUE(traced(g, "rest goon Scene1"));
+}
+
 // The whole game by autoplay with ads that fill: no full-screen ad before the
 // child has played 120 s, and every request non-personalised though the
 // consent question was answered "Yes".
 TEST(GrownUps, NoInterstitialInTheFirstTwoMinutesAndNoneIsPersonalised) {
+    // Statics outlive scenes, and so an earlier whole play in this program: start as a fresh run does.
+    CollisionScript::ArrowCheck = 1;
+    Minigame::isGrounded = false;
+    Minigame::earned = {};
+    Minigame::replaying = false;
     HeadlessGame g;
     std::vector<double> shows;
     int requests = 0, npa = 0;

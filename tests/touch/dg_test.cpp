@@ -361,7 +361,7 @@ TEST_F(Dg, AFinishedWallNoLongerReactsAndAPotSeatsTheBrush) {
 
     s6::PaintCounter = 1;
     calls().clear();
-    brush->transform().setPosition({-1, -2.3f, -1});  // under the rim: not in the pot yet
+    brush->transform().setPosition({-1, -2.45f, -1});  // under the rim: not in the pot yet
     brush->getComponent<dg>()->testDropRules();
     EXPECT_TRUE(calls().empty());
     brush->transform().setPosition({-0.5f, -2, -1});  // between two pots, nearer the second

@@ -297,6 +297,32 @@ await test('touch: the closing scene is no dead end (its arrow stays, retry star
   await ctx.close();
 });
 
+await test('calm motion: a browser that asks for less motion gets it (the arrow stands still)', async () => {
+  for (const reducedMotion of ['reduce', 'no-preference']) {
+    const ctx = await browser.newContext({ ...PHONE, reducedMotion });
+    const page = current = await ctx.newPage();
+    const log = watch(page);
+    await page.goto(base(server) + '?scene=Scene7');
+    await ready(page);
+    await tapPlay(page);
+    await waitFor('the arrow to come in', async () => {
+      const w = await where(page, 'next'), vp = page.viewportSize();
+      return w && w.live && w.x > 0 && w.x < vp.width;
+    }, 20);
+    await page.waitForTimeout(3000);  // past its arrival
+    const xs = [];
+    for (let i = 0; i < 15; ++i) { xs.push((await where(page, 'next')).x); await page.waitForTimeout(100); }
+    const swing = Math.max(...xs) - Math.min(...xs);
+    const stored = await page.evaluate(() => localStorage.getItem('hammerhouse.settings') || '');
+    console.log(`      ${reducedMotion}: the arrow moves ${swing.toFixed(1)} px in 1.5 s; settings ${stored.replace(/\s+/g, ' ')}`);
+    const calm = /"ReducedMotion":\s*1/.test(stored);
+    check(calm === (reducedMotion === 'reduce'), `${reducedMotion}: calm motion ${calm ? 'on' : 'off'}`);
+    check(calm ? swing < 0.5 : swing > 2, `${reducedMotion}: the arrow moved ${swing.toFixed(1)} px`);
+    check(log.errors.length === 0, 'errors in the console: ' + log.errors.slice(0, 5).join(' | '));
+    await ctx.close();
+  }
+});
+
 // The pictures the desktop program takes headless of each scene (3 s into it
 // and 12 s, in play), at the page's canvas size.
 const SMALL = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 1 };

@@ -13,6 +13,15 @@ const AudioClip* AudioLibrary::find(std::string_view name) const {
     return it == clips_.end() ? nullptr : &it->second;
 }
 
+bool playClip(Engine& e, std::string_view clip) {
+    const AudioClip* c = e.clips().find(clip);
+    if (!c) return false;
+    if (!e.soundsOn()) return true;
+    e.audio().play(e.nextVoiceId(), *c, false, 1);
+    e.trace("sound " + std::string(clip));
+    return true;
+}
+
 void AudioSource::play() {
     Engine& e = engine();
     if (voice_) e.audio().stop(voice_);

@@ -66,6 +66,13 @@ public:
     void stop(uint64_t) override {}
 };
 
+class Engine;
+
+/// Plays a clip that belongs to no scene object (the voice of a panel the
+/// engine or the shell opens), in the chosen language, unless the sounds are
+/// off; traces "sound " + clip. False when there is no such clip: nothing plays.
+bool playClip(Engine& e, std::string_view clip);
+
 class AudioSource : public Component {
     HH_COMPONENT(AudioSource)
 public:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/overlay/overlay_texts.h"
 #include "platform/services/kv_store.h"
@@ -77,6 +78,7 @@ void ParentalGate::ask(std::string tag, std::function<void()> passed) {
     tag_ = std::move(tag);
     passed_ = std::move(passed);
     open_ = true;
+    playClip(engine_, kAskGrownUpVoice);
     if (isLocked()) {
         lockedCard_ = true;
         engine_.trace("gate locked " + tag_);

@@ -15,7 +15,8 @@
 //
 // Trace: "gate open TAG", "gate locked TAG", "gate pass TAG", "gate wrong TAG",
 // "gate close TAG".
-// Off (AppSettings::parentalGate false) an ask passes at once.
+// Off (AppSettings::parentalGate false) an ask passes at once. Each ask that
+// opens the card speaks kAskGrownUpVoice.
 #pragma once
 #include <array>
 #include <functional>
@@ -29,6 +30,11 @@
 namespace hh {
 
 class Engine;
+
+/// The voice line each question for a grown-up opens with, so that a child
+/// who cannot read knows whom it is for: "Ask a grown-up to help" (a clip
+/// in the child's language; a game without it stays silent).
+inline constexpr const char* kAskGrownUpVoice = "askgrownup";
 
 class ParentalGate {
 public:

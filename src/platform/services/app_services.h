@@ -21,6 +21,8 @@ struct AppSettings {
     /// The parental gate in front of every way out of the game (off for
     /// tests and the ad test build: --no-gate).
     bool parentalGate = true;
+    /// Easy touch for this session whatever the store says (the tap-only autoplay).
+    bool easyTouch = false;
 };
 
 class AppServices {

@@ -52,6 +52,11 @@ std::string pageQuery() {
     return search ? search : "";
 }
 
+bool prefersReducedMotion() {
+    return emscripten_run_script_int(
+               "!!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches)") != 0;
+}
+
 std::vector<std::string> browserLanguages() {
     const char* langs = emscripten_run_script_string(
         "(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || "

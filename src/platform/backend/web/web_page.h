@@ -32,5 +32,7 @@ void pageVoices(const std::string& code);
 std::string pageQuery();
 /// The browser's languages in its order of preference.
 std::vector<std::string> browserLanguages();
+/// The browser asks for less motion (prefers-reduced-motion: reduce).
+bool prefersReducedMotion();
 
 }  // namespace hh::web
