@@ -18,6 +18,7 @@
 #include "app/autoplay.h"
 #include "app/game.h"
 #include "app/options.h"
+#include "content/chain.h"
 #include "platform/overlay/overlay_items.h"
 #include "platform/render/draw_list.h"
 
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::map<std::string, Seen> seen;
-    play(content, "Scene1", 2, "Scene7", seen);
+    play(content, hh::SceneChain::game().order().front().c_str(), 2, "", seen);  // "": to the chain's end
     play(content, "AdTest", 1, "AdTest", seen);
     std::printf("# the largest size each image is drawn at on a 2560x1600 screen (bench/art_sizes)\n");
     for (const auto& [path, m] : seen) {

@@ -2,24 +2,30 @@
 // list a backend turns into pixels. A phone's frame budget is 16.7 ms.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
 #include "bench_game.h"
+#include "content/chain.h"
 #include "platform/render/draw_list.h"
 
 namespace {
 
-const char* const kScenes[] = {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6"};
+// The chain in playing order.
+const std::vector<std::string> kScenes = hh::SceneChain::game().order();
+const int kLast = static_cast<int>(kScenes.size()) - 1;
 
 void BM_SceneFrame(benchmark::State& state) {
-    const char* scene = kScenes[state.range(0)];
-    auto g = hh::bench::started(scene, 300);  // past the openings
+    const std::string& scene = kScenes[static_cast<size_t>(state.range(0))];
+    auto g = hh::bench::started(scene.c_str(), 300);  // past the openings
     for (auto _ : state) g->engine().frame(1 / 60.f);
     state.SetLabel(scene);
 }
-BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrame)->DenseRange(0, kLast)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneDrawList(benchmark::State& state) {
-    const char* scene = kScenes[state.range(0)];
-    auto g = hh::bench::started(scene, 300);  // past the openings
+    const std::string& scene = kScenes[static_cast<size_t>(state.range(0))];
+    auto g = hh::bench::started(scene.c_str(), 300);  // past the openings
     std::vector<hh::DrawItem> items;
     for (auto _ : state) {
         hh::buildDrawList(g->engine(), items);
@@ -28,7 +34,7 @@ void BM_SceneDrawList(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(items.size());
     state.SetLabel(scene);
 }
-BENCHMARK(BM_SceneDrawList)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneDrawList)->DenseRange(0, kLast)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -10,15 +10,24 @@
 #include <vector>
 
 #include "bench_game.h"
+#include "content/chain.h"
 
 namespace {
 
-const char* const kScenes[] = {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5",
-                               "Scene4", "Scene6",   "Scene7", "AdTest"};
+// The chain in playing order, then the ad network's test panel.
+const std::vector<std::string>& scenes() {
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> v = hh::SceneChain::game().order();
+        v.push_back("AdTest");
+        return v;
+    }();
+    return list;
+}
+const int kLast = static_cast<int>(scenes().size()) - 1;
 
 // Times frame `which` (0: the switch, 1: the first frame of the new scene).
 void loadFrames(benchmark::State& state, int which) {
-    const char* scene = kScenes[state.range(0)];
+    const std::string& scene = scenes()[static_cast<size_t>(state.range(0))];
     auto g = hh::bench::started("Scene1", 10);
     hh::Engine& e = g->engine();
     for (auto _ : state) {
@@ -35,16 +44,16 @@ void loadFrames(benchmark::State& state, int which) {
 }
 
 void BM_SceneLoadFrame(benchmark::State& state) { loadFrames(state, 0); }
-BENCHMARK(BM_SceneLoadFrame)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneLoadFrame)->DenseRange(0, kLast)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_SceneFirstFrame(benchmark::State& state) { loadFrames(state, 1); }
-BENCHMARK(BM_SceneFirstFrame)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFirstFrame)->DenseRange(0, kLast)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A fresh game each time, started at Scene1 and run a second, then the
 // caches filled with other data (as a scene's minutes of play leave them),
 // then the one load timed: nothing of that scene built before in this game.
 void BM_SceneLoadCold(benchmark::State& state) {
-    const char* scene = kScenes[state.range(0)];
+    const std::string& scene = scenes()[static_cast<size_t>(state.range(0))];
     static std::vector<char> other(64 << 20);
     for (auto _ : state) {
         auto g = hh::bench::started("Scene1", 60);

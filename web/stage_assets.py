@@ -26,11 +26,18 @@ import sys
 from folders import swap_in
 
 LEFT_OUT_SCENES = {"AdTest"}  # a developer's page for the ad network, not for children
-FIRST_SCENES = {"Scene1", "Minigame"}  # what a child sees before the first construction scene
+CHAIN_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "scenes", "chain.txt")
 FONT = "fonts/DejaVuSans-Bold.ttf"
 # Latin-1 and Latin Extended-A (German, French, Spanish, Italian, Portuguese,
 # Dutch, Polish, Turkish), with the quotes, dashes and symbols texts use.
 KEEP = [(0x20, 0x7E), (0xA0, 0x17F), (0x2010, 0x2027), (0x2030, 0x203A), (0x20AC, 0x20AC), (0x2122, 0x2122)]
+
+
+def chain():
+    """The scenes of the chain in playing order, from the game's chain list (its lines without "apart")."""
+    with open(CHAIN_LIST, encoding="utf-8") as f:
+        rows = [line.split("#")[0].split() for line in f]
+    return [r[0] for r in rows if r and "apart" not in r[2:]]
 
 
 def strings_in(node, out):
@@ -74,6 +81,9 @@ def main(src, out, later_out):
         os.makedirs(d)
 
     # Scenes: every file but the left-out ones; what each uses decides the rest.
+    # The first scene and the one its Play loads are what a child sees before
+    # the first construction scene.
+    first_scenes = set(chain()[:2])
     texts, used, unused, first = set(), set(), set(), set()
     for root, _, files in os.walk(os.path.join(src, "scenes")):
         for name in sorted(files):
@@ -88,7 +98,7 @@ def main(src, out, later_out):
                 unused |= cols
                 continue
             used |= cols
-            if os.path.dirname(rel) != "scenes" or name[:-5] in FIRST_SCENES:
+            if os.path.dirname(rel) != "scenes" or name[:-5] in first_scenes:
                 first |= cols
             strings_in(data, texts)
             os.makedirs(os.path.dirname(os.path.join(tmp, rel)), exist_ok=True)

@@ -96,7 +96,7 @@ const Shape kShapes[] = {
     {"press", "O"},     {"hold", "O"},   {"drag-to", "ONNN"},    {"drag-onto", "OON"},
     {"key", "O"},       {"load", "S"},   {"set-int", "ON"},      {"delete-key", "O"},
     {"reachable", "N"}, {"dump", "O"},   {"expect-scene", "S"},  {"screenshot", "O"},
-    {"answer-gate", ""},
+    {"answer-gate", ""}, {"until-over", "OON?"}, {"until-alpha", "ONN?"},
 };
 
 std::string fmt(float v) {
@@ -201,16 +201,20 @@ bool parseScript(const std::string& text, const Content& content, std::vector<Sc
             return bad("negative time");
         if (op == "frames" && (cmd.numbers[0] < 0 || std::floor(cmd.numbers[0]) != cmd.numbers[0]))
             return bad("frames takes a whole number");
-        if (op == "until-scene" && cmd.numbers.size() == 1 && cmd.numbers[0] <= 0)
+        bool until = op == "until-scene" || op == "until-over" || op == "until-alpha";
+        if (until && cmd.numbers.size() == (op == "until-alpha" ? 2u : 1u) && cmd.numbers.back() <= 0)
             return bad("bad time limit");
+        if (op == "until-alpha" && !(cmd.numbers[0] >= 0 && cmd.numbers[0] <= 1))
+            return bad("an alpha from 0 to 1");
         if (op == "key" && cmd.names[0] != "back") return bad("the only key is \"back\"");
         if (op == "reachable" && cmd.numbers[0] != 0 && cmd.numbers[0] != 1)
             return bad("reachable takes 0 or 1");
         if (op == "set-int" && (std::floor(cmd.numbers[0]) != cmd.numbers[0] || cmd.numbers[0] < -2147483648.0 ||
                                 cmd.numbers[0] > 2147483647.0))
             return bad("set-int takes a whole number from -2147483648 to 2147483647");
-        bool timed = op == "wait" || op == "drag" || op == "drag-to" || op == "drag-onto" || op == "until-scene";
-        if (timed && !cmd.numbers.empty() && cmd.numbers.back() > kMaxSeconds)
+        bool timed = op == "wait" || op == "drag" || op == "drag-to" || op == "drag-onto" ||
+                     (until && cmd.numbers.size() == (op == "until-alpha" ? 2u : 1u));
+        if (timed && cmd.numbers.back() > kMaxSeconds)
             return bad("a time of at most 86400 s");
         if (op == "frames" && cmd.numbers[0] > kMaxFrames) return bad("at most 10000000 frames");
         out.push_back(std::move(cmd));
@@ -236,17 +240,40 @@ std::string traceLine(const Engine* engine, std::string_view event) {
     return line;
 }
 
+namespace {
+
+// The alpha and sorting order of the object's sprite; false without one.
+bool spriteOf(GameObject& o, float& alpha, int& order) {
+    if (auto* s = o.getComponent<ToolkitSprite>()) {
+        alpha = s->color.a;
+        order = s->sortingOrder;
+    } else if (auto* r = o.getComponent<SpriteRenderer>()) {
+        alpha = r->color.a;
+        order = r->sortingOrder;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool alphaOf(Engine& engine, const std::string& name, float& alpha) {
+    GameObject* o = engine.find(name);
+    int order;
+    return o && spriteOf(*o, alpha, order);
+}
+
+}  // namespace
+
 std::string describeObject(Engine& engine, const std::string& name) {
     GameObject* o = engine.find(name);
     if (!o) return "obj " + name + " missing";
     const Transform& t = o->transform();
     std::string alpha = "-", order = "-";
-    if (auto* s = o->getComponent<ToolkitSprite>()) {
-        alpha = fmt(s->color.a);
-        order = std::to_string(s->sortingOrder);
-    } else if (auto* r = o->getComponent<SpriteRenderer>()) {
-        alpha = fmt(r->color.a);
-        order = std::to_string(r->sortingOrder);
+    float a;
+    int k;
+    if (spriteOf(*o, a, k)) {
+        alpha = fmt(a);
+        order = std::to_string(k);
     }
     std::string comps;
     for (const auto& c : o->components()) {
@@ -305,14 +332,38 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
             drive.run(n[0]);
         } else if (op == "frames") {
             drive.frames(static_cast<long long>(n[0]));
-        } else if (op == "until-scene" || op == "until-log") {
-            double limit = n.empty() ? 120.0 : n[0];
+        } else if (op == "until-scene" || op == "until-log" || op == "until-over" || op == "until-alpha") {
+            const bool isAlpha = op == "until-alpha";
+            double limit = n.size() > (isAlpha ? 1u : 0u) ? n.back() : 120.0;
             long long maxFrames = drive.framesFor(limit);
-            bool isScene = op == "until-scene";
-            *watched = isScene ? "" : c.names[0];
+            *watched = op == "until-log" ? c.names[0] : "";
             *seen = false;
+            // until-over: NAME's x reaches TARGET's from the side it starts on,
+            // however fast it moves.
+            auto apart = [&](float& dx) {
+                GameObject* a = e.find(c.names[0]);
+                GameObject* b = op == "until-over" ? e.find(c.names[1]) : nullptr;
+                if (!a || !b) return false;
+                dx = a->transform().position().x - b->transform().position().x;
+                return true;
+            };
+            float side = 0;
+            if (op == "until-over" && !apart(side))
+                return fail("no active object " + shortQuote(e.find(c.names[0]) ? c.names[1] : c.names[0]));
+            std::string goal = "come";
+            if (op == "until-over") goal = "come over " + shortQuote(c.names[1]);
+            if (isAlpha) goal = "reach alpha " + fmt(static_cast<float>(n[0]));
+            auto done = [&] {
+                if (op == "until-scene") return e.activeSceneName() == c.names[0];
+                if (op == "until-log") return *seen;
+                if (isAlpha) {
+                    float a;
+                    return alphaOf(e, c.names[0], a) && std::fabs(a - n[0]) < 0.001;
+                }
+                float dx;
+                return apart(dx) && (dx == 0 || (dx > 0) != (side > 0));
+            };
             long long f = 0;
-            auto done = [&] { return isScene ? e.activeSceneName() == c.names[0] : *seen; };
             while (!done() && f < maxFrames && !e.app().quitRequested() && !stopSignal()) {
                 drive.frame();
                 ++f;
@@ -320,9 +371,9 @@ int runScript(Game& game, const std::vector<ScriptCommand>& commands, std::strin
             watched->clear();
             if (stopSignal()) break;
             if (!done())
-                return fail(shortQuote(c.names[0]) + " " +
-                            (e.app().quitRequested() ? "did not come before the game quit"
-                                                     : "did not come within " + fmt(static_cast<float>(limit)) + " s"));
+                return fail(shortQuote(c.names[0]) + " did not " + goal + " " +
+                            (e.app().quitRequested() ? "before the game quit"
+                                                     : "within " + fmt(static_cast<float>(limit)) + " s"));
         } else if (op == "down" || op == "move" || op == "tap") {
             Vec2 p = xy(0);
             bool ok = op == "down" ? drive.down(p) : op == "move" ? drive.move(p) : drive.tap(p);

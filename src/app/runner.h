@@ -9,6 +9,7 @@
 // coordinates of the current main camera; queued input takes effect on the
 // next frame (input still queued when the script ends is never delivered).
 //   wait S | frames N | until-scene NAME [MAX_S] | until-log TEXT [MAX_S]
+//   until-over NAME TARGET [MAX_S] | until-alpha NAME A [MAX_S]
 //   down X Y | move X Y | up | tap X Y | drag X1 Y1 X2 Y2 S
 //   press NAME | hold NAME | drag-to NAME X Y S | drag-onto NAME TARGET S
 //   key back | load NAME | set-int KEY VALUE | delete-key KEY | reachable 0|1
@@ -20,6 +21,10 @@
 // gate-next, gate-close, rating-star-1..rating-star-5, rating-close.
 // until-log waits for a line written after it starts; quote a TEXT that ends
 // in a number ("Chummi Number 3"), since a trailing number is the limit.
+// until-over waits until NAME's x reaches TARGET's from the side it starts
+// on (a held arrow has steered it over its place, at whatever speed);
+// until-alpha until NAME's sprite shows with alpha A. Every until-* waits
+// 120 s unless given its limit.
 // Names with spaces are quoted, or given alone (dump Main Camera). Once the
 // game quits, nothing more runs and the script counts as run to its end.
 #pragma once

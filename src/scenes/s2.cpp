@@ -7,7 +7,9 @@
 #include "platform/physics/collider.h"
 #include "platform/render/sprites.h"
 #include "platform/tween/tween.h"
+#include "touch/collision_script.h"
 #include "touch/easy_touch.h"
+#include "touch/press_button.h"
 #include "touch/scene_counters.h"
 #include "touch/scene_registry.h"
 #include "touch/stuck_hint.h"
@@ -224,5 +226,10 @@ HH_FIELDS(s2)
 // Autoplay holds the loader's arrow until the gripper touches each load.
 HH_SCENE(s2, {.name = "Scene2", .plan = PlayPlan::hold})
 HH_MORE_LOOKUPS(StuckHint, s2, object("Scene2").in("Scene2"))
+// The loader's gripper ("minipart1") touching its load.
+HH_MORE_LOOKUPS(CollisionScript, s2, object("Scene2").in("Scene2"), object("t1").in("Scene2"),
+                object("t2").in("Scene2"), object("lift").in("Scene2"),
+                object("arr1").with<ToolkitSprite, PressButton>().in("Scene2"),
+                sound("trucksound").in("Scene2"), voiceCues().in("Scene2"), sprites("dr", 1, 7).in("Scene2"))
 
 }  // namespace hh

@@ -310,5 +310,10 @@ HH_MORE_LOOKUPS(dg, s5, object("Scene5").in("Scene5"), sprites("item", 1, 10).in
                 particles("fixpar1").in("Scene5"))
 HH_MORE_LOOKUPS(StuckHint, s5, object("Scene5").in("Scene5"), sprites("itemhint", 1, 10).in("Scene5"),
                 sprite("roophint").in("Scene5"), sprites("dr", 1, 4).in("Scene5"))
+// The hammer striking a nail spot; each spot shows its nail and holds the
+// ring around it as first child.
+HH_MORE_LOOKUPS(CollisionScript, s5, object("Scene5").in("Scene5"),
+                components<BoxCollider>("hrcol", 1, 4).in("Scene5"), objects("ring", 1, 4).in("Scene5"),
+                sprites("dr", 1, 4).in("Scene5"))
 
 }  // namespace hh

@@ -64,7 +64,7 @@ void CollisionScript::hammerStrike(BoxCollider& spot) {
         log().error("CollisionScript: object \"" + spotObj.name() + "\" has no child");
     }
 
-    if (GameObject* scene = need("Scene5")) engine().sendMessage(scene, "backscene", std::nullopt, true);
+    handOver();
     for (int n = 1; n <= 4; ++n) setAlpha(*this, "dr" + std::to_string(n), 0);
 
     if (ArrowCheck > 4) {
@@ -99,17 +99,17 @@ void CollisionScript::gripperContact(BoxCollider& load) {
         if (auto* sprite = needOn<ToolkitSprite>(arrow)) sprite->setColor(white(0.5f));
     }
     setAlpha(*this, "dr" + std::to_string(SceneCounters::integer("s2.counter")), 0);
-    if (GameObject* scene = need("Scene2")) engine().sendMessage(scene, "backscene", std::nullopt, true);
+    handOver();
 }
 
-// Scene2: the gripper (on "minipart1"); Scene5: the hammer, whose strike spots
-// each show their nail and hold the ring around it as first child.
-HH_LOOKUPS(CollisionScript, object("Scene2").in("Scene2"), object("t1").in("Scene2"), object("t2").in("Scene2"),
-           object("lift").in("Scene2"),
-           object("arr1").with<ToolkitSprite, PressButton>().in("Scene2"), sound("trucksound").in("Scene2"),
-           voiceCues().in("Scene2"), sprites("dr", 1, 7).in("Scene2"), object("Scene5").in("Scene5"),
-           components<BoxCollider>("hrcol", 1, 4).in("Scene5"), objects("ring", 1, 4).in("Scene5"),
-           sprites("dr", 1, 4).in("Scene5"))
+void CollisionScript::handOver() {
+    // The scene's script sits on the object named like the scene.
+    if (GameObject* scene = need(engine().activeSceneName()))
+        engine().sendMessage(scene, "backscene", std::nullopt, true);
+}
+
+// What each part looks up is declared in the file of the scene it plays in.
+HH_LOOKUPS(CollisionScript)
 HH_MESSAGES(CollisionScript)
 HH_FIELDS(CollisionScript)
 

@@ -21,6 +21,8 @@ public:
 private:
     void hammerStrike(BoxCollider& spot);
     void gripperContact(BoxCollider& load);
+    /// Calls backscene on the loaded scene's script.
+    void handOver();
     /// Makes the box of "hrcol" + n a trigger, when that spot exists.
     void arm(int n);
 };

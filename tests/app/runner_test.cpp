@@ -31,16 +31,18 @@ public:
 HH_MESSAGES(Dragger)
 HH_FIELDS(Dragger)
 
-// Receives the button's message and starts a tween on "ball".
+// Receives the button's message, starts a tween on "ball" and shows it 0.3 s later.
 class Host : public Script {
     HH_COMPONENT(Host)
 public:
     void go() {
         log().info("go pressed");
         tween::move(need("ball"), {.x = 3, .time = 0.5f, .easetype = Ease::linear});
+        invoke("show", 0.3f);
     }
+    void show() { need<ToolkitSprite>("ball")->color = white(1); }
 };
-HH_MESSAGES(Host, go)
+HH_MESSAGES(Host, go, show)
 HH_FIELDS(Host)
 
 // Survives scene loads from its creation step, as the music does.
@@ -84,7 +86,7 @@ const char* kPlay = R"({"name": "Play", "objects": [
     {"name": "button", "position": [0, -3, 0],
      "components": [{"type": "BoxCollider", "size": [1, 1, 0.2]},
                     {"type": "PressButton", "targetObject": "host", "TouchUp": "go"}]},
-    {"name": "ball", "position": [0, 2, 0]},
+    {"name": "ball", "position": [0, 2, 0], "components": [{"type": "ToolkitSprite", "color": [1, 1, 1, 0]}]},
     {"name": "exit", "position": [4, 3, 0],
      "components": [{"type": "BoxCollider", "size": [1, 1, 0.2]}, {"type": "Quitter"}]}]})";
 
@@ -129,6 +131,26 @@ dump gone
     EXPECT_EQ(r.trace.rfind("t=0.000 f=0 scene Scene1 0\nt=0.000 f=0 scene Play -1\n", 0), 0u) << r.trace;
 }
 
+// A wait on what the player sees, not on how fast it gets there: the ball
+// runs 0.1 a frame, past the box at x 1.55 (no frame lands on it), and shows
+// 0.3 s after the press.
+TEST(Runner, UntilOverAndUntilAlphaWaitForWhatTheyName) {
+    ScriptRun r = runInProcess("drag-to box 1.55 1 0.3\nup\npress button\nuntil-over ball box 2\ndump ball\n"
+                               "until-alpha ball 1 2\ndump ball\n");
+    ASSERT_EQ(r.code, 0) << r.failure;
+    auto dumps = [&](size_t from) { return r.trace.find(" obj ball ", from); };
+    size_t over = dumps(0), shown = dumps(over + 1);
+    ASSERT_NE(shown, std::string::npos) << r.trace;
+    float x = std::stof(r.trace.substr(r.trace.find("pos=", over) + 4));
+    EXPECT_GE(x, 1.55f);
+    EXPECT_LT(x, 1.65f) << "waited a frame too long";
+    EXPECT_NE(r.trace.substr(over, r.trace.find('\n', over) - over).find(" alpha=0 "), std::string::npos);
+    EXPECT_NE(r.trace.substr(shown, r.trace.find('\n', shown) - shown).find(" alpha=1 "), std::string::npos);
+    // Shown 0.3 s after the press: 0.05 s after the ball passed the box, not a limit later.
+    auto time = [&](size_t at) { return std::stod(r.trace.substr(r.trace.rfind("t=", at) + 2)); };
+    EXPECT_NEAR(time(shown) - time(over), 0.05, 0.02) << r.trace;
+}
+
 TEST(Runner, SameScriptSameSeedSameTrace) {
     const char* script =
         "wait 0.25\ndrag-onto box ball 0.3\nup\npress button\nwait 0.7\ndump ball\ndump box\n";
@@ -156,6 +178,12 @@ TEST(Runner, FailuresAndTheirExitCodes) {
         {"key home\n", 2, "back"},
         {"reachable 2\n", 2, "0 or 1"},
         {"until-log \"unclosed\n", 2, "quote"},
+        {"until-over ball box 0.2\n", 1, "line 1: until-over: \"ball\" did not come over \"box\" within 0.2 s"},
+        {"until-over ball nobody\n", 1, "line 1: until-over: no active object \"nobody\""},
+        {"until-alpha box 1 0.2\n", 1, "line 1: until-alpha: \"box\" did not reach alpha 1 within 0.2 s"},
+        {"until-alpha box 0.5\n", 0, ""},
+        {"until-alpha box 1.5\n", 2, "an alpha from 0 to 1"},
+        {"until-over ball box 0\n", 2, "bad time limit"},
         // No finger touches outside the view: a script fault, naming the line.
         {"wait 0.1\ntap 20 0\n", 2, "line 2: tap: the point 20 0 is outside the view (1280x720)"},
         {"down 0 -5.5\n", 2, "line 1: down: the point 0 -5.5"},
@@ -188,6 +216,8 @@ TEST(Runner, EveryLimitTakesItsBoundAndRefusesOnePast) {
         {"drag-to box 1 1 86400", "drag-to box 1 1 86400.001"},
         {"until-scene Scene1 86400", "until-scene Scene1 86400.001"},
         {"until-log text 86400", "until-log text 86400.001"},
+        {"until-over ball box 86400", "until-over ball box 86400.001"},
+        {"until-alpha box 1 86400", "until-alpha box 1 86400.001"},
         {"frames 10000000", "frames 10000001"},
         {"set-int K 2147483647", "set-int K 2147483648"},
         {"set-int K -2147483648", "set-int K -2147483649"},

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <sstream>
+
 #include "support/script_run.h"
 
 namespace hh {
@@ -54,6 +58,61 @@ TEST(SceneChain, ReadsLinesAndRefusesWhatIsNotOne) {
         EXPECT_FALSE(SceneChain::parse(text, c, error));
         EXPECT_EQ(error, why);
     }
+}
+
+// The quoted texts of a source line, outside its // comment.
+std::vector<std::string> quotedTexts(const std::string& line) {
+    std::vector<std::string> out;
+    std::string text;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (!quoted && c == '/' && i + 1 < line.size() && line[i + 1] == '/') break;
+        if (!quoted && c == '\'' && i + 2 < line.size()) {
+            i += line[i + 1] == '\\' ? 3 : 2;  // a character constant: '"' quotes nothing
+        } else if (quoted && c == '\\') {
+            if (++i < line.size()) text += line[i];
+        } else if (c == '"') {
+            if (quoted) out.push_back(text);
+            text.clear();
+            quoted = !quoted;
+        } else if (quoted) {
+            text += c;
+        }
+    }
+    return out;
+}
+
+// A scene's rules, hints and plans live in its own files: no other file of
+// the game names it, or inserting a scene would quietly need edits there.
+// The shell names only the menu's scene and the runner.
+TEST(SceneChain, OnlyTheScenesOwnFilesNameThem) {
+    namespace fs = std::filesystem;
+    const SceneChain& chain = SceneChain::game();
+    std::set<std::string> names;
+    for (const auto* list : {&chain.played, &chain.apart})
+        for (const SceneChain::Scene& s : *list) names.insert(s.name);
+    names.erase("Scene1");
+    names.erase("Minigame");
+    const fs::path src = std::string(HH_SOURCE_DIR) + "/src";
+    int inScenes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+        std::string file = fs::relative(entry.path(), src).generic_string();
+        bool own = file.starts_with("scenes/") || file.starts_with("minigame/");
+        std::istringstream in(test::readFile(entry.path().string()));
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n)
+            for (const std::string& text : quotedTexts(line)) {
+                if (!names.count(text)) continue;
+                if (own)
+                    ++inScenes;
+                else
+                    ADD_FAILURE() << "src/" << file << ":" << n << " names \"" << text << "\"";
+            }
+    }
+    EXPECT_GT(inScenes, 10) << "the scenes' own files name them: the check finds nothing";
 }
 
 }  // namespace

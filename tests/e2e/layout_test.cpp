@@ -18,6 +18,7 @@
 #include <stb/stb_truetype.h>
 
 #include "app/autoplay.h"
+#include "content/chain.h"
 #include "minigame/minigame.h"
 #include "minigame/wall_generate.h"
 #include "platform/overlay/parental_gate.h"
@@ -37,7 +38,12 @@ struct Shape {
     int w, h;
 };
 const Shape kShapes[] = {{1024, 768}, {1280, 720}, {2400, 1080}, {2520, 1080}};
-const char* const kChain[] = {"Scene1", "Minigame", "Scene2", "Scene3", "Scene5", "Scene4", "Scene6", "Scene7"};
+// The chain in playing order, from the chain list.
+const std::vector<const char*> kChain = [] {
+    std::vector<const char*> names;
+    for (const SceneChain::Scene& scene : SceneChain::game().played) names.push_back(scene.name.c_str());
+    return names;
+}();
 
 // The scenes that show the banner ad (the finale's last part, in Scene6, too).
 bool showsBanner(const std::string& scene) { return scene == "Scene1" || scene == "Scene6" || scene == "Scene7"; }

@@ -3,6 +3,7 @@
 // spots and press the arrow that leads on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -203,7 +204,8 @@ TEST_F(CraneScene, FixedPointsAreOnScreen) {
     for (Vec2 p : points) EXPECT_TRUE(onScreen(p)) << p.x << ", " << p.y;
 }
 
-// Each arrow drives the rope to its limit; other numbers start nothing.
+// Each arrow drives the rope to its limit at 2 units a second; other numbers
+// start nothing.
 TEST_F(CraneScene, ArrowNumbersDriveTheRopeToItsLimits) {
     struct Case {
         int num;
@@ -217,7 +219,12 @@ TEST_F(CraneScene, ArrowNumbersDriveTheRopeToItsLimits) {
         SCOPED_TRACE(c.num);
         obj("rope")->transform().setPosition({3.04f, 3.89f, 0});
         g->sendMessage(obj("Scene5"), "machinedown", c.num);
-        g.run(3.5f);
+        g.run(0.5f);
+        const Vec2 start{3.04f, 3.89f};
+        float run = std::hypot(at("rope").x - start.x, at("rope").y - start.y);
+        float way = std::hypot(c.end.x - start.x, c.end.y - start.y);
+        EXPECT_NEAR(run, std::min(way, 1.f), 0.035f);  // half a second's run, or all the way
+        g.run(3.f);
         EXPECT_FLOAT_EQ(at("rope").x, c.end.x);
         EXPECT_FLOAT_EQ(at("rope").y, c.end.y);
     }
@@ -283,7 +290,8 @@ TEST_F(CraneScene, SecondVisitWithoutTheFinaleArmsNothing) {
 }
 
 // The same play as a script of the headless runner (tests/e2e/scene5.txt),
-// timed as a child would act: fixed waits, holds and drags.
+// as a child would act: waits, drags, and each arrow held until the item
+// hangs over its place or is set there.
 TEST(CraneSceneScript, PlaysToScene4) {
     CollisionScript::ArrowCheck = 1;
     std::string trace, failure;

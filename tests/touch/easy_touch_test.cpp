@@ -162,7 +162,7 @@ TEST_F(EasyScene, ATapOnTheHousePaintsItInAboutTwoSeconds) {
     ASSERT_TRUE(g.load("Scene4"));
     ASSERT_NE(armed("paint"), nullptr);
     // The pot, tapped straight away: the brush dips without being lifted first.
-    Vec3 bucket = g.find("bucket")->transform().position();
+    Vec3 bucket = g.find("Bucket1")->transform().position();
     g.tap(bucket.x, bucket.y);
     g.run(1.5f);
     EXPECT_EQ(SceneCounters::integer("s4.PaintCounter") % 2, 1) << "still on its dipping leg while it dips";

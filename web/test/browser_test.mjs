@@ -26,6 +26,7 @@ const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isM
 // The chain in playing order, from the game's chain list (lines without "apart").
 const SCENES = fs.readFileSync(path.join(here, '../../src/scenes/chain.txt'), 'utf8').split('\n')
   .map(l => l.replace(/#.*/, '').trim().split(/\s+/)).filter(w => w[0] && w[2] !== 'apart').map(w => w[0]);
+const LAST = SCENES[SCENES.length - 1];  // where a round of autoplay ends
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.json': 'application/json', '.png': 'image/png', '.data': 'application/octet-stream' };
@@ -237,13 +238,13 @@ await test('the ceiling: frame rates of trivial pages in this browser (844x390, 
   await ctx.close();
 });
 
-await test('autoplay on a landscape phone reaches Scene7, a picture of every scene', async () => {
+await test(`autoplay on a landscape phone reaches ${LAST}, a picture of every scene`, async () => {
   const ctx = await browser.newContext(PHONE);
   const page = current = await ctx.newPage();
   const log = watch(page);
   await page.goto(base(server) + '?autoplay&speed=32');
   const seen = [];
-  await waitFor('autoplay to reach Scene7', async () => {
+  await waitFor(`autoplay to reach ${LAST}`, async () => {
     for (const line of log.lines) {
       const m = /^autoplay: (\S+) at/.exec(line);
       if (m && !seen.includes(m[1])) {
@@ -257,14 +258,14 @@ await test('autoplay on a landscape phone reaches Scene7, a picture of every sce
         }
       }
     }
-    return seen.includes('Scene7');
+    return seen.includes(LAST);
   }, 120);
   console.log('      scenes: ' + seen.join(' '));
   // The finished house stays on screen: autoplay's end is no goodbye.
   await page.waitForTimeout(3000);
   const goodbye = await page.evaluate(() => !document.querySelector('#again').classList.contains('hidden'));
-  check(!goodbye, 'the goodbye came up after autoplay reached Scene7');
-  check(await scene(page) === 'Scene7', `autoplay left Scene7 for "${await scene(page)}"`);
+  check(!goodbye, `the goodbye came up after autoplay reached ${LAST}`);
+  check(await scene(page) === LAST, `autoplay left ${LAST} for "${await scene(page)}"`);
   // The finished house is kept in the page's storage, a record the menu draws it from.
   const houses = await page.evaluate(() => JSON.parse(localStorage.getItem('hammerhouse.houses') || '[]'));
   check(houses.length === 1 && /^#[0-9a-f]{6}$/.test(houses[0].front) && /^#[0-9a-f]{6}$/.test(houses[0].walls) &&
