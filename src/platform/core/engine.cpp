@@ -72,7 +72,7 @@ Engine::~Engine() {
     // While the log's listeners and the trace still exist: the last try at a
     // write that failed (a copy holding the lock, a full disk) reports here.
     store_->close();
-    records_->flush();
+    records_->close();
 }
 
 void Engine::setSoundsOn(bool on) {

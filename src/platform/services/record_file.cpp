@@ -112,7 +112,9 @@ RecordStore::RecordStore(std::unique_ptr<StoreMedium> medium, Log* log, RecordRu
     written_ = records_;
 }
 
-RecordStore::~RecordStore() {
+RecordStore::~RecordStore() { close(); }
+
+void RecordStore::close() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;

@@ -57,6 +57,9 @@ public:
     void drain();
     /// drain(), then the writer's problems go to the log (frame thread).
     void flush();
+    /// Stops the writer after its last try at records whose write failed, and
+    /// reports; the engine calls it while its log can still take the lines.
+    void close();
     /// Puts the writer's problems on the log; the engine calls it every frame.
     void reportProblems();
 

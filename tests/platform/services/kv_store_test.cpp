@@ -1,4 +1,5 @@
 #include "platform/services/kv_store.h"
+#include "platform/services/record_file.h"
 
 #include <gtest/gtest.h>
 
@@ -387,6 +388,27 @@ TEST_F(KeyValueStoreTest, TheLastTryAtTheEndSavesAChangeWhoseWriteFailed) {
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back(), "log info settings file " + path + " is saved again");
     }
+}
+
+// The kept houses' file has the same last try, made while the engine's log
+// and trace still take its "saved again" line.
+TEST_F(KeyValueStoreTest, TheRecordsLastTryAtTheEndSavesAHouseWhoseWriteFailed) {
+    const std::string path = dir + "/houses.json";
+    auto calls = std::make_shared<FaultyCalls>();
+    std::vector<std::string> seen;
+    {
+        Engine e;
+        e.addTraceListener([&](std::string_view event) { seen.emplace_back(event); });
+        e.setRecords(std::make_unique<RecordStore>(makeFileMedium(path, calls, "houses file"), &e.log(), RecordRules{}));
+        calls->lockedElsewhere = true;
+        e.records().add({{"id", "h1"}, {"when", "2027-01-04T12:00:00Z"}});
+        e.records().flush();
+        ASSERT_TRUE(said(e.log(), "another copy of the game keeps the folder locked")) << errorLines(e.log());
+        calls->lockedElsewhere = false;
+    }
+    EXPECT_EQ(RecordStore(makeFileMedium(path, nullptr, "houses file"), nullptr, RecordRules{}).records().size(), 1u);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "log info houses file " + path + " is saved again");
 }
 
 // Links planted where the store writes or reads: the file they point to is
