@@ -88,6 +88,11 @@ std::optional<Vec3> dg::pointerWorld() const {
 void dg::onMouseDown() {
     if (glide_) return;  // on its way: the finger has nothing to take
     auto w = pointerWorld();
+    // The brush's touch box is wider than its picture and reaches over the
+    // pots beside it: with Easy touch a tap on a pot there is the pot's, or
+    // the child could never dip in it. This frame's tap goes on as a tap elsewhere.
+    pressOnPick_ = w && easyTouch(engine()) && onPickOnly(gameObject(), {w->x, w->y});
+    if (pressOnPick_) return;
     if (w) offset = transform().position() - *w;
     pressFrame_ = engine().time().frameCount;
     pressTime_ = engine().time().realtime;
@@ -127,7 +132,7 @@ void dg::testDropRules() {
 }
 
 void dg::onMouseDrag() {
-    if (glide_) return;
+    if (glide_ || pressOnPick_) return;
     auto w = pointerWorld();
     if (!w) return;
     dragAt({w->x + offset.x, w->y + offset.y});
@@ -149,7 +154,7 @@ void dg::dragAt(Vec2 at) {
 }
 
 void dg::onMouseUp() {
-    if (glide_) return;
+    if (glide_ || pressOnPick_) return;
     if (!pressLifted_ && easyTouch(engine())) {
         // A tap (short, and not a drag) lifts the item: it stays held where it stands.
         auto w = pointerWorld();

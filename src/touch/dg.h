@@ -119,6 +119,7 @@ private:
     std::optional<Glide> glide_;
     bool lifted_ = false;
     bool pressLifted_ = false;    // the press began on the lifted item
+    bool pressOnPick_ = false;    // the press was on a pot or a wall this item's touch box only reaches over
     uint64_t pressFrame_ = ~0ull;  // the frame of the last press on the item
     double pressTime_ = 0;         // real time of that press
     Vec2 pressAt_{};               // world point of that press
