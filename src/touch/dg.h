@@ -111,6 +111,7 @@ private:
         Vec2 from, to;
         bool paint;
         float duration;
+        std::optional<float> over;  // up to this height, across, then down: not through what lies between
         float t = 0;       // game seconds since it set off
         float owed = 0;    // painting: drag frames due, at kPaintRate a second
         float angle = 0;   // painting: where the brush is on its small circles

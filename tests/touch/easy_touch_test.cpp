@@ -181,10 +181,11 @@ TEST_F(EasyScene, ATapOnTheHousePaintsItInAboutTwoSeconds) {
 }
 
 // The brush's touch box, at its ready place, reaches over the pots beside it:
-// a tap on the pot there, lifted first or not, dips the brush in that pot.
+// a tap on any pot, lifted first or not, dips the brush in that pot (not in a
+// neighbour it passes on its way).
 TEST_F(EasyScene, ATapOnAPotUnderTheBrushsTouchBoxDipsInThatPot) {
     for (bool liftedFirst : {false, true})
-        for (int k = 4; k <= 4; ++k) {
+        for (int k = 1; k <= 4; ++k) {
             SCOPED_TRACE("Bucket" + std::to_string(k) + (liftedFirst ? ", lifted first" : ""));
             ASSERT_TRUE(g.load("Scene6"));
             g.run(4);
