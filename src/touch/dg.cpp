@@ -24,6 +24,8 @@ constexpr float kGlideSpeed = 9;
 constexpr float kPaintRate = 102;
 constexpr float kPaintLimit = 4;
 constexpr float kDwell = 0.25f;
+// How far over the higher end a glide to a chosen pot or wall is carried.
+constexpr float kCarryHeight = 2;
 }  // namespace
 
 int numberedName(std::string_view name, std::string_view prefix, int lo, int hi) {
@@ -88,6 +90,11 @@ std::optional<Vec3> dg::pointerWorld() const {
 void dg::onMouseDown() {
     if (glide_) return;  // on its way: the finger has nothing to take
     auto w = pointerWorld();
+    // The brush's touch box is wider than its picture and reaches over the
+    // pots beside it: with Easy touch a tap on a pot there is the pot's, or
+    // the child could never dip in it. This frame's tap goes on as a tap elsewhere.
+    pressOnPick_ = w && easyTouch(engine()) && onPickOnly(gameObject(), {w->x, w->y});
+    if (pressOnPick_) return;
     if (w) offset = transform().position() - *w;
     pressFrame_ = engine().time().frameCount;
     pressTime_ = engine().time().realtime;
@@ -127,7 +134,7 @@ void dg::testDropRules() {
 }
 
 void dg::onMouseDrag() {
-    if (glide_) return;
+    if (glide_ || pressOnPick_) return;
     auto w = pointerWorld();
     if (!w) return;
     dragAt({w->x + offset.x, w->y + offset.y});
@@ -149,7 +156,7 @@ void dg::dragAt(Vec2 at) {
 }
 
 void dg::onMouseUp() {
-    if (glide_) return;
+    if (glide_ || pressOnPick_) return;
     if (!pressLifted_ && easyTouch(engine())) {
         // A tap (short, and not a drag) lifts the item: it stays held where it stands.
         auto w = pointerWorld();
@@ -214,7 +221,14 @@ void dg::tapElsewhere() {
     Vec3 p = transform().position();
     Vec2 from{p.x, p.y};
     float distance = std::hypot(goal->to.x - from.x, goal->to.y - from.y);
-    glide_ = Glide{from, goal->to, goal->paint, std::clamp(distance / kGlideSpeed, 0.35f, 0.9f)};
+    // To a pot or a wall the finger chose it goes up, over and down, as a
+    // careful hand carries it: straight across it would dip in the pots on its way.
+    std::optional<float> over;
+    if (goal->chosen) {
+        over = std::max(from.y, goal->to.y) + kCarryHeight;
+        distance = (*over - from.y) + std::fabs(goal->to.x - from.x) + (*over - goal->to.y);
+    }
+    glide_ = Glide{from, goal->to, goal->paint, std::clamp(distance / kGlideSpeed, 0.35f, 0.9f), over};
     glideStep();
 }
 
@@ -225,7 +239,18 @@ void dg::glideStep() {
         g.t = std::min(g.duration, g.t + dt);
         float k = g.t / g.duration;
         k = k * (2 - k);  // easing out: it settles gently where it goes
-        dragAt({g.from.x + (g.to.x - g.from.x) * k, g.from.y + (g.to.y - g.from.y) * k});
+        if (!g.over) {
+            dragAt({g.from.x + (g.to.x - g.from.x) * k, g.from.y + (g.to.y - g.from.y) * k});
+            return;
+        }
+        float up = *g.over - g.from.y, across = std::fabs(g.to.x - g.from.x), down = *g.over - g.to.y;
+        float d = k * (up + across + down);
+        if (d <= up)
+            dragAt({g.from.x, g.from.y + d});
+        else if (d <= up + across)
+            dragAt({g.from.x + (g.to.x - g.from.x) * ((d - up) / std::max(across, 1e-6f)), *g.over});
+        else
+            dragAt({g.to.x, *g.over - (d - up - across)});
         return;
     }
     g.t += dt;

@@ -111,6 +111,7 @@ private:
         Vec2 from, to;
         bool paint;
         float duration;
+        std::optional<float> over;  // up to this height, across, then down: not through what lies between
         float t = 0;       // game seconds since it set off
         float owed = 0;    // painting: drag frames due, at kPaintRate a second
         float angle = 0;   // painting: where the brush is on its small circles
@@ -119,6 +120,7 @@ private:
     std::optional<Glide> glide_;
     bool lifted_ = false;
     bool pressLifted_ = false;    // the press began on the lifted item
+    bool pressOnPick_ = false;    // the press was on a pot or a wall this item's touch box only reaches over
     uint64_t pressFrame_ = ~0ull;  // the frame of the last press on the item
     double pressTime_ = 0;         // real time of that press
     Vec2 pressAt_{};               // world point of that press

@@ -52,6 +52,14 @@ bool onSprite(const GameObject& o, Vec2 world) {
     return std::fabs(world.x - p.x) < size.x * std::fabs(s.x) / 2 && std::fabs(world.y - p.y) < size.y * std::fabs(s.y) / 2;
 }
 
+bool onPickOnly(const GameObject& item, Vec2 world) {
+    const SceneEntry* s = sceneEntry(item.engine().activeSceneName());
+    if (!s || !s->picker || !s->picks || item.name() != s->picker || onSprite(item, world)) return false;
+    for (const char* const* p = s->picks; *p; ++p)
+        if (GameObject* o = item.engine().find(*p); o && onSprite(*o, world)) return true;
+    return false;
+}
+
 std::optional<EasyGoal> easyGoal(GameObject& item, Vec2 tap) {
     Engine& e = item.engine();
     const SceneEntry* s = sceneEntry(e.activeSceneName());

@@ -42,4 +42,8 @@ std::optional<EasyGoal> easyGoal(GameObject& item, Vec2 tap);
 /// Is the world point on the object's drawn sprite (its box, scaled)?
 bool onSprite(const GameObject& o, Vec2 world);
 
+/// Is the world point on one of the scene's picks for `item` (a pot, a wall)
+/// but not on the item's own drawn sprite?
+bool onPickOnly(const GameObject& item, Vec2 world);
+
 }  // namespace hh

@@ -180,6 +180,40 @@ TEST_F(EasyScene, ATapOnTheHousePaintsItInAboutTwoSeconds) {
     EXPECT_LT(took, 3.2);
 }
 
+// The brush's touch box, at its ready place, reaches over the pots beside it:
+// a tap on any pot, lifted first or not, dips the brush in that pot (not in a
+// neighbour it passes on its way).
+TEST_F(EasyScene, ATapOnAPotUnderTheBrushsTouchBoxDipsInThatPot) {
+    for (bool liftedFirst : {false, true})
+        for (int k = 1; k <= 4; ++k) {
+            SCOPED_TRACE("Bucket" + std::to_string(k) + (liftedFirst ? ", lifted first" : ""));
+            ASSERT_TRUE(g.load("Scene6"));
+            g.run(4);
+            g.press("btn");  // the lights
+            dg* brush = armed("paint");
+            ASSERT_NE(brush, nullptr);
+            if (liftedFirst) {
+                g.press("paint");
+                ASSERT_TRUE(brush->lifted());
+            }
+            GameObject* pot = g.find("Bucket" + std::to_string(k));
+            Vec3 at = pot->transform().position();
+            g.tap(at.x, at.y + 0.2f);
+            bool dipped = false;
+            for (int i = 0; i < 120 && !dipped; ++i) {
+                g.frames(1);
+                dipped = g.find("paint")->getComponent<dg>() == nullptr;
+            }
+            ASSERT_TRUE(dipped) << "the pot's rule took the brush";
+            g.run(0.1f);
+            Color wall = g.find("wall1")->getComponent<ToolkitSprite>()->color;
+            Color paint = pot->getComponent<ToolkitSprite>()->color;
+            EXPECT_NEAR(wall.r, paint.r, 1e-3f);
+            EXPECT_NEAR(wall.g, paint.g, 1e-3f);
+            EXPECT_NEAR(wall.b, paint.b, 1e-3f);
+        }
+}
+
 TEST_F(EasyScene, OffItDoesNothingATapAlone) {
     g->store().setInt(kEasyTouchKey, 0);
     ASSERT_TRUE(g.load("Scene3"));
