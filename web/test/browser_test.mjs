@@ -154,7 +154,18 @@ async function holdObject(page, name, ms) {
 }
 async function tapPlay(page) {
   const box = await waitFor('the play button', () => page.locator('#play').boundingBox(), 10);
+  // The browser's mouse events made of this tap must not reach the game under the cover: they
+  // would press whatever the menu shows in the middle (its privacy notice's button).
+  await page.evaluate(() => {
+    window.hhCoverLeaks = 0;
+    const canvas = document.getElementById('canvas');
+    for (const type of ['mousedown', 'mouseup'])
+      canvas.addEventListener(type, () => { window.hhCoverLeaks++; }, { capture: true, once: true });
+  });
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForTimeout(100);
+  const leaks = await page.evaluate(() => window.hhCoverLeaks);
+  if (leaks) throw new Error(`the play tap reached the game as ${leaks} mouse event(s)`);
 }
 
 // Display frames a second over two seconds, and the canvas size they were
