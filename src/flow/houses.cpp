@@ -1,6 +1,7 @@
 #include "flow/houses.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -74,15 +75,17 @@ std::string utcNow() {
 // that houses of one second still sort in the order they were built and two
 // copies of the game never make the same id.
 std::string freshId() {
-    static long long last = 0;
+    // Atomic: two engines in one process (the tests' two copies) keep houses at once.
+    static std::atomic<long long> last{0};
     static const unsigned long long run =
         static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
         reinterpret_cast<uintptr_t>(&last) * 0x9e3779b97f4a7c15ull;
-    long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-    ms = std::max(ms, last + 1);
-    last = ms;
+    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    long long prev = last.load(), ms = 0;
+    do ms = std::max(now, prev + 1);
+    while (!last.compare_exchange_weak(prev, ms));
     char buf[48];
     std::snprintf(buf, sizeof buf, "%013lld-%08x", ms, static_cast<unsigned>(run ^ (run >> 32)));
     return buf;
