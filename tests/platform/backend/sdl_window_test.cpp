@@ -256,6 +256,9 @@ TEST(SdlWindow, AStripShownTallerThanItsRowsIsDecodedOnce) {
         ASSERT_EQ(g.scene(), "Scene3");
         const TextureId ground = g->textures().intern("sprites/scene3/ground.png");
         ASSERT_TRUE(g->textures().live(ground));
+        // What the menu decoded as its buttons popped in is not the scene's.
+        std::vector<unsigned> before(g->textures().count() + 1, 0);
+        for (TextureId id = 1; id <= g->textures().count(); ++id) before[id] = g->textures().decodes(id);
         // Five seconds of the scene, in real time as a window shows it.
         for (int i = 0; i < 300; ++i) {
             SDL_Delay(16);
@@ -263,9 +266,13 @@ TEST(SdlWindow, AStripShownTallerThanItsRowsIsDecodedOnce) {
             window->present(g.engine(), g->ads().screen());
         }
         EXPECT_LE(g->textures().decodes(ground), 2u);
-        size_t again = 0;
-        for (TextureId id = 1; id <= g->textures().count(); ++id) again += g->textures().decodes(id) > 2;
-        EXPECT_EQ(again, 0u) << "images decoded more than twice";
+        // Over the five seconds an image may get one sharper copy, never more.
+        std::string again;
+        for (TextureId id = 1; id <= g->textures().count(); ++id) {
+            const unsigned was = id < before.size() ? before[id] : 0, now = g->textures().decodes(id);
+            if (now > was + 1) again += " " + g->textures().path(id) + " x" + std::to_string(now - was);
+        }
+        EXPECT_EQ(again, "") << "images decoded again and again while the scene shows";
     }
 }
 
